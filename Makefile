@@ -1,0 +1,34 @@
+# The two commands a new machine needs: `make play` and `make test`.
+JOBS ?= $(shell nproc)
+
+.PHONY: play test deps release debug asan-test bench clean
+
+deps:
+	@bash scripts/install-deps.sh
+
+release: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+debug: deps
+	cmake --preset debug >/dev/null
+	cmake --build --preset debug -j $(JOBS)
+
+# No window yet: the game runs headless on a short built-in script and prints what it does.
+play: release
+	@echo "mergeboard: no window in this build yet; running the headless demo script"
+	./build/release/mergeboard --headless --script examples/demo.txt
+
+test: debug
+	ctest --preset debug
+
+asan-test: deps
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+
+bench: release
+	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

@@ -1,0 +1,3 @@
+namespace app {
+const char* kVersion = "0.1.0";
+}

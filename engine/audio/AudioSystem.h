@@ -1,0 +1,8 @@
+// Audio backend selection. (Placeholder.)
+#pragma once
+
+namespace engine {
+
+class AudioSystem {};
+
+}  // namespace engine

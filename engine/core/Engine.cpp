@@ -1,0 +1,237 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/pool/ObjectPool.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+static Engine* g_current = nullptr;
+
+Engine::Engine()
+    : scenes_(std::make_unique<SceneManager>()),
+      routines_(std::make_unique<RoutineScheduler>()),
+      input_(std::make_unique<Input>()),
+      physics_(std::make_unique<PhysicsWorld>()),
+      animation_(std::make_unique<AnimationSystem>()),
+      tweens_(std::make_unique<TweenSystem>()),
+      ui_(std::make_unique<UISystem>()),
+      pool_(std::make_unique<ObjectPool>()),
+      resources_(std::make_unique<ResourceStore>()),
+      prefs_(std::make_unique<Preferences>()),
+      audio_(std::make_unique<AudioSystem>()) {
+    assert(!g_current && "only one Engine may exist at a time; destroy the previous one first");
+    g_current = this;
+}
+
+Engine::~Engine() {
+    routines_->Clear();
+    // Children first is not needed: objects only hold raw links to each other.
+    for (auto& obj : objects_)
+        for (auto& c : obj->components_) c->life()->alive = false;
+    components_.clear();
+    objects_.clear();
+    g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    assert(g_current && "no Engine: create an engine::Engine before using scene objects");
+    return *g_current;
+}
+
+bool Engine::HasInstance() { return g_current != nullptr; }
+
+GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
+    auto owned = std::unique_ptr<GameObject>(new GameObject(name));
+    GameObject* obj = owned.get();
+    objects_.push_back(std::move(owned));
+    obj->scene_ = parent ? parent->gameObject().scene() : &scenes_->GetActiveScene();
+    auto t = std::unique_ptr<Transform>(new Transform());
+    obj->transform_ = t.get();
+    obj->Attach(std::move(t));
+    if (parent) obj->transform_->SetParent(parent, false);
+    return obj;
+}
+
+void Engine::RegisterComponent(Component* c) { components_.push_back(c); }
+
+void Engine::AwakeIfReady(Component* c) {
+    if (c->awoken_ || c->IsDestroyPending()) return;
+    if (!c->gameObject().activeInHierarchy()) return;
+    if (deferAwake_ > 0) {
+        deferredAwake_.push_back(c);
+        return;
+    }
+    c->awoken_ = true;
+    c->Awake();
+    if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->enableCalled_) {
+        c->enableCalled_ = true;
+        c->OnEnable();
+    }
+}
+
+void Engine::EndDeferAwake() {
+    assert(deferAwake_ > 0 && "EndDeferAwake without BeginDeferAwake");
+    if (--deferAwake_ > 0) return;
+    // Awake may create more components; they are appended and handled in the same loop.
+    for (size_t i = 0; i < deferredAwake_.size(); ++i) {
+        Component* c = deferredAwake_[i];
+        if (!c->IsAlive()) continue;
+        AwakeIfReady(c);
+    }
+    deferredAwake_.clear();
+}
+
+template <class Fn>
+void Engine::ForEachActive(Fn&& fn) {
+    // Components added during the pass wait for the next one.
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->IsDestroyPending() || !c->enabled_ || !c->awoken_) continue;
+        if (!c->gameObject_->activeInHierarchy()) continue;
+        fn(c);
+    }
+}
+
+void Engine::RunFixedSteps(float frameSeconds) {
+    double scaled = std::min<double>(frameSeconds, GameClock::kMaxFrame) * clock_.timeScale;
+    fixedAccumulator_ += scaled;
+    clock_.inFixedStep = true;
+    // The tolerance keeps 50 steps in a second of 1/60 s frames despite rounding.
+    while (fixedAccumulator_ + 1e-9 >= GameClock::kFixedStep) {
+        fixedAccumulator_ -= GameClock::kFixedStep;
+        clock_.fixedTime += GameClock::kFixedStep;
+        ForEachActive([](Component* c) {
+            if (c->started_) c->FixedUpdate();
+        });
+        physics_->Step();
+    }
+    clock_.inFixedStep = false;
+}
+
+void Engine::RunStarts() {
+    size_t n = components_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ || c->IsDestroyPending() || !c->enabled_ || !c->awoken_) continue;
+        if (!c->gameObject_->activeInHierarchy()) continue;
+        c->started_ = true;
+        c->Start();
+    }
+}
+
+void Engine::Tick(float frameSeconds) {
+    if (frameSeconds < 0) frameSeconds = 0;
+    float capped = std::min<float>(frameSeconds, static_cast<float>(GameClock::kMaxFrame));
+    clock_.frameCount++;
+    clock_.unscaledDeltaTime = frameSeconds;
+    clock_.unscaledTime += frameSeconds;
+    clock_.deltaTime = capped * clock_.timeScale;
+    clock_.time += static_cast<double>(capped) * clock_.timeScale;
+
+    input_->BeginFrame();                                        // 1
+    RunFixedSteps(frameSeconds);                                 // 2
+    RunStarts();                                                 // 3
+    ui_->ProcessPointer();
+    ForEachActive([](Component* c) {
+        if (c->started_) c->Update();
+    });
+    routines_->Resume(clock_.frameCount, clock_.time);           // 4
+    animation_->Advance(clock_.deltaTime);                       // 5
+    tweens_->Advance(clock_.deltaTime);                          // 6
+    ForEachActive([](Component* c) {                             // 7
+        if (c->started_) c->LateUpdate();
+    });
+    ProcessDestroys();
+    scenes_->ProcessPendingLoad();
+    ProcessDestroys();
+    if (onDraw) onDraw();
+}
+
+void Engine::RequestDestroy(GameObject* object) {
+    if (!object || object->IsDestroyPending()) return;
+    object->destroyPending_ = true;
+    pendingObjects_.push_back(object);
+}
+
+void Engine::RequestDestroy(Component* component) {
+    if (!component || component->IsDestroyPending()) return;
+    assert(dynamic_cast<Transform*>(component) == nullptr &&
+           "a Transform cannot be destroyed on its own; destroy its GameObject");
+    component->destroyPending_ = true;
+    pendingComponents_.push_back(component);
+}
+
+void Engine::DestroyComponentNow(Component* c) {
+    if (c->enableCalled_) {
+        c->enableCalled_ = false;
+        c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+    routines_->StopAllOf(c);
+    c->destroyPending_ = true;
+    componentsDirty_ = true;
+}
+
+void Engine::DestroyNow(GameObject* object) {
+    object->destroyPending_ = true;
+    // Children first, as they were created under the parent.
+    auto children = object->transform_->children_;
+    for (Transform* child : children) DestroyNow(&child->gameObject());
+    for (auto& c : object->components_)
+        if (c->IsAlive()) DestroyComponentNow(c.get());
+    if (Transform* p = object->transform_->parent_) std::erase(p->children_, object->transform_);
+    object->transform_->parent_ = nullptr;
+    for (auto& c : object->components_) c->life()->alive = false;
+    object->life()->alive = false;
+}
+
+void Engine::ProcessDestroys() {
+    while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (Component* c : comps) {
+            if (!c->IsAlive()) continue;
+            DestroyComponentNow(c);
+            c->life()->alive = false;
+        }
+        auto objs = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (GameObject* o : objs)
+            if (o->IsAlive()) DestroyNow(o);
+    }
+    if (!componentsDirty_) return;
+    componentsDirty_ = false;
+    std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(deferredAwake_, [](Component* c) { return !c->IsAlive(); });
+    for (auto& obj : objects_)
+        std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) {
+            return !c->IsAlive();
+        });
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
+}
+
+void Engine::DestroySceneObjects(const Scene* scene) {
+    // By index: an OnDestroy may create objects.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* obj = objects_[i].get();
+        if (obj->scene_ == scene && obj->IsAlive() && !obj->transform_->parent_) DestroyNow(obj);
+    }
+    componentsDirty_ = true;
+    ProcessDestroys();
+}
+
+}  // namespace engine

@@ -1,0 +1,8 @@
+// The preference store. (Placeholder.)
+#pragma once
+
+namespace engine {
+
+class Preferences {};
+
+}  // namespace engine

@@ -1,0 +1,135 @@
+// Timed sequences as C++20 coroutines. A function returning Routine is started with
+// Component::StartRoutine; its body runs at once up to its first wait. Every wait, even
+// WaitSeconds(0), resumes on a later frame; a seconds-wait resumes on the first frame whose
+// scaled game time has reached its end. Owner deactivated or destroyed: the routine stops.
+//
+//   Routine CBlink() {
+//       co_await WaitSeconds(0.5f);
+//       text->SetActive(false);
+//   }
+//   StartRoutine(CBlink());
+#pragma once
+
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Component;
+struct RoutineState;
+
+enum class WaitKind { None, Frame, Seconds, Until, Child };
+
+class Routine {
+public:
+    struct promise_type {
+        WaitKind wait = WaitKind::None;
+        long long waitFrame = 0;  // frame the wait started on
+        double waitEnd = 0;       // game time the seconds-wait ends
+        std::function<bool()> waitPredicate;
+        std::shared_ptr<RoutineState> waitChild;
+
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept;
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(Handle h) : handle_(h) {}
+    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool done() const { return !handle_ || handle_.done(); }
+    Handle release() {
+        Handle h = handle_;
+        handle_ = nullptr;
+        return h;
+    }
+
+    // Awaiting a routine from another one runs it as a child and resumes when it finishes.
+    struct ChildAwaiter {
+        Routine& child;
+        bool await_ready() const noexcept { return child.done(); }
+        void await_suspend(Handle parent);
+        void await_resume() const noexcept {}
+    };
+    ChildAwaiter operator co_await() & { return {*this}; }
+    ChildAwaiter operator co_await() && { return {*this}; }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+// Shared record of one running routine; what StartRoutine hands back.
+struct RoutineState {
+    Routine::Handle handle = nullptr;
+    Component* owner = nullptr;
+    bool stopped = false;
+    ~RoutineState();
+    bool finished() const { return stopped || !handle || handle.done(); }
+};
+
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+    bool IsRunning() const { return state_ && !state_->finished(); }
+    const std::shared_ptr<RoutineState>& state() const { return state_; }
+
+private:
+    std::shared_ptr<RoutineState> state_;
+};
+
+struct WaitSeconds {
+    float seconds;
+    explicit WaitSeconds(float s) : seconds(s) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const;
+    void await_resume() const noexcept {}
+};
+
+// Resume later on the main thread (the next routine pass).
+using Yield = NextFrame;
+
+struct WaitUntil {
+    std::function<bool()> predicate;
+    explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h);
+    void await_resume() const noexcept {}
+};
+
+// Owns every running routine and resumes them in step 4 of the frame.
+class RoutineScheduler {
+public:
+    RoutineHandle Start(Routine routine, Component* owner);
+    void Stop(const RoutineHandle& handle);
+    void StopAllOf(const Component* owner);
+    // Resumes the routines whose wait is over; finished ones are removed afterwards.
+    void Resume(long long frame, double gameTime);
+    void Clear();
+    size_t runningCount() const;
+
+private:
+    void Adopt(const std::shared_ptr<RoutineState>& state, Component* owner);
+    std::vector<std::shared_ptr<RoutineState>> running_;
+    std::vector<std::shared_ptr<RoutineState>> resumeList_;
+};
+
+}  // namespace engine

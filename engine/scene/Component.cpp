@@ -1,0 +1,40 @@
+#include "engine/scene/Component.h"
+
+#include "engine/core/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && !IsDestroyPending() && gameObject_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!awoken_ || !gameObject_->activeInHierarchy()) return;
+    // Disabling a component alone leaves its routines running.
+    if (on && !enableCalled_) {
+        enableCalled_ = true;
+        OnEnable();
+    } else if (!on && enableCalled_) {
+        enableCalled_ = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    RoutineHandle handle = Engine::Get().routines().Start(std::move(routine), this);
+    // The body may have switched its own object off before its first wait.
+    if (!gameObject_->activeInHierarchy() || IsDestroyPending())
+        Engine::Get().routines().StopAllOf(this);
+    return handle;
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) { Engine::Get().routines().Stop(handle); }
+
+void Component::StopAllRoutines() { Engine::Get().routines().StopAllOf(this); }
+
+}  // namespace engine

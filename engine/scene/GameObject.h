@@ -1,0 +1,104 @@
+// A named scene object: an active flag, a layer, a Transform and components.
+// Created with GameObject::Create; removed with Destroy (takes effect at the end of the frame).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    std::string name;
+    std::string tag;
+    int layer = 0;
+
+    // A new object in the active scene (or under `parent`, in the parent's scene).
+    static GameObject* Create(const std::string& name, Transform* parent = nullptr);
+
+    Transform& transform() { return *transform_; }
+    const Transform& transform() const { return *transform_; }
+    Scene* scene() const { return scene_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool active);
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component type");
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned));
+        return raw;
+    }
+
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_)
+            if (!c->IsDestroyPending())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    // Searches this object, then its children depth first.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (Transform* child : transform_->children())
+            if (auto* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (const auto& c : components_)
+            if (!c->IsDestroyPending())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (Transform* child : transform_->children())
+            child->gameObject().GetComponentsInChildren<T>(out, includeInactive);
+    }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    ~GameObject() override;
+
+private:
+    friend class Engine;
+    friend class Transform;
+    friend class SceneManager;
+    friend void DontDestroyOnLoad(GameObject*);
+    explicit GameObject(std::string objectName);
+    void Attach(std::unique_ptr<Component> component);
+    void RefreshActive(bool parentActive);
+    void SetSceneRecursive(Scene* scene);
+
+    std::vector<std::unique_ptr<Component>> components_;
+    Transform* transform_ = nullptr;
+    Scene* scene_ = nullptr;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+
+// Destruction takes effect at the end of the frame; children go with their parent.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+// Moves a root object (and its children) to the scene that survives scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace engine
