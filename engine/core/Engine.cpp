@@ -110,8 +110,8 @@ void Engine::RunFixedSteps(float frameSeconds) {
     double scaled = std::min<double>(frameSeconds, GameClock::kMaxFrame) * clock_.timeScale;
     fixedAccumulator_ += scaled;
     clock_.inFixedStep = true;
-    // The tolerance keeps 50 steps in a second of 1/60 s frames despite rounding.
-    while (fixedAccumulator_ + 1e-9 >= GameClock::kFixedStep) {
+    // The tolerance absorbs float frame times (0.02f is a little under 0.02).
+    while (fixedAccumulator_ + 1e-6 >= GameClock::kFixedStep) {
         fixedAccumulator_ -= GameClock::kFixedStep;
         clock_.fixedTime += GameClock::kFixedStep;
         ForEachActive([](Component* c) {
