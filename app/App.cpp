@@ -1,0 +1,64 @@
+#include "app/App.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "content/Scenes.h"
+#include "engine/core/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Scene.h"
+
+#ifndef MERGEBOARD_RESOURCES
+#define MERGEBOARD_RESOURCES "resources"
+#endif
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+static std::string ResourcesRoot() {
+    // Beside the binary when installed, else the source tree it was built from.
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path beside = exe.parent_path() / "resources";
+        if (fs::is_directory(beside, ec)) return beside.string();
+    }
+    return MERGEBOARD_RESOURCES;
+}
+
+App::App(const Options& options) : options_(options) {
+    dataDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (ec) engine::Log::Error("cannot create the data folder " + dataDir_ + ": " + ec.message());
+    engine::Log::OpenFile((fs::path(dataDir_) / "mergeboard.log").string());
+
+    engine_ = std::make_unique<engine::Engine>();
+    engine::Screen::SetSize(options.screenWidth, options.screenHeight);
+    engine::Random::InitState(options.seed);
+    engine_->prefs().UseBackend(
+        std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
+    engine_->resources().SetRoot(ResourcesRoot());
+
+    content::RegisterScenes();
+    engine_->scenes().LoadSceneAsync("GamePlay");
+}
+
+void App::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    engine_->prefs().Save();
+}
+
+App::~App() {
+    Quit();
+    engine_.reset();
+    engine::Log::CloseFile();
+}
+
+}  // namespace app

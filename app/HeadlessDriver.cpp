@@ -1,0 +1,145 @@
+#include "app/HeadlessDriver.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/scene/Scene.h"
+
+namespace app {
+
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::string text = line.substr(0, line.find('#'));
+    std::istringstream in(text);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool ParseNumber(const std::string& text, double& out) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+}
+
+HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(out) {
+    AddBuiltins();
+}
+
+void HeadlessDriver::AddCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+}
+
+void HeadlessDriver::AddDumpField(DumpField field) { dumpFields_.push_back(std::move(field)); }
+
+void HeadlessDriver::RunFrames(long long frames) {
+    for (long long i = 0; i < frames; ++i) app_.Frame(kFrame);
+}
+
+bool HeadlessDriver::RunUntil(const std::function<bool()>& done, double seconds) {
+    long long limit = std::llround(seconds / kFrame);
+    for (long long i = 0; i < limit; ++i) {
+        if (done()) return true;
+        app_.Frame(kFrame);
+    }
+    return done();
+}
+
+nlohmann::ordered_json HeadlessDriver::Dump() {
+    auto& clock = app_.engine().clock();
+    nlohmann::ordered_json d;
+    d["frame"] = clock.frameCount;
+    // Microseconds are plenty and keep the printed time free of float noise.
+    d["time"] = std::round(clock.time * 1e6) / 1e6;
+    d["scene"] = app_.engine().scenes().GetActiveScene().name;
+    for (auto& field : dumpFields_) field(d);
+    return d;
+}
+
+void HeadlessDriver::AddBuiltins() {
+    auto pointArgs = [](const std::vector<std::string>& a, engine::Vector2& p) -> std::string {
+        double x, y;
+        if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
+            return "expects X Y in screen pixels";
+        // Scripts count from the top-left corner; the engine from the bottom-left.
+        p = {static_cast<float>(x), static_cast<float>(engine::Screen::height() - y)};
+        return "";
+    };
+    AddCommand("wait", [this](const std::vector<std::string>& a) -> std::string {
+        double s;
+        if (a.size() != 1 || !ParseNumber(a[0], s) || s < 0) return "wait expects SECONDS >= 0";
+        RunFrames(std::llround(s / kFrame));
+        return "";
+    });
+    AddCommand("frames", [this](const std::vector<std::string>& a) -> std::string {
+        long long n = 0;
+        if (a.size() != 1) return "frames expects N";
+        auto [p, ec] = std::from_chars(a[0].data(), a[0].data() + a[0].size(), n);
+        if (ec != std::errc() || p != a[0].data() + a[0].size() || n < 0)
+            return "frames expects a whole number N >= 0";
+        RunFrames(n);
+        return "";
+    });
+    AddCommand("press", [this, pointArgs](const std::vector<std::string>& a) {
+        engine::Vector2 p;
+        std::string err = pointArgs(a, p);
+        if (err.empty()) app_.engine().input().SetPointer(true, p);
+        return err.empty() ? err : "press " + err;
+    });
+    AddCommand("move", [this, pointArgs](const std::vector<std::string>& a) {
+        engine::Vector2 p;
+        std::string err = pointArgs(a, p);
+        if (err.empty()) app_.engine().input().MovePointer(p);
+        return err.empty() ? err : "move " + err;
+    });
+    AddCommand("release", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "release takes no arguments";
+        auto& in = app_.engine().input();
+        in.SetPointer(false, in.position());
+        return "";
+    });
+    AddCommand("dump", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "dump takes no arguments";
+        out_ << Dump().dump() << '\n' << std::flush;
+        return "";
+    });
+    AddCommand("prefs", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "prefs takes no arguments";
+        out_ << app_.engine().prefs().ToJson() << '\n' << std::flush;
+        return "";
+    });
+    AddCommand("quit", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "quit takes no arguments";
+        quit_ = true;
+        return "";
+    });
+}
+
+int HeadlessDriver::Run(std::istream& script, std::ostream& errors) {
+    std::string line;
+    int lineNo = 0;
+    while (!quit_ && std::getline(script, line)) {
+        ++lineNo;
+        std::vector<std::string> words = SplitCommandLine(line);
+        if (words.empty()) continue;
+        auto it = commands_.find(words[0]);
+        if (it == commands_.end()) {
+            errors << "line " << lineNo << ": unknown command '" << words[0] << "'\n";
+            app_.Quit();
+            return 2;
+        }
+        std::vector<std::string> args(words.begin() + 1, words.end());
+        std::string err = it->second(args);
+        if (!err.empty()) {
+            errors << "line " << lineNo << ": " << err << '\n';
+            app_.Quit();
+            return 2;
+        }
+    }
+    app_.Quit();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,76 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace app {
+
+static bool ParseUnsigned(const std::string& s, unsigned& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+static bool ParseScreen(const std::string& s, int& w, int& h) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    unsigned uw = 0, uh = 0;
+    if (!ParseUnsigned(s.substr(0, x), uw) || !ParseUnsigned(s.substr(x + 1), uh)) return false;
+    if (uw < 16 || uh < 16 || uw > 16384 || uh > 16384) return false;
+    w = static_cast<int>(uw);
+    h = static_cast<int>(uh);
+    return true;
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(o.scriptPath)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseUnsigned(v, o.seed)) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--screen") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseScreen(v, o.screenWidth, o.screenHeight)) {
+                error = "--screen takes WIDTHxHEIGHT in pixels, not '" + v + "'";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/mergeboard";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/mergeboard";
+    return "mergeboard-data";
+}
+
+std::string UsageText() {
+    return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
+           "[--screen WxH]\n";
+}
+
+}  // namespace app

@@ -1,0 +1,27 @@
+// Command-line options of the mergeboard binary.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;  // empty: the XDG data folder
+    std::string scriptPath;  // empty: standard input
+    unsigned seed = 1;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// Parses argv; on a bad option returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+
+// $XDG_DATA_HOME/mergeboard, else ~/.local/share/mergeboard, else ./mergeboard-data.
+std::string DefaultDataDir();
+
+std::string UsageText();
+
+}  // namespace app

@@ -1,3 +1,0 @@
-namespace app {
-const char* kVersion = "0.1.0";
-}
