@@ -17,33 +17,33 @@ namespace {
 
 enum class BodyKind { None, Dynamic, Kinematic };
 
-struct BodySpec {
+struct BodySetup {
     Vector3 position;
     float radius;  // a sphere; 0 means a unit box (bounding circle radius sqrt(0.5))
     BodyKind body = BodyKind::Dynamic;
     bool trigger = false;
 };
 
-GameObject* MakeBody(const BodySpec& spec) {
+GameObject* MakeBody(const BodySetup& setup) {
     GameObject* obj = GameObject::Create("body");
-    obj->transform().localPosition = spec.position;
+    obj->transform().localPosition = setup.position;
     Collider* collider;
-    if (spec.radius > 0) {
+    if (setup.radius > 0) {
         auto* s = obj->AddComponent<SphereCollider>();
-        s->radius = spec.radius;
+        s->radius = setup.radius;
         collider = s;
     } else {
         collider = obj->AddComponent<BoxCollider>();
     }
-    collider->isTrigger = spec.trigger;
-    if (spec.body != BodyKind::None)
-        obj->AddComponent<Rigidbody>()->isKinematic = spec.body == BodyKind::Kinematic;
+    collider->isTrigger = setup.trigger;
+    if (setup.body != BodyKind::None)
+        obj->AddComponent<Rigidbody>()->isKinematic = setup.body == BodyKind::Kinematic;
     return obj;
 }
 
 struct SeparationCase {
     const char* name;
-    std::vector<BodySpec> bodies;
+    std::vector<BodySetup> bodies;
     std::vector<Vector3> expected;  // positions after one step
 };
 
@@ -89,7 +89,7 @@ TEST(Separation, OneStepCaseTable) {
         SCOPED_TRACE(c.name);
         Engine engine;
         std::vector<GameObject*> objs;
-        for (const BodySpec& spec : c.bodies) objs.push_back(MakeBody(spec));
+        for (const BodySetup& setup : c.bodies) objs.push_back(MakeBody(setup));
         engine.physics().Step();
         for (size_t i = 0; i < objs.size(); ++i) {
             Vector3 p = objs[i]->transform().position();
