@@ -1,12 +1,58 @@
-// Colliders, ray casts and the separation of solid bodies. (Placeholder: filled in by the physics module.)
+// The colliders of the running scene, in registration order: ray casts against them and, after
+// the FixedUpdates of every fixed step, the separation of solid bodies on the ground plane.
+//
+// Separation: every overlapping pair of solid bodies (non-trigger colliders whose object has a
+// non-kinematic Rigidbody) is pushed apart on XZ along the line between their centres, half the
+// overlap each; against a static collider (non-trigger, no non-kinematic Rigidbody) the body
+// moves the whole overlap. A box counts as its bounding circle on XZ. Triggers never push and Y
+// is never touched. Pairs go in registration order, one pass per step, so runs repeat exactly.
+// Known limit: a large non-trigger static box pushes bodies out of its whole bounding circle, so
+// surfaces that bodies stand on should be triggers.
 #pragma once
+
+#include <limits>
+#include <vector>
+
+#include "engine/math/Math.h"
+#include "engine/physics/Ray.h"
 
 namespace engine {
 
+class Collider;
+
 class PhysicsWorld {
 public:
-    // After the FixedUpdates of each fixed step: pushes solid unit colliders apart.
-    void Step() {}
+    static constexpr int kAllLayers = ~0;
+
+    // Called by Collider as it is enabled and disabled; nothing else needs to.
+    void Register(Collider* collider);
+    void Unregister(Collider* collider);
+    const std::vector<Collider*>& colliders() const { return colliders_; }
+
+    // Nearest hit among registered colliders whose layer is in `layerMask` (triggers included).
+    // Equal distances go to the collider registered first.
+    bool Raycast(const Ray& ray, RaycastHit& hit,
+                 float maxDistance = std::numeric_limits<float>::infinity(),
+                 int layerMask = kAllLayers) const;
+    // Every hit, nearest first, into `out` (cleared first). Returns the count.
+    int RaycastAll(const Ray& ray, std::vector<RaycastHit>& out,
+                   float maxDistance = std::numeric_limits<float>::infinity(),
+                   int layerMask = kAllLayers) const;
+
+    // After the FixedUpdates of each fixed step: pushes solid bodies apart.
+    void Step();
+
+private:
+    struct Body {
+        Collider* collider;
+        Vector3 center;
+        float radius;
+        bool dynamic;
+    };
+    static bool InMask(const Collider* c, int layerMask);
+
+    std::vector<Collider*> colliders_;
+    std::vector<Body> bodies_;  // reused by Step so that a battle allocates nothing
 };
 
 }  // namespace engine

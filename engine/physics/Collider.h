@@ -1,0 +1,46 @@
+// Base of the box and sphere colliders: a shape on its object's transform, a trigger flag and
+// the object's layer. Enabled colliders of active objects are registered with the PhysicsWorld,
+// which ray casts and separation read; a collider unregisters itself before it can dangle.
+#pragma once
+
+#include "engine/math/Math.h"
+#include "engine/physics/Ray.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    Vector3 center{0, 0, 0};  // offset of the shape in the object's local space
+    bool isTrigger = false;
+
+    ~Collider() override;
+
+    // The shape's centre in world space.
+    Vector3 worldCenter() const;
+    // The Rigidbody on this collider's own object, if any.
+    Rigidbody* attachedRigidbody() const;
+    // A non-trigger collider whose object has a non-kinematic Rigidbody: separation moves it.
+    bool isSolidBody() const;
+    bool isRegistered() const { return registered_; }
+
+    // Nearest entry of a ray with a unit-length direction into the world shape, at a distance
+    // in [0, maxDistance]. A ray that starts inside hits at distance 0, facing back along the ray.
+    virtual bool IntersectRay(const Ray& unitRay, float maxDistance, RaycastHit& hit) const = 0;
+    // Radius of the shape's bounding circle on the ground plane, around worldCenter().
+    virtual float GroundRadius() const = 0;
+
+protected:
+    // Final so that a derived collider cannot forget to register.
+    void OnEnable() final;
+    void OnDisable() final;
+    void OnDestroy() final;
+
+private:
+    void Unregister();
+    bool registered_ = false;
+};
+
+}  // namespace engine

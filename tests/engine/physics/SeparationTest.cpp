@@ -1,0 +1,151 @@
+// Separation of solid bodies on the ground plane, and colliders leaving the world cleanly.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/scene/GameObject.h"
+
+using namespace engine;
+
+namespace {
+
+enum class BodyKind { None, Dynamic, Kinematic };
+
+struct BodySetup {
+    Vector3 position;
+    float radius;  // a sphere; 0 means a unit box (bounding circle radius sqrt(0.5))
+    BodyKind body = BodyKind::Dynamic;
+    bool trigger = false;
+};
+
+GameObject* MakeBody(const BodySetup& setup) {
+    GameObject* obj = GameObject::Create("body");
+    obj->transform().localPosition = setup.position;
+    Collider* collider;
+    if (setup.radius > 0) {
+        auto* s = obj->AddComponent<SphereCollider>();
+        s->radius = setup.radius;
+        collider = s;
+    } else {
+        collider = obj->AddComponent<BoxCollider>();
+    }
+    collider->isTrigger = setup.trigger;
+    if (setup.body != BodyKind::None)
+        obj->AddComponent<Rigidbody>()->isKinematic = setup.body == BodyKind::Kinematic;
+    return obj;
+}
+
+struct SeparationCase {
+    const char* name;
+    std::vector<BodySetup> bodies;
+    std::vector<Vector3> expected;  // positions after one step
+};
+
+}  // namespace
+
+TEST(Separation, OneStepCaseTable) {
+    const float box = std::sqrt(0.5f);
+    const std::vector<SeparationCase> cases = {
+        {"two solid spheres share the overlap, Y kept",
+         {{{0, 0, 0}, 0.5f}, {{0.6f, 0.3f, 0}, 0.5f}},
+         {{-0.2f, 0, 0}, {0.8f, 0.3f, 0}}},
+        {"diagonal push on XZ",
+         {{{0, 1, 0}, 0.5f}, {{0.3f, 5, 0.4f}, 0.5f}},  // 0.5 apart, overlap 0.5
+         {{-0.15f, 1, -0.2f}, {0.45f, 5, 0.6f}}},
+        {"static obstacle: only the dynamic body moves, the whole overlap",
+         {{{0, 0, 0}, 0.5f, BodyKind::None}, {{0, 0, 0.6f}, 0.5f}},
+         {{0, 0, 0}, {0, 0, 1}}},
+        {"kinematic body is an obstacle",
+         {{{0.6f, 0, 0}, 0.5f}, {{0, 0, 0}, 0.5f, BodyKind::Kinematic}},
+         {{1, 0, 0}, {0, 0, 0}}},
+        {"two obstacles stay",
+         {{{0, 0, 0}, 0.5f, BodyKind::None}, {{0.5f, 0, 0}, 0.5f, BodyKind::Kinematic}},
+         {{0, 0, 0}, {0.5f, 0, 0}}},
+        {"trigger bodies never push or move",
+         {{{0, 0, 0}, 0.5f, BodyKind::Dynamic, true},
+          {{0.5f, 0, 0}, 0.5f},
+          {{0.2f, 0, 0}, 0.5f, BodyKind::None, true}},
+         {{0, 0, 0}, {0.5f, 0, 0}, {0.2f, 0, 0}}},
+        {"touching is not overlapping",
+         {{{0, 0, 0}, 0.5f}, {{1, 0, 0}, 0.5f}},
+         {{0, 0, 0}, {1, 0, 0}}},
+        {"bodies far apart in Y still separate on the ground plane",
+         {{{0, 0, 0}, 0.5f}, {{0.5f, 10, 0}, 0.5f}},
+         {{-0.25f, 0, 0}, {0.75f, 10, 0}}},
+        {"box counts as its bounding circle",
+         {{{0, 0, 0}, 0}, {{1, 0, 0}, 0.5f}},
+         {{-(box - 0.5f) / 2, 0, 0}, {1 + (box - 0.5f) / 2, 0, 0}}},
+        {"coincident centres part along X, first registered to -X",
+         {{{2, 0, 3}, 0.5f}, {{2, 0, 3}, 0.5f}},
+         {{1.5f, 0, 3}, {2.5f, 0, 3}}},
+    };
+    for (const SeparationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        std::vector<GameObject*> objs;
+        for (const BodySetup& setup : c.bodies) objs.push_back(MakeBody(setup));
+        engine.physics().Step();
+        for (size_t i = 0; i < objs.size(); ++i) {
+            Vector3 p = objs[i]->transform().position();
+            EXPECT_NEAR(p.x, c.expected[i].x, 1e-5f) << "body " << i;
+            EXPECT_EQ(p.y, c.expected[i].y) << "body " << i;
+            EXPECT_NEAR(p.z, c.expected[i].z, 1e-5f) << "body " << i;
+        }
+    }
+}
+
+TEST(Separation, EngineStepsPartACrowdAndRunsRepeatExactly) {
+    auto run = [] {
+        Engine engine;
+        std::vector<GameObject*> objs;
+        for (int i = 0; i < 20; ++i)
+            objs.push_back(MakeBody({{0.05f * (i % 5), 0, 0.05f * (i / 5)}, 0.5f}));
+        for (int frame = 0; frame < 120; ++frame) engine.Tick(1.f / 60);
+        std::vector<Vector3> out;
+        for (GameObject* o : objs) out.push_back(o->transform().position());
+        return out;
+    };
+    std::vector<Vector3> first = run();
+    std::vector<Vector3> second = run();
+    ASSERT_EQ(first, second);
+    // After two seconds of steps nobody overlaps a neighbour by more than a sliver.
+    for (size_t i = 0; i < first.size(); ++i)
+        for (size_t j = i + 1; j < first.size(); ++j) {
+            Vector3 d = first[i] - first[j];
+            EXPECT_GT(std::sqrt(d.x * d.x + d.z * d.z), 0.95f) << i << " and " << j;
+            EXPECT_EQ(first[i].y, 0);
+        }
+}
+
+TEST(Separation, DestroyedOrDisabledCollidersLeaveTheWorld) {
+    Engine engine;
+    PhysicsWorld& world = engine.physics();
+    GameObject* a = MakeBody({{0, 0, 0}, 0.5f});
+    GameObject* b = MakeBody({{0.5f, 0, 0}, 0.5f});
+    GameObject* c = MakeBody({{0.2f, 0, 0}, 0.5f});
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child", &parent->transform());
+    child->AddComponent<SphereCollider>();
+    ASSERT_EQ(world.colliders().size(), 4u);
+
+    Destroy(a);
+    Destroy(c->GetComponent<SphereCollider>());  // the component alone
+    Destroy(parent);                             // takes its child's collider with it
+    engine.Tick(1.f / 60);
+    ASSERT_EQ(world.colliders().size(), 1u);
+    EXPECT_EQ(world.colliders()[0], b->GetComponent<Collider>());
+    world.Step();  // reads every registered collider: must not touch the destroyed ones
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({{0, 0, -5}, {0, 0, 1}}, hit));
+    EXPECT_EQ(hit.gameObject(), b);
+
+    b->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_TRUE(world.colliders().empty());
+    world.Step();
+}
