@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <bit>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 
@@ -64,10 +66,24 @@ void BindText(sqlite3_stmt* s, int index, std::string_view text) {
     sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// True for a missing or empty file too: SQLite makes those a new database. Checked before
+// SQLite opens the file, because SQLite deletes a log file it finds beside a file it cannot use.
+bool HasDatabaseHeader(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) return true;
+    static const char kHeader[16] = "SQLite format 3";  // with its terminating zero
+    char head[16] = {};
+    std::ifstream in(path, std::ios::binary);
+    in.read(head, sizeof head);
+    return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
 }  // namespace
 
 SqlitePrefsBackend::SqlitePrefsBackend(std::string path) : path_(std::move(path)) {
-    OpenOrReplace();
+    std::string error;
+    if (!OpenOrReplace(error))
+        Log::Error("Preferences: " + error + "; values are kept in memory until a Save succeeds");
 }
 
 SqlitePrefsBackend::~SqlitePrefsBackend() {
@@ -81,6 +97,11 @@ void SqlitePrefsBackend::Close() {
 
 bool SqlitePrefsBackend::Open(std::string& error) {
     Close();
+    error.clear();
+    if (!HasDatabaseHeader(path_)) {
+        error = "not a database";
+        return false;
+    }
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -91,13 +112,46 @@ bool SqlitePrefsBackend::Open(std::string& error) {
         return false;
     }
     sqlite3_busy_timeout(db_, 2000);
+    // Until the file is known to be ours, closing must not fold its log into it and delete
+    // the log: a store moved aside keeps both as they were.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     auto fail = [&](const std::string& what) {
         error = what + ": " + sqlite3_errmsg(db_);
         Close();
         return false;
     };
-    // The first statement is the first read of the file: a file that is not a database fails
-    // here.
+    // Only reads until the file is known to be ours, so another program's database is moved
+    // aside exactly as it was. The first read of a file that is not a database fails here.
+    std::string check;
+    if (!QueryText(db_, "PRAGMA quick_check", check)) return fail("cannot read it");
+    if (check != "ok") {
+        error = "integrity check: " + check;
+        Close();
+        return false;
+    }
+    std::string version, tables, ours;
+    if (!QueryText(db_, "PRAGMA user_version", version) ||
+        !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table'", tables) ||
+        !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs'",
+                   ours))
+        return fail("cannot read the schema");
+    bool fresh = ours == "0" && tables == "0" && version == "0";
+    if (!fresh) {
+        if (ours == "0") {
+            error = "a database without a prefs table";
+        } else if (version != std::to_string(kSchemaVersion)) {
+            error = "schema version " + version + ", expected " + std::to_string(kSchemaVersion);
+        } else if (!Prepare(db_, "SELECT key, type, value FROM prefs LIMIT 0")) {
+            error = "the prefs table has other columns";
+        }
+        if (!error.empty()) {
+            Close();
+            return false;
+        }
+    }
+
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+
     std::string mode;
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail("cannot set WAL mode");
     if (mode != "wal")
@@ -105,44 +159,13 @@ bool SqlitePrefsBackend::Open(std::string& error) {
                      "' instead of WAL");
     // FULL syncs the log at each commit, so a Save survives a power cut too, not only a kill.
     if (!Exec(db_, "PRAGMA synchronous=FULL")) return fail("cannot set synchronous mode");
-
-    std::string check;
-    if (!QueryText(db_, "PRAGMA quick_check", check)) return fail("integrity check failed");
-    if (check != "ok") {
-        error = "integrity check: " + check;
-        Close();
-        return false;
-    }
-
-    std::string version, tables, ours;
-    if (!QueryText(db_, "PRAGMA user_version", version) ||
-        !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table'", tables) ||
-        !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs'",
-                   ours))
-        return fail("cannot read the schema");
-
-    if (ours == "0") {
-        // Only an empty database becomes a store; any other is not ours to write into.
-        if (tables != "0" || version != "0") {
-            error = "a database without a prefs table";
-            Close();
-            return false;
-        }
-        if (!Exec(db_,
-                  "BEGIN IMMEDIATE;"
-                  "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, value);"
-                  "PRAGMA user_version=1;"
-                  "COMMIT;"))
-            return fail("cannot create the prefs table");
-        return true;
-    }
-    if (version != std::to_string(kSchemaVersion)) {
-        error = "schema version " + version + ", expected " + std::to_string(kSchemaVersion);
-        Close();
-        return false;
-    }
-    if (!Prepare(db_, "SELECT key, type, value FROM prefs LIMIT 0"))
-        return fail("the prefs table has other columns");
+    if (fresh && !Exec(db_,
+                       "BEGIN IMMEDIATE;"
+                       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
+                       "value);"
+                       "PRAGMA user_version=1;"
+                       "COMMIT;"))
+        return fail("cannot create the prefs table");
     return true;
 }
 
@@ -173,16 +196,15 @@ bool SqlitePrefsBackend::MoveAside(const std::string& reason) {
     return true;
 }
 
-void SqlitePrefsBackend::OpenOrReplace() {
+bool SqlitePrefsBackend::OpenOrReplace(std::string& error) {
     std::error_code ec;
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
-    std::string error;
-    if (Open(error)) return;
-    if (fs::exists(path_, ec) && MoveAside(error) && Open(error)) return;
-    Log::Error("Preferences: cannot create the store '" + path_ + "' (" + error +
-               "); values are kept in memory until a Save succeeds");
+    if (Open(error)) return true;
+    if (fs::exists(path_, ec) && MoveAside(error) && Open(error)) return true;
+    error = "cannot create the store '" + path_ + "': " + error;
+    return false;
 }
 
 bool SqlitePrefsBackend::ReadAll(std::vector<PrefEntry>& out, std::string& error) {
@@ -225,17 +247,14 @@ std::vector<PrefEntry> SqlitePrefsBackend::Load() {
     std::string error;
     if (ReadAll(out, error)) return out;
     if (MoveAside(error) && Open(error)) return {};
-    Log::Error("Preferences: cannot create the store '" + path_ + "' (" + error +
-               "); values are kept in memory until a Save succeeds");
+    Log::Error("Preferences: cannot create the store '" + path_ + "': " + error +
+               "; values are kept in memory until a Save succeeds");
     return {};
 }
 
 bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
-    if (!db_) OpenOrReplace();  // the folder may have become writable since
-    if (!db_) {
-        error = "the store '" + path_ + "' is not open";
-        return false;
-    }
+    // The folder may have become writable since the store was opened.
+    if (!db_ && !OpenOrReplace(error)) return false;
     auto fail = [&] {
         error = std::string(sqlite3_errmsg(db_)) + " in '" + path_ + "'";
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");

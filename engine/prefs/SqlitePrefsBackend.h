@@ -33,7 +33,7 @@ public:
 private:
     bool Open(std::string& error);
     void Close();
-    void OpenOrReplace();
+    bool OpenOrReplace(std::string& error);
     bool MoveAside(const std::string& reason);
     bool ReadAll(std::vector<PrefEntry>& out, std::string& error);
 
