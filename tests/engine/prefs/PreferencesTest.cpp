@@ -1,0 +1,191 @@
+// The preference store's values and dumps: typed reads with defaults, type mismatches, exact
+// floats, the JSON dump, and the PlayerPrefs facade.
+#include "engine/prefs/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/prefs/SqlitePrefsBackend.h"
+#include "tests/engine/prefs/PrefsTestSupport.h"
+
+namespace engine {
+namespace {
+
+PrefValue Read(const Preferences& p, const char* key, PrefType as, const PrefValue& def) {
+    switch (as) {
+        case PrefType::Int:
+            return p.GetInt(key, std::get<int32_t>(def));
+        case PrefType::Float:
+            return p.GetFloat(key, std::get<float>(def));
+        case PrefType::String:
+            return p.GetString(key, std::get<std::string>(def));
+    }
+    return {};
+}
+
+void FillTypedValues(Preferences& p) {
+    p.SetInt("coins", 120);
+    p.SetInt("neg", -7);
+    p.SetInt("max", std::numeric_limits<int>::max());
+    p.SetFloat("volume", 0.75f);
+    p.SetString("name", "Rex");
+    p.SetString("empty", "");
+    p.SetString("nul", std::string("a\0b", 3));
+    p.SetInt("changed", 1);
+    p.SetString("changed", "now text");  // the last set decides the type
+    p.SetInt("gone", 5);
+    p.DeleteKey("gone");
+}
+
+void ExpectTypedValues(const Preferences& p) {
+    struct Case {
+        const char* key;
+        PrefType as;
+        PrefValue defaultValue;
+        PrefValue expected;
+    };
+    const Case cases[] = {
+        {"coins", PrefType::Int, 0, 120},
+        {"neg", PrefType::Int, 0, -7},
+        {"max", PrefType::Int, 0, std::numeric_limits<int>::max()},
+        {"coins", PrefType::Float, 1.5f, 1.5f},
+        {"coins", PrefType::String, "d", "d"},
+        {"volume", PrefType::Float, 0.f, 0.75f},
+        {"volume", PrefType::Int, 9, 9},
+        {"name", PrefType::String, "", "Rex"},
+        {"name", PrefType::Int, 3, 3},
+        {"name", PrefType::Float, 2.f, 2.f},
+        {"empty", PrefType::String, "d", ""},
+        {"nul", PrefType::String, "", std::string("a\0b", 3)},
+        {"changed", PrefType::String, "", "now text"},
+        {"changed", PrefType::Int, 4, 4},
+        {"gone", PrefType::Int, 6, 6},
+        {"missing", PrefType::Int, 8, 8},
+        {"missing", PrefType::String, "x", "x"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(p, c.key, c.as, c.defaultValue), c.expected)
+            << c.key << " read as " << PrefTypeName(c.as);
+    EXPECT_EQ(p.GetInt("missing"), 0);
+    EXPECT_EQ(p.GetFloat("missing"), 0.f);
+    EXPECT_EQ(p.GetString("missing"), "");
+    EXPECT_TRUE(p.HasKey("empty"));
+    EXPECT_FALSE(p.HasKey("gone"));
+    EXPECT_FALSE(p.HasKey("missing"));
+}
+
+TEST(PreferencesTest, TypedValuesDefaultsAndMismatchesInMemoryAndAfterReopen) {
+    {
+        SCOPED_TRACE("memory");
+        Preferences p;
+        FillTypedValues(p);
+        ExpectTypedValues(p);
+    }
+    test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    {
+        SCOPED_TRACE("sqlite, before Save");
+        Preferences p;
+        p.UseBackend(std::make_unique<SqlitePrefsBackend>(path));
+        FillTypedValues(p);
+        ExpectTypedValues(p);
+        ASSERT_TRUE(p.Save());
+    }
+    SCOPED_TRACE("sqlite, reopened");
+    Preferences p;
+    p.UseBackend(std::make_unique<SqlitePrefsBackend>(path));
+    ExpectTypedValues(p);
+}
+
+const float kAwkwardFloats[] = {
+    0.1f,
+    -0.f,
+    1.f / 3.f,
+    16777216.f,
+    std::numeric_limits<float>::denorm_min(),
+    std::numeric_limits<float>::min(),
+    std::numeric_limits<float>::max(),
+    -std::numeric_limits<float>::max(),
+    std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(),
+    std::bit_cast<float>(0x7fc01234u),  // a NaN with a payload
+};
+
+TEST(PreferencesTest, FloatsComeBackBitExactFromTheStore) {
+    test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    {
+        Preferences p;
+        p.UseBackend(std::make_unique<SqlitePrefsBackend>(path));
+        for (size_t i = 0; i < std::size(kAwkwardFloats); ++i)
+            p.SetFloat("f" + std::to_string(i), kAwkwardFloats[i]);
+        ASSERT_TRUE(p.Save());
+    }
+    Preferences p;
+    p.UseBackend(std::make_unique<SqlitePrefsBackend>(path));
+    for (size_t i = 0; i < std::size(kAwkwardFloats); ++i) {
+        float got = p.GetFloat("f" + std::to_string(i), 42.f);
+        EXPECT_EQ(std::bit_cast<uint32_t>(got), std::bit_cast<uint32_t>(kAwkwardFloats[i]))
+            << "float " << i;
+    }
+}
+
+TEST(PreferencesTest, JsonDumpIsCompactSortedAndFloatsReadBackExact) {
+    Preferences p;
+    p.SetString("b", "say \"hi\"");
+    p.SetInt("c", -3);
+    p.SetFloat("a", 0.1f);
+    p.SetFloat("d", 1.f);
+    p.SetFloat("e", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(p.ToJson(), R"({"a":0.1,"b":"say \"hi\"","c":-3,"d":1.0,"e":null})");
+
+    std::vector<PrefEntry> entries = p.Entries();
+    ASSERT_EQ(entries.size(), 5u);
+    EXPECT_EQ(entries[0].key, "a");
+    EXPECT_EQ(entries[0].type(), PrefType::Float);
+    EXPECT_EQ(entries[1].type(), PrefType::String);
+    EXPECT_EQ(entries[2].key, "c");
+    EXPECT_EQ(entries[2].value, PrefValue(-3));
+
+    Preferences floats;
+    for (size_t i = 0; i < std::size(kAwkwardFloats); ++i)
+        floats.SetFloat("f" + std::to_string(i), kAwkwardFloats[i]);
+    nlohmann::json j = nlohmann::json::parse(floats.ToJson());
+    for (size_t i = 0; i < std::size(kAwkwardFloats); ++i) {
+        float f = kAwkwardFloats[i];
+        if (!std::isfinite(f)) continue;
+        float back = static_cast<float>(j["f" + std::to_string(i)].get<double>());
+        EXPECT_EQ(std::bit_cast<uint32_t>(back), std::bit_cast<uint32_t>(f)) << "float " << i;
+    }
+}
+
+TEST(PreferencesTest, JsonDumpOfTextThatIsNotUtf8DoesNotThrow) {
+    Preferences p;
+    p.SetString("bad", "\xff\xfe");
+    EXPECT_EQ(p.ToJson(), "{\"bad\":\"\xEF\xBF\xBD\xEF\xBF\xBD\"}");
+}
+
+TEST(PreferencesTest, PlayerPrefsReachTheEnginesStore) {
+    Engine engine;
+    PlayerPrefs::SetInt("Level", 4);
+    PlayerPrefs::SetFloat("Volume", 0.5f);
+    PlayerPrefs::SetString("Name", "Rex");
+    EXPECT_EQ(engine.prefs().GetInt("Level"), 4);
+    EXPECT_EQ(PlayerPrefs::GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(PlayerPrefs::GetString("Name"), "Rex");
+    EXPECT_TRUE(PlayerPrefs::Save());
+    EXPECT_FALSE(engine.prefs().HasUnsavedChanges());
+    PlayerPrefs::DeleteKey("Level");
+    EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
+    PlayerPrefs::DeleteAll();
+    EXPECT_FALSE(engine.prefs().HasKey("Name"));
+}
+
+}  // namespace
+}  // namespace engine
