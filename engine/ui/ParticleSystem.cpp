@@ -22,7 +22,8 @@ float ParticleSystem::Random01() {
 }
 
 void ParticleSystem::Play() {
-    rng_ = seed ? seed : 1;  // xorshift sticks at zero
+    // Seeded at the first emission, not here: playOnAwake runs before the builder sets `seed`.
+    reseed_ = true;
     cycleTime_ = 0;
     emitCarry_ = 0;
     playing_ = emitting_ = true;
@@ -48,6 +49,15 @@ void ParticleSystem::Update() {
 }
 
 void ParticleSystem::Emit(int count) {
+    if (reseed_) {
+        // Mixed first: xorshift's early outputs from small seeds are nearly alike.
+        uint32_t x = seed * 0x9E3779B9u;
+        x ^= x >> 16;
+        x *= 0x85EBCA6Bu;
+        x ^= x >> 13;
+        rng_ = x ? x : 1;  // xorshift sticks at zero
+        reseed_ = false;
+    }
     if (static_cast<int>(particles.capacity()) < maxParticles) particles.reserve(maxParticles);
     Vector3 origin = transform().position();
     Quaternion rot = transform().rotation();

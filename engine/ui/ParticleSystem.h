@@ -94,7 +94,8 @@ private:
     float emitCarry_ = 0;
     bool playing_ = false;
     bool emitting_ = false;
-    bool firstStep_ = false;  // bursts at time 0 fire on the first step of a cycle
+    bool firstStep_ = false;
+    bool reseed_ = false;  // bursts at time 0 fire on the first step of a cycle
 };
 
 }  // namespace engine
