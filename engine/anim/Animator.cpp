@@ -1,0 +1,139 @@
+// State time, looping and event firing of the Animator.
+//
+// An event at time e of a looping state of length L happens at e + k*L for every loop k, and
+// fires when an advance moves the unwrapped time from before it to at or past it. So an event
+// at L and the next loop's event at 0 both fire when a loop ends, in that order.
+
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+namespace {
+// Bad data guard: a tiny looping length and a long frame would otherwise spin here.
+constexpr int kMaxLoopsPerAdvance = 1000;
+const std::string kNoState;
+}  // namespace
+
+const AnimatorState* Animator::state() const {
+    if (!playing_ || state_ < 0 || state_ >= static_cast<int>(playing_->states().size()))
+        return nullptr;
+    return &playing_->states()[state_];
+}
+
+const std::string& Animator::currentState() const {
+    const AnimatorState* s = state();
+    return s ? s->name : kNoState;
+}
+
+bool Animator::IsPlaying(std::string_view stateName) const {
+    const AnimatorState* s = state();
+    return s && s->name == stateName;
+}
+
+float Animator::normalizedTime() const {
+    const AnimatorState* s = state();
+    if (!s) return 0;
+    if (s->length <= 0) return 1;
+    return static_cast<float>(loops_) + time_ / s->length;
+}
+
+void Animator::StartState(int index) {
+    playing_ = controller;
+    state_ = index;
+    time_ = 0;
+    loops_ = 0;
+    fresh_ = true;
+    ++playCount_;
+}
+
+void Animator::Play(std::string_view stateName) {
+    if (!controller) {
+        Log::Error("Animator on '" + gameObject().name + "': Play('" + std::string(stateName) +
+                   "') without a controller");
+        return;
+    }
+    int index = controller->FindState(stateName);
+    if (index < 0) {
+        Log::Error("Animator on '" + gameObject().name + "': no state '" + std::string(stateName) +
+                   "'");
+        return;
+    }
+    StartState(index);
+}
+
+void Animator::OnEnable() {
+    if (!registered_) Engine::Get().animation().Register(this);
+    // A state played while disabled is kept; otherwise each enable starts the default state.
+    if (!state() && controller) {
+        int index = controller->DefaultStateIndex();
+        if (index >= 0) StartState(index);
+    }
+}
+
+void Animator::OnDisable() {
+    if (registered_) Engine::Get().animation().Unregister(this);
+    playing_.reset();
+    state_ = -1;
+    time_ = 0;
+    loops_ = 0;
+}
+
+bool Animator::Fire(const AnimatorEvent& event, uint32_t playCount) {
+    GameObject& obj = gameObject();
+    const auto& components = obj.components();
+    // Components added by a handler wait for the next event.
+    size_t n = components.size();
+    for (size_t i = 0; i < n && i < components.size(); ++i) {
+        Component* c = components[i].get();
+        if (!c->IsDestroyPending()) c->OnAnimationEvent(event.name);
+    }
+    return playCount_ == playCount && registered_ && isActiveAndEnabled() &&
+           !obj.IsDestroyPending();
+}
+
+void Animator::Advance(float deltaTime) {
+    if (controller != playing_) {
+        // The controller was swapped: start over in its default state.
+        playing_.reset();
+        state_ = -1;
+        if (controller) StartState(controller->DefaultStateIndex());
+    }
+    const AnimatorState* s = state();
+    if (!s) return;
+    // Keeps the state data alive even if a handler swaps the controller.
+    std::shared_ptr<const AnimatorController> hold = playing_;
+    const uint32_t playCount = playCount_;
+    float remaining = std::max(0.f, deltaTime * speed);
+    bool inclusive = fresh_;
+    fresh_ = false;
+    float t = time_;
+    const bool loops = s->loop && s->length > 0;
+    for (int wraps = 0;; ++wraps) {
+        float end = t + remaining;
+        bool wrap = loops && end >= s->length;
+        float segmentEnd = wrap ? s->length : std::min(end, s->length);
+        for (const AnimatorEvent& e : s->events) {
+            if (e.time > segmentEnd) break;
+            if (e.time < t || (e.time == t && !inclusive)) continue;
+            time_ = e.time;  // a handler reads the moment of its event
+            if (!Fire(e, playCount)) return;
+        }
+        if (!wrap || wraps >= kMaxLoopsPerAdvance) {
+            time_ = segmentEnd;
+            return;
+        }
+        remaining = end - s->length;
+        t = 0;
+        inclusive = true;  // the next loop's events at 0 are due
+        ++loops_;
+    }
+}
+
+}  // namespace engine
