@@ -35,24 +35,37 @@ float AnimationCurve::Evaluate(float t) const {
 int AnimationCurve::AddKey(Keyframe key) {
     auto at = std::upper_bound(keys.begin(), keys.end(), key.time,
                                [](float v, const Keyframe& k) { return v < k.time; });
-    return static_cast<int>(keys.insert(at, key) - keys.begin());
+    // Insert first: begin() taken before a reallocating insert would be stale.
+    auto inserted = keys.insert(at, key);
+    return static_cast<int>(inserted - keys.begin());
 }
+
+namespace {
+
+// Two keys, put in time order whichever way round the caller gave them.
+AnimationCurve TwoKeys(Keyframe a, Keyframe b) {
+    if (a.time == b.time) return AnimationCurve({a});
+    AnimationCurve curve;
+    curve.AddKey(a);
+    curve.AddKey(b);
+    return curve;
+}
+
+}  // namespace
 
 AnimationCurve AnimationCurve::Linear(float timeStart, float valueStart, float timeEnd,
                                       float valueEnd) {
-    if (timeStart == timeEnd) return AnimationCurve({{timeStart, valueStart, 0, 0}});
-    float slope = (valueEnd - valueStart) / (timeEnd - timeStart);
-    return AnimationCurve({{timeStart, valueStart, 0, slope}, {timeEnd, valueEnd, slope, 0}});
+    float slope = timeStart == timeEnd ? 0.f : (valueEnd - valueStart) / (timeEnd - timeStart);
+    return TwoKeys({timeStart, valueStart, slope, slope}, {timeEnd, valueEnd, slope, slope});
 }
 
 AnimationCurve AnimationCurve::EaseInOut(float timeStart, float valueStart, float timeEnd,
                                          float valueEnd) {
-    if (timeStart == timeEnd) return AnimationCurve({{timeStart, valueStart, 0, 0}});
-    return AnimationCurve({{timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0}});
+    return TwoKeys({timeStart, valueStart, 0, 0}, {timeEnd, valueEnd, 0, 0});
 }
 
 AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float value) {
-    return AnimationCurve({{timeStart, value, 0, 0}, {timeEnd, value, 0, 0}});
+    return TwoKeys({timeStart, value, 0, 0}, {timeEnd, value, 0, 0});
 }
 
 }  // namespace engine

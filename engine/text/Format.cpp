@@ -89,7 +89,8 @@ DecimalDigits ExactDigits(float f) {
         MultiplyByPower(d, 5, -power, 1220703125u, 13);
         pointShift = power;
     }
-    out.digits.assign(d.rbegin(), d.rend());
+    out.digits.clear();
+    for (auto it = d.rbegin(); it != d.rend(); ++it) out.digits += static_cast<char>('0' + *it);
     out.digits.erase(0, out.digits.find_first_not_of('0'));
     out.exponent = static_cast<int>(out.digits.size()) - 1 + pointShift;
     StripTrailingZeros(out);
