@@ -2,10 +2,10 @@
 // value with a small base-10 big number, so rounding ties are decided on the true value.
 #include "engine/text/Format.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace engine {
@@ -59,7 +59,8 @@ std::string ToPlainScientific(const DecimalDigits& d) {
 
 DecimalDigits ExactDigits(float f) {
     DecimalDigits out;
-    auto bits = std::bit_cast<uint32_t>(f);
+    uint32_t bits;  // memcpy, not std::bit_cast: the web build's library predates it
+    std::memcpy(&bits, &f, sizeof bits);
     out.negative = (bits >> 31) != 0;
     uint32_t exponentBits = (bits >> 23) & 0xFF;
     uint32_t mantissa = bits & 0x7FFFFF;
