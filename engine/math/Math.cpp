@@ -42,7 +42,12 @@ Vector3 EulerAngles(const Quaternion& q) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    auto wrap = [](float deg) { return deg < 0 ? deg + 360.f : deg; };
+    // Into [0, 360): a tiny negative angle plus 360 rounds to 360 in float, and -0 reads as 0.
+    auto wrap = [](float deg) {
+        if (deg < 0) deg += 360.f;
+        if (deg >= 360.f || deg == 0.f) deg = 0.f;
+        return deg;
+    };
     return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 

@@ -18,7 +18,9 @@ struct Color {
     bool operator==(const Color&) const = default;
 };
 
-inline Quaternion IdentityRotation() { return Quaternion(1, 0, 0, 0); }
+inline Quaternion IdentityRotation() {
+    return Quaternion(1, 0, 0, 0);
+}
 
 // Rotation that turns +Z onto `forward` and keeps +Y as close to `up` as it can.
 // A zero forward gives the identity.
