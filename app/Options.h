@@ -9,7 +9,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;  // empty: the XDG data folder
+    std::string dataDir;     // empty: the XDG data folder
     std::string scriptPath;  // empty: standard input
     unsigned seed = 1;
     int screenWidth = 1080;

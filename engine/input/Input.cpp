@@ -11,7 +11,9 @@ void Input::SetPointer(bool isDown, Vector2 screenPos) {
     feedHeld_ = isDown;
 }
 
-void Input::MovePointer(Vector2 screenPos) { feedPos_ = screenPos; }
+void Input::MovePointer(Vector2 screenPos) {
+    feedPos_ = screenPos;
+}
 
 void Input::BeginFrame() {
     // A press and a release fed between the same two frames still give one frame of "down"
@@ -31,13 +33,21 @@ void Input::BeginFrame() {
     }
 }
 
-bool Input::GetMouseButtonDown(int button) { return button == 0 && Engine::Get().input().down(); }
-bool Input::GetMouseButton(int button) { return button == 0 && Engine::Get().input().held(); }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && Engine::Get().input().up(); }
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && Engine::Get().input().down();
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && Engine::Get().input().held();
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && Engine::Get().input().up();
+}
 Vector3 Input::mousePosition() {
     Vector2 p = Engine::Get().input().position();
     return {p.x, p.y, 0};
 }
-int Input::touchCount() { return Engine::Get().input().held() ? 1 : 0; }
+int Input::touchCount() {
+    return Engine::Get().input().held() ? 1 : 0;
+}
 
 }  // namespace engine

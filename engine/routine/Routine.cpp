@@ -41,7 +41,9 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().waitEnd = Engine::Get().clock().time + static_cast<double>(seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const { MarkWait(h, WaitKind::Frame); }
+void NextFrame::await_suspend(Routine::Handle h) const {
+    MarkWait(h, WaitKind::Frame);
+}
 
 void WaitUntil::await_suspend(Routine::Handle h) {
     MarkWait(h, WaitKind::Until);

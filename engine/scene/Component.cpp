@@ -5,7 +5,9 @@
 
 namespace engine {
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !IsDestroyPending() && gameObject_->activeInHierarchy();
@@ -33,8 +35,12 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return handle;
 }
 
-void Component::StopRoutine(const RoutineHandle& handle) { Engine::Get().routines().Stop(handle); }
+void Component::StopRoutine(const RoutineHandle& handle) {
+    Engine::Get().routines().Stop(handle);
+}
 
-void Component::StopAllRoutines() { Engine::Get().routines().StopAllOf(this); }
+void Component::StopAllRoutines() {
+    Engine::Get().routines().StopAllOf(this);
+}
 
 }  // namespace engine

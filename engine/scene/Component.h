@@ -1,5 +1,6 @@
 // A behaviour attached to a GameObject. The engine calls the hooks in the frame order of
-// engine/core/Engine.h; Awake when created (or first activated), Start once before the first Update.
+// engine/core/Engine.h; Awake when created (or first activated), Start once before the first
+// Update.
 #pragma once
 
 #include <string>

@@ -24,13 +24,17 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     return pendingOp_;
 }
 
-Scene& SceneManager::GetActiveScene() { return *active_; }
+Scene& SceneManager::GetActiveScene() {
+    return *active_;
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsyncByName(const std::string& name) {
     return Engine::Get().scenes().LoadSceneAsync(name);
 }
 
-Scene& SceneManager::ActiveScene() { return Engine::Get().scenes().GetActiveScene(); }
+Scene& SceneManager::ActiveScene() {
+    return Engine::Get().scenes().GetActiveScene();
+}
 
 void SceneManager::ProcessPendingLoad() {
     if (pendingName_.empty()) return;

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -43,8 +43,8 @@ RunResult RunDriver(const std::string& script, const std::string& extraArgs = ""
     }
     std::string cmd = std::string(MERGEBOARD_BIN) + " --headless --data-dir " +
                       (dir / "data").string() + " " + extraArgs + " < " +
-                      (dir / "script.txt").string() + " > " + (dir / "out.txt").string() +
-                      " 2> " + (dir / "err.txt").string();
+                      (dir / "script.txt").string() + " > " + (dir / "out.txt").string() + " 2> " +
+                      (dir / "err.txt").string();
     int status = std::system(cmd.c_str());
     RunResult r;
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -70,7 +70,8 @@ TEST(Driver, WaitOneSecondThenDumpShowsSixtyFrames) {
 }
 
 TEST(Driver, EveryOutputLineIsOneJsonObject) {
-    RunResult r = RunDriver("# comment\n\nframes 3   # trailing comment\ndump\nprefs\nquit\ndump\n");
+    RunResult r =
+        RunDriver("# comment\n\nframes 3   # trailing comment\ndump\nprefs\nquit\ndump\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
     std::string line;

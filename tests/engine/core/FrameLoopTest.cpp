@@ -25,9 +25,7 @@ TEST(FrameLoop, FixedStepsPerFrameTable) {
         int expectedFixed;
     } cases[] = {
         {1.f / 60, 60, 50},  // one second of 60 Hz frames holds 50 steps of 0.02 s
-        {0.02f, 10, 10},
-        {0.01f, 3, 1},
-        {1.0f, 1, 16},  // capped at 1/3 s
+        {0.02f, 10, 10},    {0.01f, 3, 1}, {1.0f, 1, 16},  // capped at 1/3 s
         {5.0f, 2, 33},
     };
     for (const Case& c : cases) {

@@ -55,9 +55,9 @@ TEST(FrameOrder, OneFrameRunsThePhasesInOrder) {
     // A 0.04 s frame: two fixed steps, the event at 0.01 s, the tween of 0.01 s completes.
     engine.Tick(0.04f);
 
-    EXPECT_EQ(log, (std::vector<std::string>{"FixedUpdate", "FixedUpdate", "Update", "routine",
-                                             "event:Hit", "tween-complete", "LateUpdate",
-                                             "OnDestroy"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"FixedUpdate", "FixedUpdate", "Update", "routine",
+                                        "event:Hit", "tween-complete", "LateUpdate", "OnDestroy"}));
 }
 
 TEST(FrameOrder, StartComesBeforeTheFirstUpdateAndAfterFixedSteps) {

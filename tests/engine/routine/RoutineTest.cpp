@@ -71,7 +71,9 @@ TEST(Routine, OwnerLifecycleTable) {
     struct Case {
         Action action;
         bool keepsRunning;
-    } cases[] = {{Deactivate, false}, {DestroyObject, false}, {DisableComponent, true},
+    } cases[] = {{Deactivate, false},
+                 {DestroyObject, false},
+                 {DisableComponent, true},
                  {DestroyComponent, false}};
     for (const Case& c : cases) {
         Engine engine;
@@ -79,10 +81,18 @@ TEST(Routine, OwnerLifecycleTable) {
         Runner* r = MakeRunner(obj);
         RoutineHandle h = r->StartRoutine(r->CSteps(0.1f));
         switch (c.action) {
-            case Deactivate: obj->SetActive(false); break;
-            case DestroyObject: Destroy(obj); break;
-            case DisableComponent: r->SetEnabled(false); break;
-            case DestroyComponent: Destroy(r); break;
+            case Deactivate:
+                obj->SetActive(false);
+                break;
+            case DestroyObject:
+                Destroy(obj);
+                break;
+            case DisableComponent:
+                r->SetEnabled(false);
+                break;
+            case DestroyComponent:
+                Destroy(r);
+                break;
         }
         for (int i = 0; i < 10; ++i) engine.Tick(kFrame);
         EXPECT_EQ(h.IsRunning() || h.state()->handle.done(), c.keepsRunning) << c.action;

@@ -96,7 +96,8 @@ TEST_F(ObjectModel, ActiveInHierarchyFollowsParents) {
     EXPECT_FALSE(leaf->activeInHierarchy());
     mid->SetActive(true);
     EXPECT_TRUE(leaf->activeInHierarchy());
-    EXPECT_EQ(log, (std::vector<std::string>{"h.Awake", "h.OnEnable", "h.OnDisable", "h.OnEnable"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"h.Awake", "h.OnEnable", "h.OnDisable", "h.OnEnable"}));
 }
 
 TEST_F(ObjectModel, TransformHierarchyKeepsWorldValues) {
