@@ -94,9 +94,9 @@ TEST_F(AdsManagerTest, StartsTheNetworksOnlyAfterTheRemoteConfigAndTheConsentGat
 
     gate = true;
     Tick();
-    EXPECT_EQ(net->calls, (Strings{"consent:true", "meta:is_child_directed=false", "track:on",
-                                   "init:app-key-7f3a", "validate", "track:on", "banner:top",
-                                   "loadInter"}));
+    EXPECT_EQ(net->calls,
+              (Strings{"consent:true", "meta:is_child_directed=false", "track:on",
+                       "init:app-key-7f3a", "validate", "track:on", "banner:top", "loadInter"}));
     EXPECT_EQ(banners->requestCount(), 1) << "the collapsible banner is requested at start-up";
     AdsManager* m = AdsManager::Instance();
     EXPECT_EQ(m->nextGameCount, 0);
@@ -156,7 +156,8 @@ TEST_F(AdsManagerTest, RewardedCloseResetsThePacingToTheShorterDelay) {
     net->callbacks.rewardedClosed.Invoke();
     EXPECT_EQ(m->nextGameCount, 0);
     EXPECT_FLOAT_EQ(m->nextAdsTime, now + 15);
-    EXPECT_EQ(log.Texts("[IronSource] RewardedAd"), Strings{"[IronSource] RewardedAd automatically load"});
+    EXPECT_EQ(log.Texts("[IronSource] RewardedAd"),
+              Strings{"[IronSource] RewardedAd automatically load"});
     net->interstitialReady = true;
     SetTime(now + 16);
     m->RequestInterstitialAd(nullptr, nullptr, 2, LevelDifficulty::Normal, "");
@@ -179,12 +180,13 @@ TEST_F(AdsManagerTest, RewardedFallsBackToAnInterstitialWhoseCloseRunsOnReward) 
     Tick();
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(fails, 0);
-    EXPECT_FLOAT_EQ(m->nextAdsTime, now + 30) << "the stand-in resets with the interstitial's delay";
-    EXPECT_EQ(EventNames(), (Strings{"af_rewarded_ad_eligible", "af_inters_ad_eligible",
-                                     "vantor_game_ad_show_interstitial_not_specified",
-                                     "vantor_game_ad_show", "af_inters_displayed",
-                                     "vantor_game_ad_opened_interstitial",
-                                     "vantor_game_ad_complete_interstitial"}));
+    EXPECT_FLOAT_EQ(m->nextAdsTime, now + 30)
+        << "the stand-in resets with the interstitial's delay";
+    EXPECT_EQ(EventNames(),
+              (Strings{"af_rewarded_ad_eligible", "af_inters_ad_eligible",
+                       "vantor_game_ad_show_interstitial_not_specified", "vantor_game_ad_show",
+                       "af_inters_displayed", "vantor_game_ad_opened_interstitial",
+                       "vantor_game_ad_complete_interstitial"}));
 }
 
 TEST_F(AdsManagerTest, TheRewardCountsOnlyWhenGrantedBeforeTheDeferredDecision) {
@@ -223,11 +225,12 @@ TEST_F(AdsManagerTest, OneWatchedRewardedVideoSendsItsEventsInOrder) {
     cb.rewardedReady.Invoke();
     Tick();
     EXPECT_EQ(rewards, 1);
-    EXPECT_EQ(EventNames(),
-              (Strings{"af_rewarded_ad_eligible", "vantor_game_ad_show_rewarded_video_not_specified",
-                       "vantor_game_ad_show", "af_rewarded_displayed",
-                       "vantor_game_ad_opened_rewarded_video", "af_rewarded_ad_completed",
-                       "vantor_game_ad_complete_rewarded_video", "af_rewarded_api_called"}));
+    EXPECT_EQ(
+        EventNames(),
+        (Strings{"af_rewarded_ad_eligible", "vantor_game_ad_show_rewarded_video_not_specified",
+                 "vantor_game_ad_show", "af_rewarded_displayed",
+                 "vantor_game_ad_opened_rewarded_video", "af_rewarded_ad_completed",
+                 "vantor_game_ad_complete_rewarded_video", "af_rewarded_api_called"}));
 }
 
 TEST_F(AdsManagerTest, NothingReadyOnlyRestartsTheNotice) {
@@ -292,7 +295,14 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ConsentFlowTest,
     ::testing::Values(ConsentCase{"all_fine", 1, {}, {}, true, 1, 1, 1, nullptr},
                       ConsentCase{"cmp_off", 0, {}, {}, true, 0, 0, 0, nullptr},
-                      ConsentCase{"update_error", 1, "update failed: offline", {}, true, 1, 0, 0,
+                      ConsentCase{"update_error",
+                                  1,
+                                  "update failed: offline",
+                                  {},
+                                  true,
+                                  1,
+                                  0,
+                                  0,
                                   "update failed: offline"},
                       ConsentCase{"form_error", 1, {}, "form failed", true, 1, 1, 0, "form failed"},
                       ConsentCase{"ads_not_allowed", 1, {}, {}, false, 1, 1, 0, nullptr}),
@@ -306,14 +316,16 @@ TEST_F(AdsManagerTest, FailingCollapsibleBannerReloadsAtOnceWithANewIdEachTime) 
     for (int frame = 0; frame < 5; ++frame) {
         auto request = banners->lastRequest();
         ASSERT_EQ(request.extras.size(), 2u);
-        EXPECT_EQ(request.extras[0], (std::pair<std::string, std::string>{"collapsible", "bottom"}));
+        EXPECT_EQ(request.extras[0],
+                  (std::pair<std::string, std::string>{"collapsible", "bottom"}));
         EXPECT_EQ(request.extras[1].first, "collapsible_request_id");
         EXPECT_TRUE(std::regex_match(request.extras[1].second, uuid)) << request.extras[1].second;
         ids.insert(request.extras[1].second);
         Tick();
     }
     EXPECT_EQ(ids.size(), 5u);
-    EXPECT_EQ(banners->requestCount(), 7) << "the start-up one, then one new request per failure, no delay, no limit";
+    EXPECT_EQ(banners->requestCount(), 7)
+        << "the start-up one, then one new request per failure, no delay, no limit";
     EXPECT_EQ(banners->viewsCreated(), 1) << "every request goes into the same view";
     EXPECT_EQ(log.Texts("CollapsibleBanner > CreateBannerView").size(), 1u);
     EXPECT_EQ(log.Texts("CollapsibleBanner > Loading banner ad.").size(), 7u);
