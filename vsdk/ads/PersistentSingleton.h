@@ -55,10 +55,11 @@ public:
 protected:
     // The creation hook; a derived Awake does its own set-up and then calls this one.
     void Awake() override {
-        if (!_instance) {
+        // Instance() may have registered this one already while its Awake was deferred.
+        if (!_instance || _instance.get() == this) {
             _instance = static_cast<T*>(this);
             engine::DontDestroyOnLoad(&gameObject());
-        } else if (_instance.get() != this) {
+        } else {
             engine::Destroy(&gameObject());
         }
     }
