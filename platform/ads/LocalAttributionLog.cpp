@@ -1,0 +1,41 @@
+// Appending attribution events to the JSON-lines log.
+#include "platform/ads/LocalAttributionLog.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/log/Log.h"
+
+namespace platform {
+
+LocalAttributionLog::LocalAttributionLog(std::string dataDir)
+    : path_(dataDir.empty() ? std::string() : dataDir + "/events.jsonl") {}
+
+void LocalAttributionLog::SendEvent(const std::string& name,
+                                    const std::optional<engine::AttributionValues>& values) {
+    recent_.push_back({name, values});
+    if (path_.empty()) return;
+
+    nlohmann::ordered_json params = nlohmann::ordered_json::object();
+    if (values)
+        for (const auto& [key, value] : *values) params[key] = value;
+    nlohmann::ordered_json line = {{"sdk", "attribution"}, {"name", name}, {"params", params}};
+    // Invalid UTF-8 in a value is replaced rather than refused: the event must still be written.
+    std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+
+    std::ofstream out(path_, std::ios::app | std::ios::binary);
+    if (out) out << text << '\n';
+    out.flush();
+    if (!out && !reportedWriteError_) {
+        reportedWriteError_ = true;  // once: a full disk must not flood the log
+        engine::Log::Error("cannot append analytics events to " + path_);
+    }
+}
+
+std::vector<AttributionEvent> LocalAttributionLog::TakeRecent() {
+    std::vector<AttributionEvent> out = std::move(recent_);
+    recent_.clear();
+    return out;
+}
+
+}  // namespace platform

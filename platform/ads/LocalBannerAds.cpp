@@ -1,0 +1,140 @@
+// The local banner network, its views and the strip they show.
+#include "platform/ads/LocalBannerAds.h"
+
+#include "engine/core/Engine.h"
+#include "platform/ads/OverlayUI.h"
+
+namespace platform {
+
+struct LocalBannerAds::State {
+    LocalBannerAdsSettings settings;
+    MainThreadQueue queue{"[LocalBannerAds]"};
+    int initializeCount = 0;
+    int requestCount = 0;
+    int viewsCreated = 0;
+    engine::BannerAdRequest lastRequest;
+    engine::Ref<engine::GameObject> strip;  // the one banner on screen
+    engine::Ref<engine::RectTransform> stripRect;
+    bool collapsed = false;
+};
+
+namespace {
+
+constexpr float kExpandedHeight = 420;
+constexpr float kCollapsedHeight = 150;
+
+class LocalBannerView : public engine::IBannerView {
+public:
+    LocalBannerView(std::shared_ptr<LocalBannerAds::State> state,
+                    engine::BannerViewPosition position)
+        : state_(std::move(state)), position_(position) {}
+    ~LocalBannerView() override { Destroy(); }
+
+    void LoadAd(const engine::BannerAdRequest& request) override {
+        if (destroyed_) return;
+        int number = ++state_->requestCount;
+        state_->lastRequest = request;
+        std::weak_ptr<bool> alive = alive_;
+        bool collapsible = !request.Extra("collapsible").empty();
+        state_->queue.Post(state_->settings.loadSeconds, [this, alive, number, collapsible] {
+            if (alive.expired()) return;  // the view went before the answer
+            if (state_->settings.fail) {
+                onLoadFailed.Invoke("local banner #" + std::to_string(number) + ": no fill");
+                return;
+            }
+            ShowStrip(collapsible);
+            onLoaded.Invoke("local banner #" + std::to_string(number) +
+                            (collapsible ? " (collapsible)" : ""));
+        });
+    }
+
+    void Destroy() override {
+        if (destroyed_) return;
+        destroyed_ = true;
+        alive_.reset();
+        if (ownsStrip_ && state_->strip && engine::Engine::HasInstance())
+            engine::Destroy(state_->strip.get());
+        if (ownsStrip_) state_->strip.reset();
+    }
+
+private:
+    void ShowStrip(bool collapsible) {
+        using namespace overlay;
+        if (!state_->strip) {
+            engine::GameObject* root = MakeCanvas("[CollapsibleBanner]", 29980);
+            bool top = position_ == engine::BannerViewPosition::Top;
+            engine::Vector2 edge{0.5f, top ? 1.f : 0.f};
+            auto* strip = MakeNode(root->transform(), "Strip", {0, edge.y}, {1, edge.y}, edge,
+                                   {0, 0}, {0, kCollapsedHeight});
+            AddImage(strip, engine::Color{0.25f, 0.22f, 0.3f, 1});
+            AddText(MakeNode(strip->gameObject().transform(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f},
+                             {0, 0}, {0, 0}),
+                    "Banner", 48);
+            auto* collapse = MakeNode(strip->gameObject().transform(), "Collapse", {1, 1}, {1, 1},
+                                      {1, 0}, {-20, 0}, {120, 80});
+            std::weak_ptr<LocalBannerAds::State> weak = state_;
+            AddButton(collapse, "v", LocalBannerAds::kCollapseHandler, [weak] {
+                auto state = weak.lock();
+                if (!state) return;
+                state->collapsed = true;
+                if (state->stripRect) state->stripRect->sizeDelta.y = kCollapsedHeight;
+            });
+            state_->strip = root;
+            state_->stripRect = strip;
+        }
+        ownsStrip_ = true;
+        // Each new ad opens expanded when the request asks for a collapsible one.
+        state_->collapsed = !collapsible;
+        if (state_->stripRect)
+            state_->stripRect->sizeDelta.y = collapsible ? kExpandedHeight : kCollapsedHeight;
+    }
+
+    std::shared_ptr<LocalBannerAds::State> state_;
+    engine::BannerViewPosition position_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    bool destroyed_ = false;
+    bool ownsStrip_ = false;
+};
+
+}  // namespace
+
+LocalBannerAds::LocalBannerAds(LocalBannerAdsSettings settings)
+    : state_(std::make_shared<State>()) {
+    state_->settings = settings;
+}
+
+void LocalBannerAds::Initialize(std::function<void()> onComplete) {
+    ++state_->initializeCount;
+    if (onComplete) state_->queue.Post(0, std::move(onComplete));
+}
+
+std::unique_ptr<engine::IBannerView> LocalBannerAds::CreateBannerView(
+    const std::string& /*adUnitId: deployment data, never logged*/, engine::BannerViewSize,
+    engine::BannerViewPosition position) {
+    ++state_->viewsCreated;
+    return std::make_unique<LocalBannerView>(state_, position);
+}
+
+int LocalBannerAds::initializeCount() const {
+    return state_->initializeCount;
+}
+int LocalBannerAds::requestCount() const {
+    return state_->requestCount;
+}
+int LocalBannerAds::viewsCreated() const {
+    return state_->viewsCreated;
+}
+engine::BannerAdRequest LocalBannerAds::lastRequest() const {
+    return state_->lastRequest;
+}
+bool LocalBannerAds::stripVisible() const {
+    return state_->strip && state_->strip->activeInHierarchy();
+}
+bool LocalBannerAds::stripCollapsed() const {
+    return state_->collapsed;
+}
+void LocalBannerAds::SetSettings(const LocalBannerAdsSettings& settings) {
+    state_->settings = settings;
+}
+
+}  // namespace platform
