@@ -37,8 +37,15 @@ Engine::Engine()
 }
 
 Engine::~Engine() {
+    // Shutting down destroys every object as Destroy would, so OnDisable and OnDestroy run and
+    // managers clear their static instances. By index: a hook may create or destroy objects.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* obj = objects_[i].get();
+        if (obj->IsAlive() && !obj->transform_->parent_) DestroyNow(obj);
+    }
+    pendingObjects_.clear();
+    pendingComponents_.clear();
     routines_->Clear();
-    // Children first is not needed: objects only hold raw links to each other.
     for (auto& obj : objects_)
         for (auto& c : obj->components_) c->life()->alive = false;
     components_.clear();

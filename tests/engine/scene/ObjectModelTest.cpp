@@ -144,3 +144,18 @@ TEST_F(ObjectModel, SceneLoadReplacesSceneAndKeepsPersistentObjects) {
     engine.Tick(1.f / 60);
     EXPECT_EQ(log.back(), "next.Update");
 }
+
+TEST(ObjectModelTeardown, EngineShutdownRunsOnDisableAndOnDestroy) {
+    std::vector<std::string> log;
+    g_log = &log;
+    {
+        Engine engine;
+        GameObject* parent = GameObject::Create("parent");
+        GameObject::Create("child", &parent->transform())->AddComponent<Hooks>()->id = "child";
+        DontDestroyOnLoad(parent);
+        engine.Tick(1.f / 60);
+        log.clear();
+    }
+    g_log = nullptr;
+    EXPECT_EQ(log, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy"}));
+}
