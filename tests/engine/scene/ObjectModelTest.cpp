@@ -16,12 +16,15 @@ std::vector<std::string>* g_log = nullptr;
 
 struct Hooks : Component {
     std::string id = "h";
-    void Awake() override { g_log->push_back(id + ".Awake"); }
-    void OnEnable() override { g_log->push_back(id + ".OnEnable"); }
-    void Start() override { g_log->push_back(id + ".Start"); }
-    void Update() override { g_log->push_back(id + ".Update"); }
-    void OnDisable() override { g_log->push_back(id + ".OnDisable"); }
-    void OnDestroy() override { g_log->push_back(id + ".OnDestroy"); }
+    void Note(const char* hook) {
+        if (g_log) g_log->push_back(id + hook);
+    }
+    void Awake() override { Note(".Awake"); }
+    void OnEnable() override { Note(".OnEnable"); }
+    void Start() override { Note(".Start"); }
+    void Update() override { Note(".Update"); }
+    void OnDisable() override { Note(".OnDisable"); }
+    void OnDestroy() override { Note(".OnDestroy"); }
 };
 
 struct Fixture : ::testing::Test {
