@@ -20,10 +20,12 @@ namespace render {
 
 namespace {
 
-// The code points every face carries: ASCII, Latin-1 and a few symbols the HUD uses.
-std::vector<uint32_t> Charset() {
+// The code points a face carries: ASCII, and for the body face Latin-1 and a few symbols the
+// HUD uses too (titles are short words in capitals).
+std::vector<uint32_t> Charset(bool full) {
     std::vector<uint32_t> cps;
     for (uint32_t c = 32; c < 127; ++c) cps.push_back(c);
+    if (!full) return cps;
     for (uint32_t c = 160; c < 256; ++c) cps.push_back(c);
     for (uint32_t c : {0x2022u, 0x2026u, 0x2013u, 0x2014u, 0x2019u, 0x201Cu, 0x201Du, 0x20ACu})
         cps.push_back(c);
@@ -174,7 +176,7 @@ void FontAtlas::Build() {
         face.ascent = static_cast<float>(asc) * scale;
         face.descent = static_cast<float>(desc) * scale;
         face.lineHeight = static_cast<float>(asc - desc + gap) * scale;
-        for (uint32_t cp : Charset()) {
+        for (uint32_t cp : Charset(f == 0)) {
             int index = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
             if (index == 0 && cp != ' ') continue;
             int adv, lsb;
