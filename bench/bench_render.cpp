@@ -44,3 +44,4 @@ static void BM_FrameWithReadback(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameWithReadback)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -42,7 +42,7 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
     scene.camera->tag = "MainCamera";
     auto* cam = scene.camera->AddComponent<Camera>();
     cam->fieldOfView = 50;
-    scene.camera->transform().SetPosition({0, 10.5f, -8.2f});
+    scene.camera->transform().SetPosition({0, 12.5f, -8.4f});
     scene.camera->transform().LookAt({0, 0, 0.9f});
 
     auto controller = std::make_shared<AnimatorController>();
@@ -71,6 +71,7 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
             GameObject* unit = GameObject::Create(enemy ? "Enemy" : "Ally");
             unit->transform().SetPosition(p);
             unit->transform().SetEulerAngles({0, enemy ? 180.f : 0.f, 0});
+            unit->transform().localScale = {0.85f, 0.85f, 0.85f};
             auto* body = unit->AddComponent<MeshRenderer>();
             body->mesh = (index % 2) ? "warrior" : "dino";
             body->variant = index % 10 + 1;
@@ -79,7 +80,7 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
             anim->controller = controller;
             if (options.healthBars) {
                 GameObject* bar = GameObject::Create("HpBar", &unit->transform());
-                bar->transform().localPosition = {0, 2.0f, 0};
+                bar->transform().localPosition = {0, 2.6f, 0};
                 bar->transform().localScale = {0.01f, 0.01f, 0.01f};
                 auto* canvas = bar->AddComponent<Canvas>();
                 canvas->renderMode = RenderMode::WorldSpace;
