@@ -1,10 +1,12 @@
-// mergeboard: the game. `--headless` runs it without a window, driven by a script.
+// mergeboard: the game in a window; `--headless` runs it without one, driven by a script.
 #include <fstream>
 #include <iostream>
 
 #include "app/App.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
+#include "app/RenderCommands.h"
+#include "app/WindowLoop.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -13,11 +15,6 @@ int main(int argc, char** argv) {
     if (!options) {
         std::cerr << "mergeboard: " << error << '\n' << app::UsageText();
         return 2;
-    }
-    if (!options->headless) {
-        // The window arrives with the renderer; until then the game runs headless.
-        std::cerr << "mergeboard: this build has no window yet; running headless\n";
-        options->headless = true;
     }
     std::ifstream file;
     if (!options->scriptPath.empty()) {
@@ -28,6 +25,10 @@ int main(int argc, char** argv) {
         }
     }
     app::App application(*options);
+    if (!options->headless)
+        return app::RunWindow(application, options->scriptPath.empty() ? nullptr : &file, std::cout,
+                              std::cerr);
     app::HeadlessDriver driver(application, std::cout);
+    app::AddRenderCommands(driver, application);
     return driver.Run(options->scriptPath.empty() ? std::cin : file, std::cerr);
 }

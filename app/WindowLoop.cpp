@@ -1,0 +1,94 @@
+#include "app/WindowLoop.h"
+
+#include <functional>
+#include <streambuf>
+#include <string>
+
+#include "app/HeadlessDriver.h"
+#include "app/RenderCommands.h"
+#include "engine/core/Engine.h"
+#include "engine/prefs/Preferences.h"
+#include "render/Window.h"
+
+namespace app {
+
+namespace {
+
+// Hands the driver the script a line at a time, and reads as ended once the window is closed.
+// At the end of the script it runs the interactive loop first, so the driver only finishes (and
+// quits the app) when the player closes the window.
+class WindowScript : public std::streambuf {
+public:
+    WindowScript(std::istream& in, render::Window& window, std::function<void()> playOn)
+        : in_(in), window_(window), playOn_(std::move(playOn)) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        if (window_.ShouldClose()) return traits_type::eof();
+        if (std::getline(in_, line_)) {
+            line_ += '\n';
+            setg(line_.data(), line_.data(), line_.data() + line_.size());
+            return traits_type::to_int_type(*gptr());
+        }
+        if (!playedOn_) {
+            playedOn_ = true;
+            playOn_();
+        }
+        return traits_type::eof();
+    }
+
+private:
+    std::istream& in_;
+    render::Window& window_;
+    std::function<void()> playOn_;
+    std::string line_;
+    bool playedOn_ = false;
+};
+
+}  // namespace
+
+int RunWindow(App& app, std::istream* script, std::ostream& out, std::ostream& errors) {
+    std::string error;
+    render::WindowConfig config;
+    auto window = render::Window::Open(config, error);
+    if (!window) {
+        errors << "mergeboard: " << error << '\n';
+        app.Quit();
+        return 1;
+    }
+    engine::Engine& engine = app.engine();
+    // Every frame, scripted or real, is drawn and shown; after the window closes the rest of a
+    // running script command finishes undrawn.
+    engine.onDraw = [&] {
+        if (window->ShouldClose()) return;
+        window->DrawAndPresent();
+        window->PollEvents();
+    };
+    auto playOn = [&] {
+        double last = window->Time() - 1.0 / 60;
+        while (!window->ShouldClose()) {
+            double now = window->Time();
+            app.Frame(static_cast<float>(now - last));
+            last = now;
+        }
+    };
+
+    int code = 0;
+    if (script) {
+        HeadlessDriver driver(app, out);
+        AddRenderCommands(driver, app, *window);
+        WindowScript buffer(*script, *window, playOn);
+        std::istream lines(&buffer);
+        code = driver.Run(lines, errors);
+    } else {
+        playOn();
+    }
+    engine.onDraw = nullptr;
+    app.Quit();
+    // Quit flushes once; a script that ended before the player played on already used it.
+    engine.prefs().Save();
+    return code;
+}
+
+}  // namespace app

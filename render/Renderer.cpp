@@ -1,0 +1,487 @@
+// The frame: gather what to draw from the engine, upload it in a few buffers, draw in passes.
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "render/Font.h"
+#include "render/MeshLibrary.h"
+#include "render/Shaders.h"
+#include "render/UnitPose.h"
+
+namespace render {
+
+using engine::Color;
+using engine::Matrix4;
+using engine::Rect;
+using engine::Vector3;
+
+namespace {
+
+bool IsFlat(const std::string& mesh) {
+    return mesh == "board_tile" || mesh == "slot_highlight" || mesh == "blob_shadow";
+}
+
+void SetColor(float* out, const Color& c) {
+    out[0] = c.r;
+    out[1] = c.g;
+    out[2] = c.b;
+    out[3] = c.a;
+}
+
+}  // namespace
+
+Renderer::Renderer(const RendererConfig& config) : config_(config) {
+    meshProgram_ = BuildProgram(kMeshShader, "mesh");
+    skyProgram_ = BuildProgram(kSkyShader, "sky");
+    shadowProgram_ = BuildProgram(kShadowShader, "shadow");
+    uiProgram_ = BuildProgram(kUiShader, "ui");
+    ok_ = meshProgram_ && skyProgram_ && shadowProgram_ && uiProgram_;
+
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+
+    // Shadows: one unit quad, one instance per blob.
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &shadowVao_);
+    glGenBuffers(1, &shadowQuadVbo_);
+    glGenBuffers(1, &shadowVbo_);
+    glBindVertexArray(shadowVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Blob), nullptr);
+    glVertexAttribDivisor(1, 1);
+
+    // UI: one vertex layout for every quad.
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    struct Attr {
+        int size;
+        size_t offset;
+    };
+    const Attr attrs[] = {{3, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},
+                          {4, offsetof(UiVertex, color)}, {4, offsetof(UiVertex, shape)},
+                          {2, offsetof(UiVertex, size)},  {4, offsetof(UiVertex, clip)},
+                          {4, offsetof(UiVertex, fill)},  {2, offsetof(UiVertex, screen)}};
+    for (GLuint i = 0; i < 8; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<const void*>(attrs[i].offset));
+    }
+    glBindVertexArray(0);
+
+    const FontAtlas& atlas = FontAtlas::Get();
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint buffers[] = {instanceVbo_, shadowQuadVbo_, shadowVbo_, uiVbo_, uiIbo_};
+    glDeleteBuffers(5, buffers);
+    GLuint vaos[] = {emptyVao_, shadowVao_, uiVao_};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteTextures(1, &atlasTexture_);
+    for (GLuint p : {meshProgram_, skyProgram_, shadowProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant) {
+    // Meshes that ignore the variant share one upload.
+    if (name != "dino" && name != "warrior" && name != "board_tile") variant = 0;
+    auto key = std::make_pair(name, variant);
+    auto it = meshes_.find(key);
+    if (it != meshes_.end()) return it->second;
+    if (!IsKnownMesh(name))
+        engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
+    MeshData data = BuildMesh(name, variant);
+    GpuMesh m;
+    m.indexCount = static_cast<int>(data.indices.size());
+    m.boundsMin = data.boundsMin;
+    m.boundsMax = data.boundsMax;
+    glGenVertexArrays(1, &m.vao);
+    glGenBuffers(1, &m.vbo);
+    glGenBuffers(1, &m.ibo);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    const size_t offsets[] = {offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
+                              offsetof(MeshVertex, edge), offsetof(MeshVertex, paint)};
+    for (GLuint i = 0; i < 4; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<const void*>(offsets[i]));
+    }
+    for (GLuint i = 4; i < 10; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    return meshes_.emplace(key, m).first->second;
+}
+
+void Renderer::CollectMeshes(float time) {
+    for (Group& g : groups_) g.instances.clear();
+    blobs_.clear();
+    for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
+        if (!mr->isActiveAndEnabled()) continue;
+        GpuMesh& mesh = Mesh(mr->mesh, mr->variant);
+        engine::Transform& t = mr->transform();
+        Matrix4 model = t.localToWorldMatrix();
+        bool unit = IsUnitMesh(mr->mesh);
+        const engine::Animator* anim = nullptr;
+        if (unit) {
+            anim = mr->gameObject().GetComponentInChildren<engine::Animator>();
+            Vector3 p = t.position();
+            // Units bob out of step with each other.
+            float phase = std::fmod(std::fabs(p.x * 0.37f + p.z * 0.61f), 1.f) * 1.3f;
+            model = model * UnitPose(anim, mesh.boundsMax.y, time + phase);
+        }
+        auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
+            return g.mesh == &mesh && g.outline == mr->outline;
+        });
+        if (group == groups_.end()) {
+            groups_.push_back({&mesh, mr->outline, {}});
+            group = groups_.end() - 1;
+        }
+        Instance inst;
+        std::copy_n(glm::value_ptr(model), 16, inst.model);
+        SetColor(inst.color, mr->color);
+        SetColor(inst.color2, mr->color2);
+        group->instances.push_back(inst);
+
+        Vector3 scale = t.lossyScale();
+        if (mr->castShadow && !IsFlat(mr->mesh)) {
+            Vector3 p = t.position();
+            float size =
+                std::max(mesh.boundsMax.x - mesh.boundsMin.x, mesh.boundsMax.z - mesh.boundsMin.z);
+            float radius = 0.42f * size * std::max(std::fabs(scale.x), std::fabs(scale.z));
+            float lift = std::max(0.f, p.y - config_.groundHeight);
+            float strength = 0.45f * std::clamp(1 - lift / 4, 0.f, 1.f);
+            if (strength > 0) blobs_.push_back({p.x, p.z, radius * (1 + lift * 0.1f), strength});
+        }
+        if (unit && mr->badge && (!anim || anim->currentState() != "Die")) {
+            Vector3 top = Vector3(model * engine::Vector4(0, mesh.boundsMax.y + 0.3f, 0, 1));
+            badges_.push_back({top, mr->variant});
+        }
+    }
+}
+
+void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, float pixelScale) {
+    engine::GameObject& obj = node.gameObject();
+    if (!obj.activeInHierarchy()) return;
+    Rect savedClip = batch.clip;
+    if (auto* rt = obj.GetComponent<engine::RectTransform>()) {
+        Rect r = rt->WorldRect();
+        for (const auto& c : obj.components()) {
+            auto* g = dynamic_cast<engine::Graphic*>(c.get());
+            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
+            Color color = g->EffectiveColor();
+            if (auto* image = dynamic_cast<engine::Image*>(g)) {
+                batch.ImageQuad(r, *image, color);
+            } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
+                // The node's scale (a pressed button) scales its text too.
+                Rect local = rt->rect();
+                float k = local.height > 0  ? r.height / local.height
+                          : local.width > 0 ? r.width / local.width
+                                            : 1.f;
+                batch.TextQuads(r, text->text, FaceFor(*text), text->fontSize * k, text->alignment,
+                                color, text->outline, text->outlineColor);
+            }
+        }
+        if (screen && rt->clipChildren)
+            batch.clip = batch.clip.Intersect(
+                {r.x * pixelScale, r.y * pixelScale, r.width * pixelScale, r.height * pixelScale});
+    }
+    for (engine::Transform* child : node.children()) PaintTree(batch, *child, screen, pixelScale);
+    batch.clip = savedClip;
+}
+
+void Renderer::CollectParticles(Vector3 right, Vector3 up) {
+    particles_.Clear();
+    for (const auto& obj : engine::Engine::Get().objects()) {
+        if (!obj->activeInHierarchy() || obj->IsDestroyPending()) continue;
+        for (const auto& c : obj->components()) {
+            auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get());
+            if (!ps || !ps->isActiveAndEnabled()) continue;
+            for (const auto& p : ps->particles) {
+                float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+                // Fade and shrink over the last part of the life.
+                float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);
+                Color col = p.color;
+                col.a *= fade;
+                float size = p.size * (0.6f + 0.4f * fade);
+                particles_.frame = {p.position, right, up, 1};
+                particles_.Quad({-size * 0.5f, -size * 0.5f, size, size}, Shape::Soft, col);
+            }
+        }
+    }
+}
+
+void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
+    worldUi_.Clear();
+    worldUi_.clip = {-1e9f, -1e9f, 2e9f, 2e9f};
+    // Level badges: a ringed disc in the level's colour with the number on it.
+    float s = config_.badgeSize / 100;
+    for (const Badge& b : badges_) {
+        worldUi_.frame = {b.position, right * s, up * s, 1};
+        worldUi_.Quad({-54, -54, 108, 108}, Shape::Circle, {0.17f, 0.13f, 0.24f, 1});
+        worldUi_.Quad({-46, -46, 92, 92}, Shape::Circle, LevelColor(b.level));
+        worldUi_.TextQuads({-50, -44, 100, 92}, std::to_string(b.level), FontFace::Title, 66,
+                           engine::TextAnchor::MiddleCenter, {1, 1, 1, 1}, true,
+                           {0.17f, 0.13f, 0.24f, 1});
+    }
+    // World canvases, farthest first so nearer bars cover farther ones.
+    std::vector<engine::Canvas*> canvases;
+    for (engine::Canvas* c : engine::Engine::Get().ui().canvases())
+        if (c->renderMode == engine::RenderMode::WorldSpace && c->isActiveAndEnabled() &&
+            c->isRootCanvas())
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [&](engine::Canvas* a, engine::Canvas* b) {
+        return glm::distance(a->transform().position(), camPos) >
+               glm::distance(b->transform().position(), camPos);
+    });
+    for (engine::Canvas* c : canvases) {
+        Vector3 scale = c->transform().lossyScale();
+        worldUi_.frame = {c->transform().position(), right * scale.x, up * scale.y, 1};
+        PaintTree(worldUi_, c->transform(), false, 1);
+    }
+}
+
+void Renderer::CollectScreenCanvases(int width, int height) {
+    screenUi_.Clear();
+    std::vector<engine::Canvas*> canvases = engine::Engine::Get().ui().ScreenCanvasesTopFirst();
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        float sf = (*it)->scaleFactor();
+        screenUi_.frame = {{0, 0, 0}, {sf, 0, 0}, {0, sf, 0}, sf};
+        screenUi_.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+        PaintTree(screenUi_, (*it)->transform(), true, sf);
+    }
+}
+
+void Renderer::Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances) {
+    if (count <= 0 || instances <= 0) return;
+    if (instances == 1 && type != 0)
+        glDrawElements(mode, count, type, offset);
+    else if (type != 0)
+        glDrawElementsInstanced(mode, count, type, offset, instances);
+    else
+        glDrawArraysInstanced(mode, 0, count, instances);
+    ++stats_.drawCalls;
+    stats_.triangles += (mode == GL_TRIANGLES ? count / 3 : 0) * instances;
+}
+
+void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
+    // All instances of the frame in one buffer; each group draws from its slice.
+    instanceData_.clear();
+    for (const Group& g : groups_)
+        instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)),
+                 instanceData_.data(), GL_STREAM_DRAW);
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uCamPos"), 1, glm::value_ptr(camPos));
+    Vector3 light = glm::normalize(config_.lightDir);
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDir"), 1, glm::value_ptr(light));
+    const Color& oc = config_.outlineColor;
+    glUniform3f(glGetUniformLocation(meshProgram_, "uOutlineColor"), oc.r, oc.g, oc.b);
+    GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    // The meshes wind their front faces clockwise on screen (the engine's left-handed view).
+    glFrontFace(GL_CW);
+    for (int pass = 0; pass < 2; ++pass) {
+        glCullFace(pass == 0 ? GL_BACK : GL_FRONT);
+        glUniform1f(outlineLoc, pass == 0 ? 0.f : config_.outlineWidth);
+        size_t first = 0;
+        for (const Group& g : groups_) {
+            size_t n = g.instances.size();
+            if (n && (pass == 0 || g.outline)) {
+                glBindVertexArray(g.mesh->vao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+                for (GLuint i = 0; i < 6; ++i) {
+                    size_t offset =
+                        (first * sizeof(Instance)) +
+                        (i < 4 ? i * 4 * sizeof(float)
+                               : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float));
+                    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                          reinterpret_cast<const void*>(offset));
+                }
+                Draw(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                     static_cast<int>(n));
+                stats_.meshInstances += pass == 0 ? static_cast<int>(n) : 0;
+            }
+            first += n;
+        }
+    }
+    glDisable(GL_CULL_FACE);
+
+    // Blob shadows over the board, under everything else.
+    if (!blobs_.empty()) {
+        glUseProgram(shadowProgram_);
+        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
+                           glm::value_ptr(viewProj));
+        glUniform1f(glGetUniformLocation(shadowProgram_, "uGround"), config_.groundHeight);
+        glBindVertexArray(shadowVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)),
+                     blobs_.data(), GL_STREAM_DRAW);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        Draw(GL_TRIANGLES, 6, 0, nullptr, static_cast<int>(blobs_.size()));
+    }
+}
+
+void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
+    UiBatch* batches[] = {&particles_, &worldUi_, &screenUi_};
+    size_t quads = 0;
+    for (UiBatch* b : batches) quads += static_cast<size_t>(b->quadCount());
+    stats_.uiQuads = static_cast<int>(quads);
+    if (quads == 0) return;
+    glBindVertexArray(uiVao_);
+    if (quads > uiIndexQuads_) {
+        uiIndexQuads_ = std::max(quads, uiIndexQuads_ * 2);
+        std::vector<uint32_t> indices;
+        indices.reserve(uiIndexQuads_ * 6);
+        for (uint32_t q = 0; q < uiIndexQuads_; ++q)
+            for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(q * 4 + k);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), nullptr,
+                 GL_STREAM_DRAW);
+    size_t at = 0;
+    for (UiBatch* b : batches) {
+        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(UiVertex)),
+                        static_cast<GLsizeiptr>(b->vertices.size() * sizeof(UiVertex)),
+                        b->vertices.data());
+        at += b->vertices.size();
+    }
+    glUseProgram(uiProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
+    GLint vp = glGetUniformLocation(uiProgram_, "uViewProj");
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    size_t firstQuad = 0;
+    for (UiBatch* b : batches) {
+        int n = b->quadCount();
+        if (n > 0) {
+            // Particles sit in the scene; badges, bars and labels float over it.
+            if (b == &particles_)
+                glEnable(GL_DEPTH_TEST);
+            else
+                glDisable(GL_DEPTH_TEST);
+            glUniformMatrix4fv(vp, 1, GL_FALSE,
+                               glm::value_ptr(b == &screenUi_ ? screenProj : worldViewProj));
+            Draw(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(firstQuad * 6 * sizeof(uint32_t)), 1);
+        }
+        firstQuad += static_cast<size_t>(n);
+    }
+}
+
+void Renderer::Render(int width, int height) {
+    stats_ = {};
+    if (width <= 0 || height <= 0) return;
+    int savedW = engine::Screen::width(), savedH = engine::Screen::height();
+    bool resized = savedW != width || savedH != height;
+    if (resized) engine::Screen::SetSize(width, height);
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(config_.skyBottom.r, config_.skyBottom.g, config_.skyBottom.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (ok_) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glUseProgram(skyProgram_);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), config_.skyTop.r, config_.skyTop.g,
+                    config_.skyTop.b);
+        glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), config_.skyBottom.r,
+                    config_.skyBottom.g, config_.skyBottom.b);
+        glBindVertexArray(emptyVao_);
+        Draw(GL_TRIANGLES, 3, 0, nullptr, 1);
+
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        badges_.clear();
+        worldUi_.Clear();
+        particles_.Clear();
+        if (engine::Camera* cam = engine::Camera::main()) {
+            Matrix4 view = cam->ViewMatrix();
+            Matrix4 viewProj = cam->ProjectionMatrix(aspect) * view;
+            Vector3 camPos = cam->transform().position();
+            Vector3 right = cam->transform().right(), up = cam->transform().up();
+            CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            DrawMeshes(viewProj, camPos);
+            CollectParticles(right, up);
+            CollectWorldCanvases(camPos, right, up);
+            CollectScreenCanvases(width, height);
+            DrawUi(viewProj, glm::ortho(0.f, static_cast<float>(width), 0.f,
+                                        static_cast<float>(height), -1.f, 1.f));
+        } else {
+            CollectScreenCanvases(width, height);
+            DrawUi(Matrix4(1), glm::ortho(0.f, static_cast<float>(width), 0.f,
+                                          static_cast<float>(height), -1.f, 1.f));
+        }
+        glBindVertexArray(0);
+        glDepthMask(GL_TRUE);
+    }
+    if (resized) engine::Screen::SetSize(savedW, savedH);
+    engine::RenderStats::last() = stats_;
+}
+
+}  // namespace render

@@ -1,0 +1,63 @@
+// The desktop window: GLFW with an OpenGL ES 3.0 context, portrait by default, resizable, HiDPI
+// aware, vsync. It feeds the left mouse button to the engine's primary pointer (converted to
+// framebuffer pixels from the bottom left) and keeps the engine's screen size equal to the
+// framebuffer's.
+//
+//   std::string error;
+//   auto window = render::Window::Open({}, error);
+//   while (!window->ShouldClose()) { window->PollEvents(); engine.Tick(dt); window->Present(); }
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct GLFWwindow;
+
+namespace render {
+
+class Renderer;
+
+struct WindowConfig {
+    int width = 540;  // screen coordinates; the framebuffer may be larger on HiDPI screens
+    int height = 960;
+    std::string title = "mergeboard";
+    bool vsync = true;
+    int samples = 4;  // multisampling of the default framebuffer
+};
+
+class Window {
+public:
+    // Null with `error` set when GLFW or an ES 3 context is not available (no display).
+    static std::unique_ptr<Window> Open(const WindowConfig& config, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool ShouldClose() const;
+    void RequestClose();
+    // Handles window events; pointer and size changes go straight into the engine.
+    void PollEvents();
+    // Draws the engine's current frame into the window and shows it (waits for vsync).
+    void DrawAndPresent();
+    // Seconds since the window opened, for frame times.
+    double Time() const;
+
+    int framebufferWidth() const { return fbWidth_; }
+    int framebufferHeight() const { return fbHeight_; }
+    Renderer& renderer() { return *renderer_; }
+    // Makes the window's GL context current (after another context was used).
+    void MakeCurrent();
+
+private:
+    Window() = default;
+    void SyncSize();
+    static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
+    static void OnCursor(GLFWwindow* w, double x, double y);
+
+    GLFWwindow* window_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    int fbWidth_ = 0, fbHeight_ = 0;
+    bool held_ = false;
+};
+
+}  // namespace render

@@ -1,0 +1,83 @@
+// Text layout over the embedded faces: alignment in the box, line breaks, wrapping, and bytes
+// that are not UTF-8.
+#include <gtest/gtest.h>
+
+#include "render/Font.h"
+
+using engine::Rect;
+using engine::TextAnchor;
+using render::FontAtlas;
+using render::FontFace;
+using render::LayoutText;
+
+namespace {
+
+Rect Bounds(const std::vector<render::GlyphQuad>& q) {
+    Rect r = q.at(0).rect;
+    for (const auto& g : q)
+        r = Rect::MinMax(glm::min(r.min(), g.rect.min()), glm::max(r.max(), g.rect.max()));
+    return r;
+}
+
+TEST(Font, BothFacesLoadAndCoverTheHudCharacters) {
+    const FontAtlas& atlas = FontAtlas::Get();
+    ASSERT_TRUE(atlas.loaded);
+    for (FontFace f : {FontFace::Body, FontFace::Title})
+        for (char32_t c : U"0123456789KMB.,:/%+!?ABCXYZ") {
+            const render::Glyph* g = atlas.Find(f, c);
+            ASSERT_NE(g, nullptr) << static_cast<int>(c);
+            EXPECT_GT(g->advance, 0);
+        }
+    EXPECT_NE(atlas.Find(FontFace::Body, 0xE9), atlas.Find(FontFace::Body, '?'));
+    EXPECT_EQ(atlas.Find(FontFace::Body, 0x4E00), atlas.Find(FontFace::Body, '?'));
+}
+
+TEST(Font, AnchorsPlaceTheTextInsideTheBox) {
+    Rect box{100, 200, 600, 300};
+    struct Case {
+        TextAnchor anchor;
+        int column, row;  // 0 left / bottom, 1 centre, 2 right / top
+    } cases[] = {{TextAnchor::UpperLeft, 0, 2},  {TextAnchor::MiddleCenter, 1, 1},
+                 {TextAnchor::LowerRight, 2, 0}, {TextAnchor::UpperRight, 2, 2},
+                 {TextAnchor::MiddleLeft, 0, 1}, {TextAnchor::LowerCenter, 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.anchor));
+        Rect r = Bounds(LayoutText(FontAtlas::Get(), FontFace::Body, "12.5K", 80, box, c.anchor));
+        float pad = 16;  // the distance field's margin around each glyph
+        EXPECT_GT(r.x, box.x - pad);
+        EXPECT_LT(r.xMax(), box.xMax() + pad);
+        EXPECT_GT(r.y, box.y - pad);
+        EXPECT_LT(r.yMax(), box.yMax() + pad);
+        float cx = r.center().x - box.center().x, cy = r.center().y - box.center().y;
+        EXPECT_NEAR(cx, (c.column - 1) * (box.width - r.width) / 2, 20);
+        if (c.row != 1)
+            EXPECT_EQ(cy > 0, c.row == 2);
+        else
+            EXPECT_NEAR(cy, 0, 20);
+    }
+}
+
+TEST(Font, BreaksAndWrapsLinesAndSurvivesBadBytes) {
+    Rect box{0, 0, 400, 600};
+    auto height = [&](const char* s) {
+        return Bounds(
+                   LayoutText(FontAtlas::Get(), FontFace::Body, s, 60, box, TextAnchor::UpperLeft))
+            .height;
+    };
+    float one = height("COINS");
+    EXPECT_GT(height("COINS\nCOINS"), one * 1.6f);
+    EXPECT_GT(height("MANY COINS FOR YOU TODAY"), one * 1.6f);  // wider than the box
+    auto wide = Bounds(LayoutText(FontAtlas::Get(), FontFace::Body, "MANY COINS FOR YOU TODAY", 60,
+                                  box, TextAnchor::UpperLeft));
+    EXPECT_LT(wide.width, box.width + 20);
+    EXPECT_EQ(LayoutText(FontAtlas::Get(), FontFace::Body,
+                         "A\xff\xfe"
+                         "B",
+                         60, box, TextAnchor::UpperLeft)
+                  .size(),
+              4u);  // two '?' in between
+    EXPECT_TRUE(
+        LayoutText(FontAtlas::Get(), FontFace::Body, "", 60, box, TextAnchor::UpperLeft).empty());
+}
+
+}  // namespace

@@ -1,0 +1,193 @@
+// The renderer end to end, off screen: small scenes rendered through surfaceless EGL and checked
+// by their pixels. Every case skips when this machine cannot make an EGL context.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderStats.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "render/OffscreenRenderer.h"
+#include "render/SampleScene.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        offscreen_ = render::OffscreenRenderer::Create(error).release();
+        if (!offscreen_) skipReason_ = "no EGL context: " + error;
+    }
+    static void TearDownTestSuite() {
+        delete offscreen_;
+        offscreen_ = nullptr;
+    }
+    void SetUp() override {
+        if (!offscreen_) GTEST_SKIP() << skipReason_;
+    }
+    render::Pixels Shot(int w, int h) { return offscreen_->RenderFrame(w, h); }
+    static Rgb At(const render::Pixels& p, int x, int y) {
+        const uint8_t* c = p.At(x, y);
+        return {c[0], c[1], c[2]};
+    }
+    // Pixels inside the rect (screen pixels, origin bottom left) matching `pred`.
+    template <class Pred>
+    static int Count(const render::Pixels& p, Rect r, Pred pred) {
+        int n = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
+                if (x >= 0 && y >= 0 && x < p.width && y < p.height &&
+                    pred(At(p, x, p.height - 1 - y)))
+                    ++n;
+        return n;
+    }
+
+    // A camera over one big tile with a level-1 dino on it, and a HUD panel with a label.
+    void BuildScene() {
+        GameObject* cam = GameObject::Create("Camera");
+        cam->AddComponent<Camera>()->fieldOfView = 50;
+        cam->transform().SetPosition({0, 6, -6});
+        cam->transform().LookAt({0, 0, 0});
+        GameObject* tile = GameObject::Create("Tile");
+        tile->transform().localScale = {4, 1, 4};
+        tile->AddComponent<MeshRenderer>()->mesh = "board_tile";
+        tile->GetComponent<MeshRenderer>()->variant = 0;
+        dino_ = GameObject::Create("Dino");
+        dino_->transform().SetPosition({1.2f, 0, 0.6f});
+        dino_->AddComponent<MeshRenderer>()->mesh = "dino";
+
+        GameObject* canvas = GameObject::Create("Canvas");
+        canvas->AddComponent<Canvas>();
+        canvas->AddComponent<RectTransform>();
+        GameObject* panel = GameObject::Create("Panel", &canvas->transform());
+        panel_ = panel->AddComponent<RectTransform>();
+        panel_->SetAnchorsAndPivot({0.5f, 1});
+        panel_->anchoredPosition = {0, -100};
+        panel_->sizeDelta = {800, 200};
+        auto* image = panel->AddComponent<Image>();
+        image->sprite = "panel";
+        image->color = {1, 0, 1, 1};  // magenta, found nowhere else in the scene
+        GameObject* label = GameObject::Create("Label", &panel->transform());
+        label_ = label->AddComponent<RectTransform>();
+        label_->anchorMin = {0, 0};
+        label_->anchorMax = {0.5f, 1};
+        label_->sizeDelta = {0, 0};
+        auto* text = label->AddComponent<Text>();
+        text->text = "LEVEL 7";
+        text->fontSize = 90;
+        text->outline = true;
+    }
+    // A node's rect in screen pixels when the screen is w x h.
+    static Rect PixelRect(RectTransform* rt, int w, int h) {
+        int sw = Screen::width(), sh = Screen::height();
+        Screen::SetSize(w, h);
+        Rect r = rt->WorldRect();
+        float s = rt->canvas()->scaleFactor();
+        Screen::SetSize(sw, sh);
+        return {r.x * s, r.y * s, r.width * s, r.height * s};
+    }
+
+    Engine engine;
+    GameObject* dino_ = nullptr;
+    RectTransform* panel_ = nullptr;
+    RectTransform* label_ = nullptr;
+    static inline render::OffscreenRenderer* offscreen_ = nullptr;
+    static inline std::string skipReason_;
+};
+
+auto IsMagenta = [](Rgb c) { return c.r > 200 && c.b > 200 && c.g < 80; };
+auto IsWhite = [](Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; };
+auto IsDark = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 110; };
+
+TEST_F(RendererTest, SkyBoardDinoPanelAndTextLandWhereTheSceneSays) {
+    BuildScene();
+    engine.Tick(1.f / 60);
+    for (auto [w, h] : {std::pair{540, 960}, std::pair{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        render::Pixels p = Shot(w, h);
+        ASSERT_EQ(p.width, w);
+        // Sky blue at the very top, above the panel.
+        Rgb sky = At(p, 4, 2);
+        EXPECT_GT(sky.b, 220);
+        EXPECT_GT(sky.b, sky.r + 80);
+        // The warm tile at the centre: red over green over blue.
+        Rgb board = At(p, w / 2, h / 2 + h / 20);
+        EXPECT_GT(board.r, 170);
+        EXPECT_GT(board.r, board.b + 50);
+        EXPECT_GE(board.g, board.b);
+        // The level-1 dino is green where the camera sees it.
+        Screen::SetSize(w, h);
+        Vector3 s = Camera::main()->WorldToScreenPoint(dino_->transform().position() +
+                                                       Vector3(0, 0.45f, 0));
+        Screen::SetSize(1080, 1920);
+        auto green = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+        float k = static_cast<float>(w) / 540;
+        EXPECT_GT(Count(p, {s.x - 20 * k, s.y - 20 * k, 40 * k, 40 * k}, green), 200 * k * k);
+
+        // The panel fills its rect (the right half is free of text) and stops at its edges.
+        Rect panel = PixelRect(panel_, w, h);
+        Rect right{panel.center().x + panel.width * 0.1f, panel.y + panel.height * 0.3f,
+                   panel.width * 0.3f, panel.height * 0.4f};
+        EXPECT_EQ(Count(p, right, IsMagenta), Count(p, right, [](Rgb) { return true; }));
+        Rect above{panel.x, panel.yMax() + 3, panel.width, 4};
+        EXPECT_EQ(Count(p, above, IsMagenta), 0);
+        Rect left{panel.x - 8, panel.y + 20, 4, panel.height - 40};
+        EXPECT_EQ(Count(p, left, IsMagenta), 0);
+        // White glyphs with a dark outline inside the label's rect, none in the free half.
+        Rect label = PixelRect(label_, w, h);
+        EXPECT_GT(Count(p, label, IsWhite), static_cast<int>(label.width * label.height * 0.04f));
+        EXPECT_GT(Count(p, label, IsDark), static_cast<int>(label.width * label.height * 0.02f));
+        EXPECT_EQ(Count(p, right, IsWhite), 0);
+    }
+}
+
+TEST_F(RendererTest, OutlineRingsTheUnitWithoutCoveringIt) {
+    BuildScene();
+    Camera::main()->transform().SetPosition({1.2f, 1.2f, -3});
+    Camera::main()->transform().LookAt({1.2f, 0.5f, 0.6f});
+    engine.Tick(1.f / 60);
+    auto* mr = dino_->GetComponent<MeshRenderer>();
+    Rect all{0, 0, 540, 960};
+    mr->outline = false;
+    int darkWithout = Count(Shot(540, 960), all, IsDark);
+    mr->outline = true;
+    render::Pixels p = Shot(540, 960);
+    int darkWith = Count(p, all, IsDark);
+    int green = Count(p, all, [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; });
+    EXPECT_GT(darkWith, darkWithout + 500);
+    // A hull drawn the wrong way round would hide the dino under a dark blot.
+    EXPECT_GT(green, 4 * (darkWith - darkWithout));
+}
+
+TEST_F(RendererTest, ThirtyUnitsWithBarsAndHudStayWellUnderOneHundredDrawCalls) {
+    render::BuildSampleScene({.units = 30});
+    engine.Tick(1.f / 60);
+    Shot(540, 960);
+    const RenderStats& stats = RenderStats::last();
+    EXPECT_EQ(stats.meshInstances, 60);  // 30 tiles and 30 units
+    EXPECT_LT(stats.drawCalls, 100);
+    EXPECT_GT(stats.uiQuads, 30 * 3);  // every unit has a badge and a bar at least
+    if (const char* dir = std::getenv("MERGEBOARD_SHOTS")) {
+        std::string error;
+        offscreen_->WritePng(std::string(dir) + "/board_540x960.png", 540, 960, error);
+        offscreen_->WritePng(std::string(dir) + "/board_1080x2340.png", 1080, 2340, error);
+    }
+}
+
+}  // namespace
