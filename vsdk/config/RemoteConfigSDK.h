@@ -68,6 +68,9 @@ protected:
 
     engine::IRemoteConfigService* FbRemoteConfigInstance = nullptr;
     bool loaded = false;
+
+private:
+    std::vector<ConfigField> fields_;  // Fields(), taken on first lookup
 };
 
 }  // namespace vsdk
