@@ -77,11 +77,15 @@ float Util::GetAtkPrice(int level) {
     if (!(price > 0.f)) {
         ReportBadTuning("atkPrice", price, lastBadPrice);
         price = 100.f;
+    } else {
+        lastBadPrice = 1.f;  // good again: a later fault is reported anew
     }
     int limit = rc->lvLimitAtkPrice;
     if (limit <= 0) {
         ReportBadTuning("lvLimitAtkPrice", static_cast<float>(limit), lastBadLimit);
         limit = 20;
+    } else {
+        lastBadLimit = 1.f;
     }
     int factor = level < 1 ? 1 : engine::Mathf::Min(level, limit);
     return price * static_cast<float>(factor);
