@@ -45,7 +45,7 @@ App::App(const Options& options) : options_(options) {
         std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
     engine_->resources().SetRoot(ResourcesRoot());
 
-    content::RegisterScenes();
+    content::RegisterContent();
     engine_->scenes().LoadSceneAsync("GamePlay");
 }
 
