@@ -32,7 +32,9 @@ void HeadlessDriver::AddCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
 }
 
-void HeadlessDriver::AddDumpField(DumpField field) { dumpFields_.push_back(std::move(field)); }
+void HeadlessDriver::AddDumpField(DumpField field) {
+    dumpFields_.push_back(std::move(field));
+}
 
 void HeadlessDriver::RunFrames(long long frames) {
     for (long long i = 0; i < frames; ++i) app_.Frame(kFrame);

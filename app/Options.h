@@ -9,11 +9,12 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::string dataDir;  // empty: the XDG data folder
+    std::string dataDir;     // empty: the XDG data folder
     std::string scriptPath;  // empty: standard input
     unsigned seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    std::string remoteConfigPath;  // empty: no remote configuration is served
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

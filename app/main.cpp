@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/App.h"
+#include "app/GameCommands.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 
@@ -29,5 +30,6 @@ int main(int argc, char** argv) {
     }
     app::App application(*options);
     app::HeadlessDriver driver(application, std::cout);
+    app::AddGameCommands(driver, application);
     return driver.Run(options->scriptPath.empty() ? std::cin : file, std::cerr);
 }
