@@ -11,4 +11,8 @@ void BattleEvent::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+BattleEvent::~BattleEvent() {
+    if (instance == this) instance = nullptr;
+}
+
 }  // namespace game

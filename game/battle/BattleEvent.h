@@ -14,6 +14,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Also on engine teardown, which destroys objects without OnDestroy.
+    ~BattleEvent() override;
 };
 
 }  // namespace game

@@ -85,6 +85,10 @@ void BattleManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+BattleManager::~BattleManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void BattleManager::Start() {
     Prepare();
     if (UIController* ui = UIController::instance) {

@@ -14,6 +14,10 @@ void Tutorial::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+Tutorial::~Tutorial() {
+    if (instance == this) instance = nullptr;
+}
+
 void Tutorial::CheckTutorial() {
     tutorialStep = engine::PlayerPrefs::GetInt(GameDefine::tutorial_step, 0);
 }

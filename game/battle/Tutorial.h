@@ -17,6 +17,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Also on engine teardown, which destroys objects without OnDestroy.
+    ~Tutorial() override;
 };
 
 }  // namespace game

@@ -31,6 +31,10 @@ void UIController::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+UIController::~UIController() {
+    if (instance == this) instance = nullptr;
+}
+
 void UIController::UpdateTextCoin(float coin) {
     if (textCoin) textCoin->text = Util::ConvertNumber(coin);
 }

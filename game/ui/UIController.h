@@ -39,6 +39,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Also on engine teardown, which destroys objects without OnDestroy.
+    ~UIController() override;
 
 private:
     void ShowPrices();

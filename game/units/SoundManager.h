@@ -34,6 +34,8 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // Also on engine teardown, which destroys objects without OnDestroy.
+    ~SoundManager() override;
 };
 
 }  // namespace game

@@ -73,6 +73,10 @@ GameObject* BuildUnit(const std::string& name, Transform* parent,
 }  // namespace
 
 void BattleFixture::SetUp() {
+    // An engine's teardown runs no OnDestroy, so the data components of an earlier test may
+    // still be registered: forget them before this scene registers its own.
+    RemoteConfig::instance = nullptr;
+    GlobalConfig::instance = nullptr;
     auto log = std::make_unique<AnalyticsLog>();
     analytics = log.get();
     engine.platform().analytics = std::move(log);
@@ -181,6 +185,11 @@ void BattleFixture::SetUp() {
         return o;
     });
     SetLevels({Level({})});
+}
+
+void BattleFixture::TearDown() {
+    RemoteConfig::instance = nullptr;
+    GlobalConfig::instance = nullptr;
 }
 
 LvData BattleFixture::Level(std::vector<BObjData> enemies, std::vector<BObjData> allies) {

@@ -67,6 +67,7 @@ protected:
     engine::Text* textLevel = nullptr;
 
     void SetUp() override;
+    void TearDown() override;
 
     // The level design: levels of enemies (and optional preset allies).
     void SetLevels(std::vector<LvData> levels);

@@ -27,6 +27,11 @@ void AdsManager::OnDestroy() {
     if (_instance == this) _instance = nullptr;
 }
 
+// Engine teardown destroys objects without OnDestroy.
+AdsManager::~AdsManager() {
+    if (_instance == this) _instance = nullptr;
+}
+
 // The banner networks arrive with the rest of the kit.
 void AdsManager::ShowBanner() {}
 void AdsManager::LoadCollapBanner() {}

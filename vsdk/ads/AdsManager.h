@@ -16,6 +16,7 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    ~AdsManager() override;
 
 private:
     static inline AdsManager* _instance = nullptr;

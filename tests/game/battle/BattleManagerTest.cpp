@@ -34,7 +34,10 @@ struct BattleManagerTest : BattleFixture {
                 errors.emplace_back(text);
         });
     }
-    void TearDown() override { engine::Log::SetSink(nullptr); }
+    void TearDown() override {
+        engine::Log::SetSink(nullptr);
+        BattleFixture::TearDown();
+    }
 };
 
 TEST_F(BattleManagerTest, PrepareClampsTheLevelButReportsTheSavedIndex) {
