@@ -275,9 +275,11 @@ UnitTables LoadUnitTables(const std::optional<std::string>& text) {
     UnitsDocument doc;
     if (!text) {
         engine::Log::Error("units data: the file is missing; using the built-in templates");
-    } else if (!engine::FromJson(*text, doc)) {
+        return BuiltInUnitTables();
+    }
+    if (!engine::FromJson(*text, doc)) {
         engine::Log::Error("units data: the file does not parse; using the built-in templates");
-        doc = {};
+        return BuiltInUnitTables();
     }
     UnitTables t;
     auto melee = [](const UnitRow& r) { return CheckUnitRow(r, true); };
