@@ -7,10 +7,14 @@
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
+#include "platform/FileRemoteConfig.h"
+#include "platform/JsonLinesAnalytics.h"
+#include "platform/LocalNotifications.h"
 
 #ifndef MERGEBOARD_RESOURCES
 #define MERGEBOARD_RESOURCES "resources"
@@ -45,13 +49,29 @@ App::App(const Options& options) : options_(options) {
         std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
     engine_->resources().SetRoot(ResourcesRoot());
 
-    content::RegisterScenes();
+    engine::PlatformServices& services = engine_->platform();
+    services.application.dataPath = dataDir_;
+    services.notifications = std::make_unique<platform::LocalNotifications>(dataDir_);
+    auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
+    analytics_ = analytics.get();
+    services.analytics = std::move(analytics);
+    if (!options.remoteConfigPath.empty())
+        services.remoteConfig =
+            std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
+
+    content::RegisterContent();
     engine_->scenes().LoadSceneAsync("GamePlay");
+}
+
+void App::Frame(float seconds) {
+    engine_->Tick(seconds);
+    for (auto& observer : afterFrame) observer();
 }
 
 void App::Quit() {
     if (quit_) return;
     quit_ = true;
+    engine_->platform().application.quitting.Invoke();
     engine_->prefs().Save();
 }
 

@@ -1,12 +1,19 @@
 // Start-up and shut-down shared by the window and the headless driver: the data folder, the
-// log file, the preference store, the scenes, and the first scene load.
+// log file, the preference store, the local platform services, the content, and the first
+// scene load.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 #include "engine/core/Engine.h"
+
+namespace platform {
+class JsonLinesAnalytics;
+}
 
 namespace app {
 
@@ -19,8 +26,12 @@ public:
     const Options& options() const { return options_; }
     const std::string& dataDir() const { return dataDir_; }
 
-    // One frame of `seconds`.
-    void Frame(float seconds) { engine_->Tick(seconds); }
+    // One frame of `seconds`, then every afterFrame observer.
+    void Frame(float seconds);
+    // Run after each frame (the driver watches the battle with these).
+    std::vector<std::function<void()>> afterFrame;
+    // The analytics sink installed at start-up; owned by the engine.
+    platform::JsonLinesAnalytics& analytics() { return *analytics_; }
     // What the app does when it quits: flush the preference store.
     void Quit();
 
@@ -28,6 +39,7 @@ private:
     Options options_;
     std::string dataDir_;
     std::unique_ptr<engine::Engine> engine_;
+    platform::JsonLinesAnalytics* analytics_ = nullptr;
     bool quit_ = false;
 };
 

@@ -52,6 +52,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--screen takes WIDTHxHEIGHT in pixels, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--remote-config") {
+            if (!value(o.remoteConfigPath)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -70,7 +72,7 @@ std::string DefaultDataDir() {
 
 std::string UsageText() {
     return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
-           "[--screen WxH]\n";
+           "[--screen WxH] [--remote-config FILE]\n";
 }
 
 }  // namespace app

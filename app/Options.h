@@ -14,6 +14,7 @@ struct Options {
     unsigned seed = 1;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    std::string remoteConfigPath;  // empty: no remote configuration is served
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

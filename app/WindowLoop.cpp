@@ -4,6 +4,7 @@
 #include <streambuf>
 #include <string>
 
+#include "app/Commands.h"
 #include "app/HeadlessDriver.h"
 #include "app/RenderCommands.h"
 #include "engine/core/Engine.h"
@@ -77,6 +78,7 @@ int RunWindow(App& app, std::istream* script, std::ostream& out, std::ostream& e
     int code = 0;
     if (script) {
         HeadlessDriver driver(app, out);
+        AddCommonCommands(driver, app);
         AddRenderCommands(driver, app, *window);
         WindowScript buffer(*script, *window, playOn);
         std::istream lines(&buffer);

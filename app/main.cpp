@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/App.h"
+#include "app/Commands.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/RenderCommands.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
         return app::RunWindow(application, options->scriptPath.empty() ? nullptr : &file, std::cout,
                               std::cerr);
     app::HeadlessDriver driver(application, std::cout);
+    app::AddCommonCommands(driver, application);
     app::AddRenderCommands(driver, application);
     return driver.Run(options->scriptPath.empty() ? std::cin : file, std::cerr);
 }

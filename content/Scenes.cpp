@@ -1,13 +1,247 @@
+// The "GamePlay" scene, built in code. Layout (world units, y up, the camera behind the ally
+// side looking towards +z): the ally half of the board at z < 0, the enemy half mirrored at
+// z > 0, slots 1.6 apart (content/BoardLayout.h); the world origin lies on the centre line,
+// outside every slot's cell, which is where the pool first puts a unit before it is moved.
 #include "content/Scenes.h"
 
+#include "content/BoardLayout.h"
+#include "content/ContentData.h"
+#include "content/GameSceneGate.h"
+#include "content/Sounds.h"
+#include "content/UnitTemplates.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/battle/BattleEvent.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/Tutorial.h"
+#include "game/data/GlobalConfig.h"
+#include "game/data/RemoteConfig.h"
+#include "game/ui/UIController.h"
+#include "game/units/CamFollow.h"
+#include "game/units/SoundManager.h"
 
 namespace content {
 
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
+
+GameObject* Make(const char* name, GameObject* parent, Vector3 at = {0, 0, 0}) {
+    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    o->transform().localPosition = at;
+    return o;
+}
+
+// The object that outlives scene loads: saved progress, cards and the tuning values.
+void BuildConfigObject() {
+    GameObject* config = GameObject::Create(kConfigObjectName);
+    // RemoteConfig first: its start applies the cached values before GlobalConfig's first-run
+    // setup reads StartCoin.
+    config->AddComponent<game::RemoteConfig>();
+    auto* global = config->AddComponent<game::GlobalConfig>();
+    CardTables cards = LoadCardTables(engine::Resources::LoadText("Data/cards"));
+    global->liDinoCard = std::move(cards.liDinoCard);
+    global->liCharCard = std::move(cards.liCharCard);
+    global->spHpAlly = cards.spHpAlly;
+    global->spHpEnemy = cards.spHpEnemy;
+    engine::DontDestroyOnLoad(config);
+}
+
+std::vector<Transform*> BuildSlots(const char* name, GameObject* board, bool enemy) {
+    GameObject* side = Make(name, board);
+    std::vector<Transform*> slots;
+    for (int i = 0; i < kSlotsPerSide; ++i) {
+        std::string slotName =
+            std::string(enemy ? "enemy_slot_" : "ally_slot_") + std::to_string(i);
+        GameObject* slot =
+            Make(slotName.c_str(), side, enemy ? EnemySlotPosition(i) : AllySlotPosition(i));
+        slots.push_back(&slot->transform());
+    }
+    return slots;
+}
+
+// Two-tone tiles under the ally cells: what the player arranges units on.
+GameObject* BuildGrid(GameObject* board) {
+    GameObject* grid = Make("grid", board);
+    for (int i = 0; i < kSlotsPerSide; ++i) {
+        std::string name = "tile_" + std::to_string(i);
+        GameObject* tile = Make(name.c_str(), grid, AllySlotPosition(i) + Vector3(0, 0.01f, 0));
+        tile->transform().localScale = {kSlotSpacing * 0.94f, 1, kSlotSpacing * 0.94f};
+    }
+    return grid;
+}
+
+engine::Text* Label(const char* name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                    float fontSize, const std::string& text) {
+    GameObject* o = Make(name, parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchorsAndPivot(anchor);
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    auto* t = o->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->bold = true;
+    t->outline = true;
+    t->raycastTarget = false;
+    return t;
+}
+
+GameObject* Panel(const char* name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
+                  engine::Color color) {
+    GameObject* o = Make(name, parent);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchorsAndPivot(anchor);
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    o->AddComponent<engine::Image>()->color = color;
+    return o;
+}
+
+// The HUD: level and coin labels on top, the preparation panel with the buy prices and the
+// Fight button at the bottom. Further screens are added by the HUD itself.
+void BuildHud(GameObject* board) {
+    GameObject* hud = Make("HUD", board);
+    hud->AddComponent<engine::RectTransform>()->Stretch();
+    hud->AddComponent<engine::Canvas>();
+    auto* ui = hud->AddComponent<game::UIController>();
+
+    ui->lv = Label("textLevel", hud, {0.5f, 1}, {0, -140}, {600, 90}, 64, "LEVEL 1");
+    GameObject* coinBox =
+        Panel("coinBox", hud, {1, 1}, {-40, -60}, {320, 90}, {0.1f, 0.1f, 0.15f, 0.6f});
+    ui->textCoin = Label("textCoin", coinBox, {0.5f, 0.5f}, {0, 0}, {300, 80}, 52, "0");
+
+    GameObject* prepare = Make("uiPrepare", hud);
+    prepare->AddComponent<engine::RectTransform>()->Stretch();
+    ui->uiPrepare = prepare;
+
+    GameObject* fight =
+        Panel("btnFight", prepare, {0.5f, 0}, {0, 320}, {420, 150}, {0.95f, 0.45f, 0.2f, 1});
+    fight->AddComponent<engine::Button>()->onClick.AddListener("UIController.OnClickFight", [] {
+        if (game::UIController::instance) game::UIController::instance->OnClickFight();
+    });
+    Label("textFight", fight, {0.5f, 0.5f}, {0, 0}, {400, 120}, 72, "FIGHT");
+
+    GameObject* buyDino = Panel("btnSpawnDinoCoin", prepare, {0.5f, 0}, {-270, 110}, {380, 150},
+                                {0.3f, 0.75f, 0.35f, 1});
+    buyDino->AddComponent<engine::Button>();
+    ui->textDinoPrice = Label("textDinoPrice", buyDino, {0.5f, 0.5f}, {0, -25}, {360, 70}, 48, "");
+    Label("textDino", buyDino, {0.5f, 0.5f}, {0, 35}, {360, 60}, 40, "DINO");
+
+    GameObject* buyChar = Panel("btnSpawnCharCoin", prepare, {0.5f, 0}, {270, 110}, {380, 150},
+                                {0.3f, 0.55f, 0.9f, 1});
+    buyChar->AddComponent<engine::Button>();
+    ui->textCharPrice = Label("textCharPrice", buyChar, {0.5f, 0.5f}, {0, -25}, {360, 70}, 48, "");
+    Label("textChar", buyChar, {0.5f, 0.5f}, {0, 35}, {360, 60}, 40, "WARRIOR");
+}
+
+}  // namespace
+
+void BuildGamePlay(engine::Scene& /*scene*/) {
+    if (!game::RemoteConfig::instance && !game::GlobalConfig::instance) BuildConfigObject();
+
+    // Everything below waits, inactive, for the gate.
+    GameObject* board = Make(kBoardRootName, nullptr);
+
+    GameObject* ground = Make("ground", board);
+    GameObject* camObj = Make("Main Camera", board, {0, 14, -12});
+    camObj->tag = "MainCamera";
+    camObj->transform().LookAt(Vector3(0, 0, -0.5f));
+    auto* cam = camObj->AddComponent<engine::Camera>();
+    cam->fieldOfView = 60;
+    auto* camFollow = camObj->AddComponent<game::CamFollow>();
+    camFollow->ground = &ground->transform();
+
+    // The surface the board input's ray casts hit; a trigger, so it never pushes units.
+    GameObject* surface = Make("BoardSurface", board, {0, -0.05f, 0});
+    surface->layer = kBoardLayer;
+    auto* box = surface->AddComponent<engine::BoxCollider>();
+    box->size = {kBoardWidth, 0.1f, kBoardDepth};
+    box->isTrigger = true;
+
+    std::vector<Transform*> allySlots = BuildSlots("AllySlots", board, false);
+    std::vector<Transform*> enemySlots = BuildSlots("EnemySlots", board, true);
+    GameObject* grid = BuildGrid(board);
+
+    GameObject* pointSelect = Make("pointSelect", board);
+    pointSelect->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
+    pointSelect->SetActive(false);
+    GameObject* cube = Make("cube", board);
+    cube->transform().localScale = {0.2f, 0.2f, 0.2f};
+
+    GameObject* worldCanvas = Make("WorldCanvas", board);
+    worldCanvas->AddComponent<engine::RectTransform>()->sizeDelta = {kBoardWidth, kBoardDepth};
+    worldCanvas->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+
+    GameObject* confettiObj = Make("Confetti", board, {0, 1, 1});
+    auto* confetti = confettiObj->AddComponent<engine::ParticleSystem>();
+    confetti->loop = false;
+    confetti->playOnAwake = false;
+    confetti->duration = 2;
+    confetti->rateOverTime = 0;
+    confetti->bursts = {{.time = 0, .count = 120}};
+    confetti->startLifetime = {1.2f, 2.0f};
+    confetti->startSpeed = {6, 10};
+    confetti->startSize = {0.08f, 0.16f};
+    confetti->startColor = {1, 0.8f, 0.3f, 1};
+    confetti->gravity = 0.6f;
+    confetti->shape = {.type = engine::ParticleSystem::ShapeType::Cone, .radius = 1, .angle = 35};
+    confetti->maxParticles = 120;
+
+    GameObject* managers = Make("BattleManager", board);
+    auto* bm = managers->AddComponent<game::BattleManager>();
+    bm->cam = cam;
+    bm->camFollow = camFollow;
+    bm->liAllyPos = std::move(allySlots);
+    bm->liEnemyPos = std::move(enemySlots);
+    bm->cube = cube;
+    // The scale pop: up past full size, then settle.
+    bm->curveScale = engine::AnimationCurve({{0, 0, 0, 4}, {0.6f, 1.2f, 0, 0}, {1, 1, 0, 0}});
+    bm->pointSelect = pointSelect;
+    bm->grid = grid;
+    bm->worldCanvas = worldCanvas;
+    bm->confettiEfx = confetti;
+    Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
+    Make("Tutorial", board)->AddComponent<game::Tutorial>();
+
+    GameObject* soundObj = Make("SoundManager", board);
+    auto* source = soundObj->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    auto* sound = soundObj->AddComponent<game::SoundManager>();
+    sound->audioSource = source;
+    sound->btnSound = Sounds().button;
+    sound->coinSound = Sounds().coin;
+    sound->victorySound = Sounds().victory;
+    sound->defeatSound = Sounds().defeat;
+
+    BuildHud(board);
+
+    board->SetActive(false);
+    GameObject* gate = Make("SceneGate", nullptr);
+    gate->AddComponent<GameSceneGate>()->board = board;
+}
+
 void RegisterScenes() {
-    // The game scene has no content yet; it exists so that start-up and the driver run.
-    engine::Engine::Get().scenes().RegisterScene("GamePlay", [](engine::Scene&) {});
+    engine::Engine::Get().scenes().RegisterScene("GamePlay", BuildGamePlay);
+}
+
+void RegisterContent() {
+    RegisterUnitTemplates(engine::Engine::Get().resources());
+    RegisterScenes();
 }
 
 }  // namespace content

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
@@ -31,7 +32,8 @@ Engine::Engine()
       pool_(std::make_unique<ObjectPool>()),
       resources_(std::make_unique<ResourceStore>()),
       prefs_(std::make_unique<Preferences>()),
-      audio_(std::make_unique<AudioSystem>()) {
+      audio_(std::make_unique<AudioSystem>()),
+      platform_(std::make_unique<PlatformServices>()) {
     assert(!g_current && "only one Engine may exist at a time; destroy the previous one first");
     g_current = this;
 }

@@ -37,6 +37,7 @@ class ObjectPool;
 class ResourceStore;
 class Preferences;
 class AudioSystem;
+struct PlatformServices;
 
 class Engine {
 public:
@@ -63,6 +64,8 @@ public:
     ResourceStore& resources() { return *resources_; }
     Preferences& prefs() { return *prefs_; }
     AudioSystem& audio() { return *audio_; }
+    // Outside services (notifications, analytics, remote config, app identity).
+    PlatformServices& platform() { return *platform_; }
 
     // Drawing happens last in the frame; headless runs leave it empty.
     std::function<void()> onDraw;
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<AudioSystem> audio_;
+    std::unique_ptr<PlatformServices> platform_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

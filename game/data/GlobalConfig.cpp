@@ -1,0 +1,172 @@
+// Saved progress in the preference store and the first-run setup.
+#include "game/data/GlobalConfig.h"
+
+#include <cassert>
+#include <cstdlib>
+
+#include "engine/core/Engine.h"
+#include "engine/math/Mathf.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "game/data/BattleHooks.h"
+#include "game/data/GameDefine.h"
+#include "game/data/RemoteConfig.h"
+#include "game/data/Util.h"
+
+namespace game {
+
+using engine::PlayerPrefs;
+
+namespace {
+
+constexpr const char* kNotificationPermission = "android.permission.POST_NOTIFICATIONS";
+constexpr int kReminderDays[] = {1, 2, 4, 6, 8, 10, 12, 14};
+
+const RemoteConfig& Tuning() {
+    assert(RemoteConfig::instance && "GlobalConfig needs a RemoteConfig component in the scene");
+    return *RemoteConfig::instance;
+}
+
+}  // namespace
+
+void GlobalConfig::Awake() {
+    instance = this;
+    quitToken_ =
+        engine::Engine::Get().platform().application.quitting.Add([this] { OnApplicationQuit(); });
+}
+
+void GlobalConfig::OnDestroy() {
+    engine::Engine::Get().platform().application.quitting.Remove(quitToken_);
+    OnApplicationQuit();
+    if (instance == this) instance = nullptr;
+}
+
+void GlobalConfig::OnApplicationQuit() {
+    PlayerPrefs::Save();
+}
+
+void GlobalConfig::Start() {
+    if (PlayerPrefs::GetInt(GameDefine::is_first_opened, 0) == 0) {
+        PlayerPrefs::SetInt(GameDefine::is_first_opened, 1);
+        UpdateCoin(static_cast<float>(Tuning().StartCoin));
+    }
+    SetUnlockDefaultCharacter();
+    isTurnOnSound = PlayerPrefs::GetInt(GameDefine::is_turn_on_sound, 1) == 1;
+    isCacheIrcConsent = true;
+    SetUpNotification();
+}
+
+int GlobalConfig::GetLv() const {
+    return PlayerPrefs::GetInt("lv", 0);
+}
+
+void GlobalConfig::IncreaseLv() {
+    PlayerPrefs::SetInt("lv", GetLv() + 1);
+}
+
+float GlobalConfig::GetCoin() const {
+    return PlayerPrefs::GetFloat("coin", 0.f);
+}
+
+void GlobalConfig::UpdateCoin(float change) {
+    float c = GetCoin() + change;
+    if (c <= 0.f) c = 0.f;
+    if (Tuning().ClampCoin == 1) c = c < 0.f ? 0.f : engine::Mathf::Min(c, 1e17f);
+    PlayerPrefs::SetFloat("coin", engine::Mathf::Floor(c));
+}
+
+float GlobalConfig::GetDinoPrice() const {
+    return PlayerPrefs::GetFloat("dinoPrice", 160.f);
+}
+
+float GlobalConfig::GetCharPrice() const {
+    return PlayerPrefs::GetFloat("charPrice", 160.f);
+}
+
+void GlobalConfig::SetDinoPrice(float value) {
+    StorePrice("dinoPrice", value);
+}
+
+void GlobalConfig::SetCharPrice(float value) {
+    StorePrice("charPrice", value);
+}
+
+void GlobalConfig::StorePrice(const char* key, float value) {
+    const RemoteConfig& rc = Tuning();
+    if (rc.ClampCoin == 1) {
+        float cap = rc.ClampDinoPrice == 1 ? 2.5e16f : 1e17f;
+        value = value < 0.f ? 0.f : engine::Mathf::Min(value, cap);
+    }
+    PlayerPrefs::SetFloat(key, engine::Mathf::Floor(value));
+}
+
+void GlobalConfig::SaveAllyData() {
+    AllyData data;
+    data.liAOData = CurrentAllyFormation();
+    PlayerPrefs::SetString(GameDefine::ally_data, engine::ToJson(data));
+}
+
+std::optional<AllyData> GlobalConfig::LoadAllyData() const {
+    std::string text = PlayerPrefs::GetString(GameDefine::ally_data, "");
+    if (text.empty()) return std::nullopt;
+    AllyData data;
+    if (!engine::FromJson(text, data)) return std::nullopt;  // logged; the value stays stored
+    return data;
+}
+
+void GlobalConfig::TurnOnSound() {
+    PlayerPrefs::SetInt(GameDefine::is_turn_on_sound, 1);
+    isTurnOnSound = true;
+}
+
+void GlobalConfig::TurnOffSound() {
+    PlayerPrefs::SetInt(GameDefine::is_turn_on_sound, 0);
+    isTurnOnSound = false;
+}
+
+void GlobalConfig::SetUnlockDefaultCharacter() {
+    Util::SetUnlock(CharacterType::DINOSAUR, 0);
+    Util::SetUnlock(CharacterType::CHARACTER, 0);
+}
+
+void GlobalConfig::SetUpNotification() {
+    engine::ILocalNotifications& notifications = *engine::Engine::Get().platform().notifications;
+    if (!notifications.HasPermission(kNotificationPermission))
+        notifications.RequestPermission(kNotificationPermission);
+    if (PlayerPrefs::GetInt(GameDefine::is_set_up_notification, 0) != 0) return;
+    notifications.CancelAll();
+    std::string title = NotificationTitle();
+    for (int days : kReminderDays) {
+        engine::LocalNotification n;
+        n.title = title;
+        n.text = "Come get your free coins";
+        n.delayDays = days;
+        n.smallIcon = "icon_1";
+        n.largeIcon = "icon_0";
+        notifications.Schedule(n);
+    }
+    PlayerPrefs::SetInt(GameDefine::is_set_up_notification, 1);
+}
+
+std::string GlobalConfig::NotificationTitle() {
+    const char* title = std::getenv("MERGEBOARD_NOTIFICATION_TITLE");
+    return title && *title ? title : "mergeboard";
+}
+
+int GlobalConfig::GetDailyGiftNumber() {
+    return PlayerPrefs::GetInt(GameDefine::daily_gift_number, -1);
+}
+
+void GlobalConfig::SetDailyGiftNumber(int giftNumber) {
+    PlayerPrefs::SetInt(GameDefine::daily_gift_number, giftNumber);
+}
+
+std::string GlobalConfig::GetDailyGiftDate() {
+    return PlayerPrefs::GetString(GameDefine::daily_gift_date, "");
+}
+
+void GlobalConfig::SetDailyGiftDate(const std::string& date) {
+    PlayerPrefs::SetString(GameDefine::daily_gift_date, date);
+}
+
+}  // namespace game

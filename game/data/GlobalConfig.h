@@ -1,0 +1,63 @@
+// The app-wide saved progress: level index, coins, unit prices, the ally formation, sound,
+// card unlocks and daily-gift record, plus the first-run setup (start coins, first cards,
+// reminder notifications). Everything lives in the preference store.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "game/data/AllyData.h"
+#include "game/data/Card.h"
+
+namespace game {
+
+class GlobalConfig : public engine::Component {
+public:
+    static inline GlobalConfig* instance = nullptr;
+
+    std::vector<Card> liDinoCard;  // entry i: dinosaur level i + 1
+    std::vector<Card> liCharCard;  // entry i: warrior level i + 1
+    std::string spHpAlly;          // health-bar sprite names by side
+    std::string spHpEnemy;
+    bool isTurnOnSound = false;
+    bool isCacheIrcConsent = false;  // the loading scene and the ads wait for this gate
+
+    int GetLv() const;
+    void IncreaseLv();
+    float GetCoin() const;
+    void UpdateCoin(float change);
+    float GetDinoPrice() const;
+    float GetCharPrice() const;
+    void SetDinoPrice(float value);
+    void SetCharPrice(float value);
+    void SaveAllyData();
+    // None when nothing was saved.
+    std::optional<AllyData> LoadAllyData() const;
+    void TurnOnSound();
+    void TurnOffSound();
+    void SetUnlockDefaultCharacter();
+    void SetUpNotification();
+
+    static int GetDailyGiftNumber();
+    static void SetDailyGiftNumber(int giftNumber);
+    static std::string GetDailyGiftDate();
+    static void SetDailyGiftDate(const std::string& date);
+
+    // The reminder title: MERGEBOARD_NOTIFICATION_TITLE, else "mergeboard".
+    static std::string NotificationTitle();
+    // Flushes the preference store (the app raises this on quit).
+    void OnApplicationQuit();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void StorePrice(const char* key, float value);
+    int quitToken_ = 0;
+};
+
+}  // namespace game

@@ -1,0 +1,121 @@
+// The game's tuning values: the field table for the merge and cache, and the level design.
+#include "game/data/RemoteConfig.h"
+
+#include <cstdlib>
+
+#include "engine/log/Log.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/GameObject.h"
+
+namespace game {
+
+namespace {
+
+constexpr const char* kBuiltInDesign = "Configs/LvDesign";
+
+// A usable design: parses and holds at least one level.
+bool ParseDesign(const std::string& text, ConfigLvDesign& out) {
+    ConfigLvDesign design;
+    if (!engine::FromJson(text, design) || design.liLvData.empty()) return false;
+    out = std::move(design);
+    return true;
+}
+
+}  // namespace
+
+std::string RemoteConfig::DefaultSdkKey() {
+    const char* key = std::getenv("MERGEBOARD_MAX_SDK_KEY");
+    return key ? key : "";
+}
+
+void RemoteConfig::Awake() {
+    if (instance && instance != this) {
+        engine::Destroy(&gameObject());  // a duplicate removes itself
+        return;
+    }
+    instance = this;
+}
+
+void RemoteConfig::Start() {
+    if (instance != this) return;
+    RemoteConfigSDK::Start();
+}
+
+void RemoteConfig::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+void RemoteConfig::EndLoad(bool isNew) {
+    if (loaded) return;
+    LoadConfigLvDesign();
+    RemoteConfigSDK::EndLoad(isNew);
+}
+
+void RemoteConfig::LoadConfigLvDesign() {
+    ConfigLvDesign design;
+    if (!LvDesign.empty()) {
+        if (ParseDesign(LvDesign, design)) {
+            configLvDesign = std::move(design);
+            return;
+        }
+        engine::Log::Error(
+            "RemoteConfig: the remote LvDesign is not a level design with at least one level; "
+            "using the built-in one");
+    }
+    std::optional<std::string> builtIn = engine::Resources::LoadText(kBuiltInDesign);
+    if (builtIn && ParseDesign(*builtIn, design)) {
+        configLvDesign = std::move(design);
+        return;
+    }
+    engine::Log::Error(std::string("RemoteConfig: the built-in level design \"") + kBuiltInDesign +
+                       "\" is missing or has no level; playing one empty level");
+    configLvDesign = ConfigLvDesign{{LvData{}}};
+}
+
+std::vector<vsdk::ConfigField> RemoteConfig::Fields() {
+    using vsdk::FieldType;
+    std::vector<vsdk::ConfigField> fields = RemoteConfigSDK::Fields();
+    fields.insert(
+        fields.end(),
+        {
+            {"LvDesign", FieldType::Text, &LvDesign},
+            {"Max_BannerAdUnitId", FieldType::Text, &Max_BannerAdUnitId},
+            {"Max_InterstitialAdUnitId", FieldType::Text, &Max_InterstitialAdUnitId},
+            {"Max_RewardedAdUnitId", FieldType::Text, &Max_RewardedAdUnitId},
+            {"Max_BannerAdUnitId_IOS", FieldType::Text, &Max_BannerAdUnitId_IOS},
+            {"Max_InterstitialAdUnitId_IOS", FieldType::Text, &Max_InterstitialAdUnitId_IOS},
+            {"Max_RewardedAdUnitId_IOS", FieldType::Text, &Max_RewardedAdUnitId_IOS},
+            {"Max_SDKKey", FieldType::Text, &Max_SDKKey},
+            {"IRC_ADR", FieldType::Text, &IRC_ADR},
+            {"IRC_IOS", FieldType::Text, &IRC_IOS},
+            {"YSelected", FieldType::Float, &YSelected},
+            {"ZSelected", FieldType::Float, &ZSelected},
+            {"TimeDelayNoThank", FieldType::Float, &TimeDelayNoThank},
+            {"StartCoin", FieldType::Int, &StartCoin},
+            {"Ad_WaitMaxTime", FieldType::Float, &Ad_WaitMaxTime},
+            {"Ad_DelayBeforeFirstFS", FieldType::Float, &Ad_DelayBeforeFirstFS},
+            {"Ad_DelayBetweenFS", FieldType::Float, &Ad_DelayBetweenFS},
+            {"Ad_DelayBetweenRVAndFS", FieldType::Float, &Ad_DelayBetweenRVAndFS},
+            {"Ad_MaxGamesBetweenFS", FieldType::Int, &Ad_MaxGamesBetweenFS},
+            {"atkPrice", FieldType::Float, &atkPrice},
+            {"winBonusCoin", FieldType::Float, &winBonusCoin},
+            {"loseBonusCoin", FieldType::Float, &loseBonusCoin},
+            {"lvLimitAtkPrice", FieldType::Int, &lvLimitAtkPrice},
+            {"LvShowRate", FieldType::Int, &LvShowRate},
+            {"ClampCoin", FieldType::Int, &ClampCoin},
+            {"CoinSpawnRatio", FieldType::Float, &CoinSpawnRatio},
+            {"ClampDinoPrice", FieldType::Int, &ClampDinoPrice},
+            {"UpdateBannerSize", FieldType::Int, &UpdateBannerSize},
+            {"DailyGiftMode", FieldType::Int, &DailyGiftMode},
+            {"LvShowDailyGift", FieldType::Int, &LvShowDailyGift},
+            {"CountTimeDontTouchMode", FieldType::Int, &CountTimeDontTouchMode},
+            {"GoogleCMPMode", FieldType::Int, &GoogleCMPMode},
+            {"CollapBannerMode", FieldType::Int, &CollapBannerMode},
+            {"IdCollapBannerADR", FieldType::Text, &IdCollapBannerADR},
+            {"LvInterIG", FieldType::Int, &LvInterIG},
+            {"TimeInterIG", FieldType::Int, &TimeInterIG},
+        });
+    return fields;
+}
+
+}  // namespace game

@@ -1,0 +1,70 @@
+// The game's tuning values and level design, replaced from the remote configuration (see
+// RemoteConfigSDK). Every screen and system reads the fields of RemoteConfig::instance.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/data/ConfigLvDesign.h"
+#include "vsdk/config/RemoteConfigSDK.h"
+
+namespace game {
+
+class RemoteConfig : public vsdk::RemoteConfigSDK {
+public:
+    static inline RemoteConfig* instance = nullptr;
+
+    std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
+    std::optional<ConfigLvDesign> configLvDesign;
+    std::string Max_BannerAdUnitId;
+    std::string Max_InterstitialAdUnitId;
+    std::string Max_RewardedAdUnitId;
+    std::string Max_BannerAdUnitId_IOS;
+    std::string Max_InterstitialAdUnitId_IOS;
+    std::string Max_RewardedAdUnitId_IOS;
+    std::string Max_SDKKey = DefaultSdkKey();  // deployment setting, never compiled in
+    std::string IRC_ADR;
+    std::string IRC_IOS;
+    float YSelected = 1.0f;
+    float ZSelected = 0.f;
+    float TimeDelayNoThank = 5.0f;
+    int StartCoin = 500;
+    float Ad_WaitMaxTime = 10.0f;
+    float Ad_DelayBeforeFirstFS = 30.0f;
+    float Ad_DelayBetweenFS = 30.0f;
+    float Ad_DelayBetweenRVAndFS = 15.0f;
+    int Ad_MaxGamesBetweenFS = 3;
+    float atkPrice = 100.0f;
+    float winBonusCoin = 10.0f;
+    float loseBonusCoin = 3.0f;
+    int lvLimitAtkPrice = 20;
+    int LvShowRate = 2;
+    int ClampCoin = 0;
+    float CoinSpawnRatio = 1.25f;
+    int ClampDinoPrice = 0;
+    int UpdateBannerSize = 1;
+    int DailyGiftMode = 1;
+    int LvShowDailyGift = 4;
+    int CountTimeDontTouchMode = 0;
+    int GoogleCMPMode = 1;
+    int CollapBannerMode = 1;
+    std::string IdCollapBannerADR;
+    int LvInterIG = 2;
+    int TimeInterIG = 30;
+
+    // The MERGEBOARD_MAX_SDK_KEY environment variable, else empty.
+    static std::string DefaultSdkKey();
+
+    // Parses LvDesign (or the built-in design when it is empty) into configLvDesign.
+    void LoadConfigLvDesign();
+    void EndLoad(bool isNew) override;
+    std::vector<vsdk::ConfigField> Fields() override;
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+};
+
+}  // namespace game

@@ -1,0 +1,98 @@
+// Family names, unlock keys, the attack price and the short number format.
+#include "game/data/Util.h"
+
+#include <cassert>
+#include <cmath>
+#include <string>
+
+#include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/text/Format.h"
+#include "game/data/BattleHooks.h"
+#include "game/data/GameDefine.h"
+#include "game/data/RemoteConfig.h"
+
+namespace game {
+
+namespace {
+
+const std::string& UnlockPrefix(CharacterType type) {
+    return type == CharacterType::CHARACTER ? GameDefine::prefix_char_unlock
+                                            : GameDefine::prefix_dino_unlock;
+}
+
+// A whole float in plain digits, however large ("100000", "-3"); NaN and infinities keep their
+// general text.
+std::string WholeText(float whole) {
+    if (!std::isfinite(whole)) return engine::FormatGeneral(whole);
+    engine::DecimalDigits d = engine::ExactDigits(whole);
+    if (d.digits == "0") return "0";
+    std::string text = d.negative ? "-" : "";
+    text += d.digits;
+    if (d.exponent + 1 > static_cast<int>(d.digits.size()))
+        text.append(static_cast<size_t>(d.exponent + 1) - d.digits.size(), '0');
+    return text;
+}
+
+// Logs a bad tuning value once per distinct value, not on every coin drop.
+void ReportBadTuning(const char* name, float value, float& lastReported) {
+    if (value == lastReported) return;
+    lastReported = value;
+    engine::Log::Error(std::string("RemoteConfig.") + name + " is " + engine::FormatGeneral(value) +
+                       ", not positive; the attack price uses the default");
+}
+
+}  // namespace
+
+std::string Util::GetPrefixByType(const std::string& type) {
+    return type == "DINOSAUR" ? GameDefine::prefix_dino : GameDefine::prefix_character;
+}
+
+CharacterType Util::ConvertCharacterType(const std::string& type) {
+    return type == "DINOSAUR" ? CharacterType::DINOSAUR : CharacterType::CHARACTER;
+}
+
+bool Util::IsUnlock(CharacterType type, int id) {
+    return engine::PlayerPrefs::GetInt(UnlockPrefix(type) + std::to_string(id), 0) == 1;
+}
+
+void Util::SetUnlock(CharacterType type, int id) {
+    engine::PlayerPrefs::SetInt(UnlockPrefix(type) + std::to_string(id), 1);
+}
+
+std::string Util::ConvertNumber(float number) {
+    if (number < 10000.f) return WholeText(engine::Mathf::Floor(number));
+    if (number < 10000000.f) return WholeText(engine::Mathf::Floor(number / 1000.f)) + "K";
+    if (number < 10000000000.f) return WholeText(engine::Mathf::Floor(number / 1000000.f)) + "M";
+    if (number < 1e13f) return WholeText(engine::Mathf::Floor(number / 1e9f)) + "B";
+    return WholeText(engine::Mathf::Floor(number / 1e12f)) + "T";  // also NaN
+}
+
+float Util::GetAtkPrice(int level) {
+    static float lastBadPrice = 1.f, lastBadLimit = 1.f;
+    RemoteConfig* rc = RemoteConfig::instance;
+    assert(rc && "Util::GetAtkPrice needs a RemoteConfig component in the scene");
+    float price = rc->atkPrice;
+    if (!(price > 0.f)) {
+        ReportBadTuning("atkPrice", price, lastBadPrice);
+        price = 100.f;
+    } else {
+        lastBadPrice = 1.f;  // good again: a later fault is reported anew
+    }
+    int limit = rc->lvLimitAtkPrice;
+    if (limit <= 0) {
+        ReportBadTuning("lvLimitAtkPrice", static_cast<float>(limit), lastBadLimit);
+        limit = 20;
+    } else {
+        lastBadLimit = 1.f;
+    }
+    int factor = level < 1 ? 1 : engine::Mathf::Min(level, limit);
+    return price * static_cast<float>(factor);
+}
+
+float Util::GetAtkPrice() {
+    return GetAtkPrice(CurrentBattleLevel());
+}
+
+}  // namespace game

@@ -1,0 +1,43 @@
+// Interface and result sounds under the sound switch.
+#include "game/units/SoundManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "game/data/GlobalConfig.h"
+
+namespace game {
+
+void SoundManager::Awake() {
+    instance = this;
+}
+
+void SoundManager::OnDestroy() {
+    if (instance == this) instance = nullptr;
+}
+
+SoundManager::~SoundManager() {
+    if (instance == this) instance = nullptr;
+}
+
+void SoundManager::PlayIfSoundOn(engine::AudioSource* source,
+                                 const std::shared_ptr<engine::AudioClip>& clip) {
+    if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;
+    if (source && clip) source->PlayOneShot(*clip);
+}
+
+void SoundManager::PlayButton() {
+    PlayIfSoundOn(audioSource, btnSound);
+}
+
+void SoundManager::PlayCoin() {
+    PlayIfSoundOn(audioSource, coinSound);
+}
+
+void SoundManager::PlayVictory() {
+    PlayIfSoundOn(audioSource, victorySound);
+}
+
+void SoundManager::PlayDefeat() {
+    PlayIfSoundOn(audioSource, defeatSound);
+}
+
+}  // namespace game

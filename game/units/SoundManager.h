@@ -1,0 +1,41 @@
+// The game scene's player of the sounds that belong to no unit: button clicks, the coin claim
+// and the win and loss fanfares, all as one-shots under the sound switch.
+#pragma once
+
+#include <memory>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace game {
+
+class SoundManager : public engine::Component {
+public:
+    static inline SoundManager* instance = nullptr;
+
+    engine::AudioSource* audioSource = nullptr;
+    std::shared_ptr<engine::AudioClip> btnSound;
+    std::shared_ptr<engine::AudioClip> coinSound;
+    std::shared_ptr<engine::AudioClip> victorySound;
+    std::shared_ptr<engine::AudioClip> defeatSound;
+
+    void PlayButton();
+    void PlayCoin();
+    void PlayVictory();
+    void PlayDefeat();
+
+    // The sound rule shared with the units: one-shot on `source` when sound is switched on.
+    static void PlayIfSoundOn(engine::AudioSource* source,
+                              const std::shared_ptr<engine::AudioClip>& clip);
+
+    void Awake() override;
+    void OnDestroy() override;
+    // Also on engine teardown, which destroys objects without OnDestroy.
+    ~SoundManager() override;
+};
+
+}  // namespace game

@@ -1,0 +1,41 @@
+// Remote configuration served from a local JSON file: an object of key -> value (or an object
+// whose "entries" member is that map). Every value is served as text, as the remote service
+// does: strings as they are, numbers with the digits written in the file, nested values as
+// compact JSON. A missing or bad file makes the fetch fail (logged); the active values stay.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/platform/RemoteConfigService.h"
+
+namespace platform {
+
+class FileRemoteConfig : public engine::IRemoteConfigService {
+public:
+    explicit FileRemoteConfig(std::string path);
+
+    void FetchAsync(Done done) override;
+    void ActivateAsync(Done done) override;
+    engine::FetchStatus LastFetchStatus() const override { return status_; }
+    std::vector<std::string> Keys() const override;
+    bool GetString(const std::string& key, std::string& out) const override;
+    bool GetDouble(const std::string& key, double& out) const override;
+    bool GetInt64(const std::string& key, int64_t& out) const override;
+
+    // Key -> text from a document; false (logged) when it is not such an object.
+    static bool ParseDocument(const std::string& text,
+                              std::vector<std::pair<std::string, std::string>>& out);
+
+private:
+    const std::string* Find(const std::string& key) const;
+
+    std::string path_;
+    engine::FetchStatus status_ = engine::FetchStatus::Pending;
+    std::vector<std::pair<std::string, std::string>> fetched_;
+    std::vector<std::pair<std::string, std::string>> active_;
+    bool hasFetched_ = false;
+};
+
+}  // namespace platform

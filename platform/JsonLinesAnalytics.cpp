@@ -1,0 +1,48 @@
+// Appends analytics events to a JSON-lines file.
+#include "platform/JsonLinesAnalytics.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/json/Record.h"
+#include "engine/log/Log.h"
+
+namespace platform {
+
+JsonLinesAnalytics::JsonLinesAnalytics(std::string dataDir) : dataDir_(std::move(dataDir)) {}
+
+std::string JsonLinesAnalytics::path() const {
+    return (std::filesystem::path(dataDir_) / "events.jsonl").string();
+}
+
+std::string JsonLinesAnalytics::Line(const std::string& name,
+                                     const engine::AnalyticsParams& params) {
+    engine::json::Json event = engine::json::Json::object();
+    event["sdk"] = "product";
+    event["name"] = name;
+    engine::json::Json& p = event["params"] = engine::json::Json::object();
+    for (const auto& [key, value] : params)
+        std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    return engine::DumpJson(event);
+}
+
+void JsonLinesAnalytics::LogEvent(const std::string& name, const engine::AnalyticsParams& params) {
+    std::string line = Line(name, params);
+    std::error_code ec;
+    if (!dataDir_.empty()) std::filesystem::create_directories(dataDir_, ec);
+    std::ofstream out(path(), std::ios::app);
+    out << line << '\n';
+    if (!out && !reportedWriteError_) {
+        reportedWriteError_ = true;  // once: the events still reach the dump
+        engine::Log::Error("analytics: cannot append to " + path());
+    }
+    recent_.push_back(std::move(line));
+}
+
+std::vector<std::string> JsonLinesAnalytics::TakeRecent() {
+    std::vector<std::string> taken;
+    taken.swap(recent_);
+    return taken;
+}
+
+}  // namespace platform

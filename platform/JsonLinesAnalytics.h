@@ -1,0 +1,32 @@
+// Product analytics for desktop and headless runs: each event is appended as one JSON line
+// {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl, and kept in memory
+// until TakeRecent() hands it to the driver's dump.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/ProductAnalytics.h"
+
+namespace platform {
+
+class JsonLinesAnalytics : public engine::IProductAnalytics {
+public:
+    explicit JsonLinesAnalytics(std::string dataDir);
+
+    void LogEvent(const std::string& name, const engine::AnalyticsParams& params) override;
+
+    // The lines logged since the last call, oldest first.
+    std::vector<std::string> TakeRecent();
+    std::string path() const;
+
+    // The line for one event (no line break).
+    static std::string Line(const std::string& name, const engine::AnalyticsParams& params);
+
+private:
+    std::string dataDir_;
+    std::vector<std::string> recent_;
+    bool reportedWriteError_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,71 @@
+// The unit base: the nearest-opponent search and the sound switch shared by units and the
+// scene's sound player.
+#include "game/units/BattleObj.h"
+
+#include <gtest/gtest.h>
+
+#include "../BattleFixture.h"
+
+namespace game::test {
+namespace {
+
+using BattleObjTest = BattleFixture;
+
+TEST_F(BattleObjTest, FindTargetTakesTheNearestLivingOpponentTiesToTheEarlier) {
+    Begin();
+    BattleObj* ally = PlaceDino(2, ObjType::ALLY);    // (0, 0, -1)
+    BattleObj* right = PlaceDino(3, ObjType::ENEMY);  // (2, 0, 1): as far as the left one
+    BattleObj* left = PlaceDino(1, ObjType::ENEMY);
+    ally->FindTarget();
+    EXPECT_EQ(ally->target.get(), right);
+
+    BattleObj* front = PlaceChar(2, ObjType::ENEMY);  // straight ahead, nearer
+    ally->FindTarget();
+    EXPECT_EQ(ally->target.get(), front);
+    front->FindTarget();  // an enemy searches the ally side
+    EXPECT_EQ(front->target.get(), ally);
+
+    front->isDie = true;
+    ally->FindTarget();
+    EXPECT_EQ(ally->target.get(), right);
+
+    // All opponents dead: the target stays, dead.
+    right->isDie = left->isDie = true;
+    ally->FindTarget();
+    EXPECT_EQ(ally->target.get(), right);
+
+    // In END nothing changes even with living opponents.
+    right->isDie = false;
+    left->isDie = false;
+    ally->target = left;
+    bm->state = G_STATE::END;
+    ally->FindTarget();
+    EXPECT_EQ(ally->target.get(), left);
+}
+
+TEST_F(BattleObjTest, SoundsPlayAsOneShotsOnlyWhileSoundIsOn) {
+    Begin();
+    BattleObj* unit = PlaceDino(0, ObjType::ALLY);
+    auto playAll = [&] {
+        unit->PlayAtkSound();
+        unit->PlaySpawnSound();
+        unit->PlayMergeSound();
+        sound->PlayButton();
+        sound->PlayButton();  // quick clicks overlap
+        sound->PlayCoin();
+        sound->PlayVictory();
+        sound->PlayDefeat();
+    };
+    config->isTurnOnSound = false;
+    playAll();
+    EXPECT_TRUE(audio().played.empty());
+    config->isTurnOnSound = true;
+    playAll();
+    EXPECT_EQ(audio().playedNames(),
+              (std::vector<std::string>{"atk", "spawn", "merge", "btn", "btn", "coin", "victory",
+                                        "defeat"}));
+    for (const auto& p : audio().played) EXPECT_EQ(p.sourceId, -1);  // one-shots
+}
+
+}  // namespace
+}  // namespace game::test

@@ -1,0 +1,252 @@
+// Load, merge and cache of the remote configuration. Every step runs on the main thread; the
+// service's callbacks only raise flags that a routine picks up on a later frame.
+#include "vsdk/config/RemoteConfigSDK.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/prefs/PlayerPrefs.h"
+
+namespace vsdk {
+
+using engine::PlayerPrefs;
+
+namespace {
+
+template <class T>
+bool ParseWhole(const std::string& text, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) return false;
+    out = value;
+    return true;
+}
+
+// The text form of a group member: strings as they are, numbers in plain decimal.
+std::string MemberText(const engine::json::Json& v) {
+    if (v.is_string()) return v.get<std::string>();
+    if (v.is_number_float()) {
+        char buf[64];
+        auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v.get<double>());
+        return ec == std::errc() ? std::string(buf, ptr) : std::string();
+    }
+    if (v.is_null()) return "";
+    return engine::DumpJson(v);  // integers, true / false, nested values
+}
+
+engine::Routine CAfter(float seconds, std::function<void()> then) {
+    co_await engine::WaitSeconds(seconds);
+    then();
+}
+
+engine::Routine CWhenSet(std::shared_ptr<bool> flag, std::function<void()> then) {
+    co_await engine::WaitUntil([flag] { return *flag; });
+    then();
+}
+
+}  // namespace
+
+void RemoteConfigSDK::Start() {
+    InitRemoteConfig();
+}
+
+void RemoteConfigSDK::InitRemoteConfig() {
+    loaded = false;
+    if (!enableRemoteSync) {
+        StartRoutine(CAfter(0.1f, [this] { EndLoad(false); }));
+        return;
+    }
+    LoadFromPrefs();
+    engine::IRemoteConfigService* service = engine::Engine::Get().platform().remoteConfig.get();
+    FbRemoteConfigInstance = service;
+    LoadRemoteConfig(service != nullptr);
+}
+
+void RemoteConfigSDK::LoadRemoteConfig(bool firebaseReady) {
+    FbRemoteConfigInstance = engine::Engine::Get().platform().remoteConfig.get();
+    if (firebaseReady && FbRemoteConfigInstance)
+        FetchDataAsync();
+    else
+        EndLoad(false);
+}
+
+void RemoteConfigSDK::FetchDataAsync() {
+    engine::IRemoteConfigService* service = FbRemoteConfigInstance;
+    service->SetMinimumFetchIntervalMs(0);
+    auto fetched = std::make_shared<bool>(false);
+    service->FetchAsync([fetched] { *fetched = true; });
+    StartRoutine(CWhenSet(fetched, [this, service] {
+        auto activated = std::make_shared<bool>(false);
+        service->ActivateAsync([activated] { *activated = true; });
+        StartRoutine(CWhenSet(activated, [this] { FetchComplete(); }));
+    }));
+}
+
+void RemoteConfigSDK::FetchComplete() {
+    if (loaded) return;
+    bool success = FbRemoteConfigInstance &&
+                   FbRemoteConfigInstance->LastFetchStatus() == engine::FetchStatus::Success;
+    if (success) {
+        MergeAllKeys();
+        SaveToPrefs();
+    }
+    EndLoad(success);
+}
+
+void RemoteConfigSDK::EndLoad(bool /*isNew*/) {
+    if (!loaded) onLoaded.Invoke();
+    loaded = true;
+}
+
+std::vector<ConfigField> RemoteConfigSDK::Fields() {
+    return {
+        {"enableRemoteSync", FieldType::Bool, &enableRemoteSync},
+        {"IronSourceSegment", FieldType::Text, &IronSourceSegment},
+        {"NewUserParams", FieldType::Text, &NewUserParams},
+        {"ForceUpdate", FieldType::Int, &ForceUpdate},
+    };
+}
+
+const ConfigField* RemoteConfigSDK::FindField(const std::string& name) {
+    // The table points into this object, so a copy kept here stays valid.
+    if (fields_.empty()) fields_ = Fields();
+    for (const ConfigField& f : fields_)
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+bool RemoteConfigSDK::IsSkipUpdate(const std::string& key) const {
+    return !NewUserParams.empty() && NewUserParams.find(key) != std::string::npos;
+}
+
+void RemoteConfigSDK::MergeAllKeys() {
+    engine::IRemoteConfigService* service = FbRemoteConfigInstance;
+    if (!service) return;
+    std::vector<std::string> keys = service->Keys();
+    for (const std::string& k : keys)
+        if (k == "NewUserParams") service->GetString(k, NewUserParams);
+
+    for (const std::string& k : keys) {
+        if (IsSkipUpdate(k)) continue;
+        if (k.find("Settings") != std::string::npos) {
+            std::string text;
+            engine::json::Json group;
+            if (!service->GetString(k, text) || !engine::ParseJson(text, group) ||
+                !group.is_object())
+                continue;  // not a JSON object: skipped
+            std::string pre = k;
+            for (size_t at; (at = pre.find("Settings")) != std::string::npos;)
+                pre.erase(at, std::strlen("Settings"));
+            MergePreKeys(group, pre);
+            continue;
+        }
+        const ConfigField* field = FindField(k);
+        if (!field) continue;
+        switch (field->type) {
+            case FieldType::Text:
+                service->GetString(k, *static_cast<std::string*>(field->ptr));
+                break;
+            case FieldType::Float: {
+                double d;
+                if (service->GetDouble(k, d))
+                    *static_cast<float*>(field->ptr) = static_cast<float>(d);
+                break;
+            }
+            case FieldType::Int: {
+                int64_t i;
+                if (service->GetInt64(k, i))
+                    *static_cast<int*>(field->ptr) =
+                        static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
+                break;
+            }
+            case FieldType::Bool: {
+                int64_t i;
+                if (service->GetInt64(k, i)) *static_cast<bool*>(field->ptr) = i == 1;
+                break;
+            }
+        }
+    }
+}
+
+void RemoteConfigSDK::MergePreKeys(const engine::json::Json& jsonDict, const std::string& pre) {
+    if (!jsonDict.is_object()) return;
+    for (auto it = jsonDict.begin(); it != jsonDict.end(); ++it) {
+        std::string name = pre + it.key();
+        if (IsSkipUpdate(name)) continue;
+        const ConfigField* field = FindField(name);
+        if (!field) continue;
+        std::string text = MemberText(it.value());
+        switch (field->type) {
+            case FieldType::Text:
+                *static_cast<std::string*>(field->ptr) = text;
+                break;
+            case FieldType::Float:
+                ParseWhole(text, *static_cast<float*>(field->ptr));
+                break;
+            case FieldType::Int:
+                ParseWhole(text, *static_cast<int*>(field->ptr));
+                break;
+            case FieldType::Bool: {
+                int i;
+                if (ParseWhole(text, i)) *static_cast<bool*>(field->ptr) = i == 1;
+                break;
+            }
+        }
+    }
+}
+
+void RemoteConfigSDK::SaveToPrefs() {
+    for (const ConfigField& f : Fields()) {
+        std::string key = prefix + f.name;
+        switch (f.type) {
+            case FieldType::Text:
+                PlayerPrefs::SetString(key, *static_cast<std::string*>(f.ptr));
+                break;
+            case FieldType::Float:
+                PlayerPrefs::SetFloat(key, *static_cast<float*>(f.ptr));
+                break;
+            case FieldType::Int:
+                PlayerPrefs::SetInt(key, *static_cast<int*>(f.ptr));
+                break;
+            case FieldType::Bool:
+                PlayerPrefs::SetInt(key, *static_cast<bool*>(f.ptr) ? 1 : 0);
+                break;
+        }
+    }
+    PlayerPrefs::Save();
+}
+
+void RemoteConfigSDK::LoadFromPrefs() {
+    for (const ConfigField& f : Fields()) {
+        std::string key = prefix + f.name;
+        switch (f.type) {
+            case FieldType::Text: {
+                auto& s = *static_cast<std::string*>(f.ptr);
+                s = PlayerPrefs::GetString(key, s);
+                break;
+            }
+            case FieldType::Float: {
+                auto& v = *static_cast<float*>(f.ptr);
+                v = PlayerPrefs::GetFloat(key, v);
+                break;
+            }
+            case FieldType::Int: {
+                auto& v = *static_cast<int*>(f.ptr);
+                v = PlayerPrefs::GetInt(key, v);
+                break;
+            }
+            case FieldType::Bool: {
+                auto& b = *static_cast<bool*>(f.ptr);
+                b = PlayerPrefs::GetInt(key, b ? 1 : 0) == 1;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace vsdk

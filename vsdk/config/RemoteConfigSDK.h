@@ -1,0 +1,76 @@
+// The kit's remote-configuration component: applies the values cached in the preference store,
+// fetches fresh ones from the platform's remote-config service, merges every key into the
+// field of the same name, writes the whole set back, and raises onLoaded once per load.
+// Derived classes list their own fields by extending Fields().
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/json/Record.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+class IRemoteConfigService;
+}
+
+namespace vsdk {
+
+enum class FieldType { Text, Float, Int, Bool };
+
+// One public setting: its remote key (the field name), type and storage.
+struct ConfigField {
+    const char* name;
+    FieldType type;
+    void* ptr;  // std::string*, float*, int* or bool* by type
+};
+
+class RemoteConfigSDK : public engine::Component {
+public:
+    using LoadedHandler = engine::Event<>::Handler;
+    // Raised when a load ends (at most once per load).
+    static inline engine::Event<> onLoaded;
+
+    bool enableRemoteSync = true;
+    std::string IronSourceSegment;
+    std::string NewUserParams;  // keys named in this text are never applied
+    int ForceUpdate = 0;
+
+    bool IsLoaded() const { return loaded; }
+    // The next EndLoad raises onLoaded again.
+    void Reset() { loaded = false; }
+
+    void InitRemoteConfig();
+    void LoadRemoteConfig(bool firebaseReady);
+    void MergeAllKeys();
+    // Members of one settings group: field pre + member name := member's text form.
+    void MergePreKeys(const engine::json::Json& jsonDict, const std::string& pre);
+    virtual void EndLoad(bool isNew);
+
+    // Every public setting, own and inherited; derived classes append theirs.
+    virtual std::vector<ConfigField> Fields();
+    const ConfigField* FindField(const std::string& name);
+
+    void SaveToPrefs();
+    void LoadFromPrefs();
+    bool IsSkipUpdate(const std::string& key) const;
+
+protected:
+    static inline const std::string prefix = "rc_";
+
+    // The scene-start hook: starts a load.
+    void Start() override;
+
+    void FetchDataAsync();
+    void FetchComplete();
+
+    engine::IRemoteConfigService* FbRemoteConfigInstance = nullptr;
+    bool loaded = false;
+
+private:
+    std::vector<ConfigField> fields_;  // Fields(), taken on first lookup
+};
+
+}  // namespace vsdk
