@@ -8,6 +8,10 @@
 //       text->SetActive(false);
 //   }
 //   StartRoutine(CBlink());
+//
+// g++ 12 destroys non-trivial temporaries inside a co_await expression twice: name a WaitUntil
+// whose predicate captures anything with a destructor (`WaitUntil w(...); co_await w;`), and
+// pass no temporary strings or shared pointers to an awaited child routine.
 #pragma once
 
 #include <coroutine>

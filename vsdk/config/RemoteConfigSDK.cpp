@@ -45,7 +45,9 @@ engine::Routine CAfter(float seconds, std::function<void()> then) {
 }
 
 engine::Routine CWhenSet(std::shared_ptr<bool> flag, std::function<void()> then) {
-    co_await engine::WaitUntil([flag] { return *flag; });
+    // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
+    engine::WaitUntil whenSet([flag] { return *flag; });
+    co_await whenSet;
     then();
 }
 
