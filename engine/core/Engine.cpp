@@ -86,7 +86,7 @@ void Engine::AwakeIfReady(Component* c) {
     c->awoken_ = true;
     c->Awake();
     if (c->enabled_ && c->gameObject().activeInHierarchy() && !c->enableCalled_) {
-        c->enableCalled_ = true;
+        MarkRunning(c);
         c->OnEnable();
     }
 }
@@ -103,14 +103,39 @@ void Engine::EndDeferAwake() {
     deferredAwake_.clear();
 }
 
+void Engine::MarkRunning(Component* c) {
+    c->enableCalled_ = true;
+    if (c->runningIndex_ < 0) {
+        c->runningIndex_ = static_cast<int>(running_.size());
+        running_.push_back(c);
+    }
+    if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Engine::MarkStopped(Component* c) {
+    c->enableCalled_ = false;
+    if (c->runningIndex_ >= 0) {
+        running_[c->runningIndex_] = nullptr;
+        c->runningIndex_ = -1;
+        runningDirty_ = true;
+    }
+}
+
+void Engine::CompactRunning() {
+    if (!runningDirty_) return;
+    runningDirty_ = false;
+    std::erase(running_, nullptr);
+    for (size_t i = 0; i < running_.size(); ++i) running_[i]->runningIndex_ = static_cast<int>(i);
+}
+
 template <class Fn>
 void Engine::ForEachActive(Fn&& fn) {
-    // Components added during the pass wait for the next one.
-    size_t n = components_.size();
+    // Only components between OnEnable and OnDisable are visited, so a pool full of inactive
+    // units costs nothing. Components that start running during the pass wait for the next one.
+    size_t n = running_.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->IsDestroyPending() || !c->enabled_ || !c->awoken_) continue;
-        if (!c->gameObject_->activeInHierarchy()) continue;
+        Component* c = running_[i];
+        if (!c || c->IsDestroyPending()) continue;
         fn(c);
     }
 }
@@ -132,14 +157,14 @@ void Engine::RunFixedSteps(float frameSeconds) {
 }
 
 void Engine::RunStarts() {
-    size_t n = components_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ || c->IsDestroyPending() || !c->enabled_ || !c->awoken_) continue;
-        if (!c->gameObject_->activeInHierarchy()) continue;
+    // Components that start running during a Start wait for the next frame.
+    startBatch_.swap(pendingStart_);
+    for (Component* c : startBatch_) {
+        if (c->started_ || !c->enableCalled_ || c->IsDestroyPending()) continue;
         c->started_ = true;
         c->Start();
     }
+    startBatch_.clear();
 }
 
 void Engine::Tick(float frameSeconds) {
@@ -167,6 +192,7 @@ void Engine::Tick(float frameSeconds) {
     ProcessDestroys();
     scenes_->ProcessPendingLoad();
     ProcessDestroys();
+    CompactRunning();
     if (onDraw) onDraw();
 }
 
@@ -186,7 +212,7 @@ void Engine::RequestDestroy(Component* component) {
 
 void Engine::DestroyComponentNow(Component* c) {
     if (c->enableCalled_) {
-        c->enableCalled_ = false;
+        MarkStopped(c);
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
@@ -225,6 +251,7 @@ void Engine::ProcessDestroys() {
     if (!componentsDirty_) return;
     componentsDirty_ = false;
     std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
+    std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(deferredAwake_, [](Component* c) { return !c->IsAlive(); });
     for (auto& obj : objects_)
         std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) {

@@ -86,6 +86,9 @@ public:
     void EndDeferAwake();
     bool awakeDeferred() const { return deferAwake_ > 0; }
     void AwakeIfReady(Component* c);
+    // A component runs (gets Start, Update, FixedUpdate, LateUpdate) between OnEnable and OnDisable.
+    void MarkRunning(Component* c);
+    void MarkStopped(Component* c);
 
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -94,6 +97,7 @@ private:
     void RunFixedSteps(float frameSeconds);
     void RunStarts();
     void ProcessDestroys();
+    void CompactRunning();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     template <class Fn>
@@ -116,6 +120,10 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    std::vector<Component*> running_;  // nullptr where one stopped this frame
+    std::vector<Component*> pendingStart_;
+    std::vector<Component*> startBatch_;
+    bool runningDirty_ = false;
     std::vector<GameObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     std::vector<Component*> deferredAwake_;

@@ -53,7 +53,7 @@ void WaitUntil::await_suspend(Routine::Handle h) {
 void Routine::ChildAwaiter::await_suspend(Handle parent) {
     MarkWait(parent, WaitKind::Child);
     // The child belongs to whoever runs the parent; the scheduler fills the owner in.
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(RoutineAllocator<RoutineState>());
     state->handle = child.release();
     parent.promise().waitChild = state;
 }
@@ -69,7 +69,7 @@ void RoutineScheduler::Adopt(const std::shared_ptr<RoutineState>& state, Compone
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(RoutineAllocator<RoutineState>());
     state->handle = routine.release();
     Adopt(state, owner);
     return RoutineHandle(state);

@@ -19,6 +19,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/routine/RoutineMemory.h"
+
 namespace engine {
 
 class Component;
@@ -39,6 +41,8 @@ public:
             return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
         std::suspend_never initial_suspend() noexcept { return {}; }
+        static void* operator new(std::size_t bytes) { return RoutineMemory::Allocate(bytes); }
+        static void operator delete(void* p, std::size_t bytes) { RoutineMemory::Free(p, bytes); }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;

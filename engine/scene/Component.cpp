@@ -19,10 +19,10 @@ void Component::SetEnabled(bool on) {
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     // Disabling a component alone leaves its routines running.
     if (on && !enableCalled_) {
-        enableCalled_ = true;
+        Engine::Get().MarkRunning(this);
         OnEnable();
     } else if (!on && enableCalled_) {
-        enableCalled_ = false;
+        Engine::Get().MarkStopped(this);
         OnDisable();
     }
 }

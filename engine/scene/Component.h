@@ -52,6 +52,7 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    int runningIndex_ = -1;      // place in the engine's running list
 };
 
 }  // namespace engine

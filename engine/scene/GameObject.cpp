@@ -44,7 +44,7 @@ void GameObject::RefreshActive(bool parentActive) {
             if (!c->awoken_) {
                 engine.AwakeIfReady(c);
             } else if (c->enabled_ && !c->enableCalled_) {
-                c->enableCalled_ = true;
+                engine.MarkRunning(c);
                 c->OnEnable();
             }
             if (!activeInHierarchy_) return;  // a hook switched us off again
@@ -54,13 +54,15 @@ void GameObject::RefreshActive(bool parentActive) {
             Component* c = components_[i].get();
             engine.routines().StopAllOf(c);
             if (c->enableCalled_) {
-                c->enableCalled_ = false;
+                engine.MarkStopped(c);
                 c->OnDisable();
             }
         }
     }
-    auto children = transform_->children();
-    for (Transform* child : children) child->gameObject().RefreshActive(activeInHierarchy_);
+    // By index, not a copy: this runs on every pool lend and return and must not allocate.
+    const auto& children = transform_->children();
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 void GameObject::SetSceneRecursive(Scene* scene) {

@@ -24,6 +24,8 @@ constexpr float kHpBarTilt = 47.8f;
 void Character::Init(const BObjDetail& data) {
     detail = data;
     isDie = false;
+    // A pooled unit returned in the middle of its scale pop would otherwise come back shrunk.
+    transform().localScale = engine::Vector3(1, 1, 1);
     maxHp = data.hp;
     SetHp(data.hp);
     atkDmg = detail.atk;

@@ -25,6 +25,8 @@ void Dinosaur::Init(const BObjDetail& data) {
     detail = data;
     isDie = false;
     isAtk = false;
+    // A pooled unit returned in the middle of its scale pop would otherwise come back shrunk.
+    transform().localScale = engine::Vector3(1, 1, 1);
     maxHp = data.hp;
     SetHp(data.hp);
     atkDmg = detail.atk;

@@ -142,3 +142,22 @@ TEST_F(DinosaurTest, InitResetsAPooledUnitForItsNextLife) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(DinosaurTest, UnitReturnedMidPopComesBackAtFullSize) {
+    Begin();
+    Dinosaur* first = PlaceDino(2, ObjType::ALLY);
+    Frames(1);
+    first->DoScale();
+    Frames(3);  // part way through the 0.25 s pop
+    ASSERT_NE(first->transform().localScale.x, 1.f);
+    bm->ResetData();  // back to the pool mid-pop
+    Dinosaur* again = PlaceDino(2, ObjType::ALLY);
+    EXPECT_EQ(again, first);  // the same pooled instance
+    EXPECT_EQ(again->transform().localScale, engine::Vector3(1, 1, 1));
+}
+
+}  // namespace
+}  // namespace game::test
