@@ -252,7 +252,7 @@ std::string ReplaceNonWord(std::string_view text, std::string_view replacement) 
     size_t pos = 0;
     while (pos < text.size()) {
         size_t start = pos;
-        char32_t c;
+        char32_t c = 0;
         NextCodePoint(text, pos, c);
         if (IsWordChar(c)) {
             out.append(text.substr(start, pos - start));
