@@ -105,38 +105,49 @@ void Engine::EndDeferAwake() {
 
 void Engine::MarkRunning(Component* c) {
     c->enableCalled_ = true;
-    if (c->runningIndex_ < 0) {
-        c->runningIndex_ = static_cast<int>(running_.size());
-        running_.push_back(c);
+    // Listed once per hook it overrides (as far as known); a stop leaves the entry for the
+    // end-of-frame compaction, which also drops hooks found to be defaults.
+    for (int h = 0; h < kHookCount; ++h) {
+        unsigned char bit = static_cast<unsigned char>(1u << h);
+        if ((c->skipHooks_ & bit) || (c->inHookLists_ & bit)) continue;
+        c->inHookLists_ |= bit;
+        hookLists_[h].push_back(c);
     }
     if (!c->started_) pendingStart_.push_back(c);
 }
 
 void Engine::MarkStopped(Component* c) {
     c->enableCalled_ = false;
-    if (c->runningIndex_ >= 0) {
-        running_[c->runningIndex_] = nullptr;
-        c->runningIndex_ = -1;
-        runningDirty_ = true;
+    hooksDirty_ = true;
+}
+
+void Engine::CompactHooks() {
+    if (!hooksDirty_) return;
+    hooksDirty_ = false;
+    for (int h = 0; h < kHookCount; ++h) {
+        unsigned char bit = static_cast<unsigned char>(1u << h);
+        std::erase_if(hookLists_[h], [bit](Component* c) {
+            bool drop = !c->enableCalled_ || (c->skipHooks_ & bit);
+            if (drop) c->inHookLists_ &= static_cast<unsigned char>(~bit);
+            return drop;
+        });
     }
 }
 
-void Engine::CompactRunning() {
-    if (!runningDirty_) return;
-    runningDirty_ = false;
-    std::erase(running_, nullptr);
-    for (size_t i = 0; i < running_.size(); ++i) running_[i]->runningIndex_ = static_cast<int>(i);
-}
-
 template <class Fn>
-void Engine::ForEachActive(Fn&& fn) {
-    // Only components between OnEnable and OnDisable are visited, so a pool full of inactive
-    // units costs nothing. Components that start running during the pass wait for the next one.
-    size_t n = running_.size();
+void Engine::ForEachHook(int hook, Fn&& fn) {
+    // Only running components that override the hook are listed, so a pool full of inactive
+    // units and a screen full of UI nodes cost nothing. Components that start running during
+    // the pass wait for the next one.
+    auto& list = hookLists_[hook];
+    unsigned char bit = static_cast<unsigned char>(1u << hook);
+    size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = running_[i];
-        if (!c || c->IsDestroyPending()) continue;
+        Component* c = list[i];
+        if (!c->enableCalled_ || !c->started_ || c->IsDestroyPending() || (c->skipHooks_ & bit))
+            continue;
         fn(c);
+        if (c->skipHooks_ & bit) hooksDirty_ = true;  // it ran the default: drop it
     }
 }
 
@@ -148,9 +159,7 @@ void Engine::RunFixedSteps(float frameSeconds) {
     while (fixedAccumulator_ + 1e-6 >= GameClock::kFixedStep) {
         fixedAccumulator_ -= GameClock::kFixedStep;
         clock_.fixedTime += GameClock::kFixedStep;
-        ForEachActive([](Component* c) {
-            if (c->started_) c->FixedUpdate();
-        });
+        ForEachHook(kFixedUpdateHook, [](Component* c) { c->FixedUpdate(); });
         physics_->Step();
     }
     clock_.inFixedStep = false;
@@ -180,19 +189,15 @@ void Engine::Tick(float frameSeconds) {
     RunFixedSteps(frameSeconds);                                 // 2
     RunStarts();                                                 // 3
     ui_->ProcessPointer();
-    ForEachActive([](Component* c) {
-        if (c->started_) c->Update();
-    });
+    ForEachHook(kUpdateHook, [](Component* c) { c->Update(); });
     routines_->Resume(clock_.frameCount, clock_.time);           // 4
     animation_->Advance(clock_.deltaTime);                       // 5
     tweens_->Advance(clock_.deltaTime);                          // 6
-    ForEachActive([](Component* c) {                             // 7
-        if (c->started_) c->LateUpdate();
-    });
+    ForEachHook(kLateUpdateHook, [](Component* c) { c->LateUpdate(); });  // 7
     ProcessDestroys();
     scenes_->ProcessPendingLoad();
     ProcessDestroys();
-    CompactRunning();
+    CompactHooks();
     if (onDraw) onDraw();
 }
 
@@ -250,6 +255,7 @@ void Engine::ProcessDestroys() {
     }
     if (!componentsDirty_) return;
     componentsDirty_ = false;
+    CompactHooks();  // before any component memory goes
     std::erase_if(components_, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(deferredAwake_, [](Component* c) { return !c->IsAlive(); });

@@ -97,11 +97,11 @@ private:
     void RunFixedSteps(float frameSeconds);
     void RunStarts();
     void ProcessDestroys();
-    void CompactRunning();
+    void CompactHooks();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
     template <class Fn>
-    void ForEachActive(Fn&& fn);
+    void ForEachHook(int hook, Fn&& fn);
 
     GameClock clock_;
     double fixedAccumulator_ = 0;
@@ -120,10 +120,12 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    std::vector<Component*> running_;  // nullptr where one stopped this frame
+    // Per-frame hooks, in the order of Component::kSkip* bits.
+    static constexpr int kUpdateHook = 0, kFixedUpdateHook = 1, kLateUpdateHook = 2, kHookCount = 3;
+    std::vector<Component*> hookLists_[kHookCount];
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
-    bool runningDirty_ = false;
+    bool hooksDirty_ = false;
     std::vector<GameObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     std::vector<Component*> deferredAwake_;

@@ -36,9 +36,11 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
+    // The defaults note that they are not overridden, so the engine stops calling them: most
+    // components (transforms, UI nodes) have no per-frame work. Overrides must not call them.
+    virtual void Update() { skipHooks_ |= kSkipUpdate; }
+    virtual void FixedUpdate() { skipHooks_ |= kSkipFixedUpdate; }
+    virtual void LateUpdate() { skipHooks_ |= kSkipLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Raised by the Animator on this object when a state reaches one of its timed events.
@@ -52,7 +54,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
-    int runningIndex_ = -1;      // place in the engine's running list
+    static constexpr unsigned char kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
+    unsigned char skipHooks_ = 0;    // hooks known to be the empty defaults
+    unsigned char inHookLists_ = 0;  // hook lists of the engine holding this component
 };
 
 }  // namespace engine
