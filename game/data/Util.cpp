@@ -2,6 +2,7 @@
 #include "game/data/Util.h"
 
 #include <cassert>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -26,6 +27,13 @@ const std::string& UnlockPrefix(CharacterType type) {
 // general text.
 std::string WholeText(float whole) {
     if (!std::isfinite(whole)) return engine::FormatGeneral(whole);
+    // Every coin drop prints a label: whole floats below 9e18 are exact in 64 bits, and their
+    // text fits the string's own buffer, so this path never touches the heap.
+    if (std::fabs(whole) < 9e18f) {
+        char buf[24];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(whole));
+        return std::string(buf, end);
+    }
     engine::DecimalDigits d = engine::ExactDigits(whole);
     if (d.digits == "0") return "0";
     std::string text = d.negative ? "-" : "";
