@@ -10,6 +10,7 @@
 #include "content/Sounds.h"
 #include "content/UnitTemplates.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/resources/ResourceStore.h"
@@ -74,13 +75,34 @@ std::vector<Transform*> BuildSlots(const char* name, GameObject* board, bool ene
     return slots;
 }
 
-// Two-tone tiles under the ally cells: what the player arranges units on.
+// The checkered floor of both halves: warm on the ally side, cool on the enemy side.
+void BuildFloor(GameObject* board) {
+    GameObject* floor = Make("floor", board);
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < kSlotsPerSide; ++i) {
+            Vector3 at = side ? EnemySlotPosition(i) : AllySlotPosition(i);
+            GameObject* tile = Make("floor_tile", floor, at);
+            tile->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
+            auto* look = tile->AddComponent<engine::MeshRenderer>();
+            look->mesh = "board_tile";
+            look->variant = side * 2 + ((i / kSlotsPerRow + i % kSlotsPerRow) & 1);
+            look->outline = false;
+            look->badge = false;
+        }
+}
+
+// Outlines of the ally cells: where the player can put units; hidden during the fight.
 GameObject* BuildGrid(GameObject* board) {
     GameObject* grid = Make("grid", board);
     for (int i = 0; i < kSlotsPerSide; ++i) {
         std::string name = "tile_" + std::to_string(i);
         GameObject* tile = Make(name.c_str(), grid, AllySlotPosition(i) + Vector3(0, 0.01f, 0));
         tile->transform().localScale = {kSlotSpacing * 0.94f, 1, kSlotSpacing * 0.94f};
+        auto* look = tile->AddComponent<engine::MeshRenderer>();
+        look->mesh = "slot_highlight";
+        look->color = {1, 1, 1, 0.55f};
+        look->outline = false;
+        look->badge = false;
     }
     return grid;
 }
@@ -175,10 +197,16 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
 
     std::vector<Transform*> allySlots = BuildSlots("AllySlots", board, false);
     std::vector<Transform*> enemySlots = BuildSlots("EnemySlots", board, true);
+    BuildFloor(board);
     GameObject* grid = BuildGrid(board);
 
     GameObject* pointSelect = Make("pointSelect", board);
     pointSelect->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
+    auto* highlight = pointSelect->AddComponent<engine::MeshRenderer>();
+    highlight->mesh = "slot_highlight";
+    highlight->color = {1, 0.9f, 0.3f, 1};
+    highlight->outline = false;
+    highlight->badge = false;
     pointSelect->SetActive(false);
     GameObject* cube = Make("cube", board);
     cube->transform().localScale = {0.2f, 0.2f, 0.2f};

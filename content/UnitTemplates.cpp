@@ -3,10 +3,13 @@
 #include "content/UnitTemplates.h"
 
 #include "content/Sounds.h"
+#include <cstdlib>
+
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -24,6 +27,13 @@
 namespace content {
 
 namespace {
+
+// The level a template name ends with: "DinoLv7" gives 7.
+int LevelInName(const std::string& name) {
+    size_t i = name.size();
+    while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9') --i;
+    return i < name.size() ? std::atoi(name.c_str() + i) : 1;
+}
 
 using engine::GameObject;
 using engine::Transform;
@@ -91,6 +101,10 @@ UnitParts BuildUnitBody(const UnitRow& row,
     p.model->transform().localScale = {row.modelScale, row.modelScale, row.modelScale};
     p.anim = p.model->AddComponent<engine::Animator>();
     p.anim->controller = std::move(controller);
+    // The renderer builds the body from the family and level and poses it from the animator.
+    auto* body = p.model->AddComponent<engine::MeshRenderer>();
+    body->mesh = row.name.rfind("DinoLv", 0) == 0 ? "dino" : "warrior";
+    body->variant = LevelInName(row.name);
     return p;
 }
 
@@ -157,6 +171,10 @@ GameObject* BuildBullet(const BulletRow& row, Transform* parent) {
     bullet->colAtk = row.colAtk;
     GameObject* mesh = Child("mesh", root);
     mesh->transform().localScale = {row.radius, row.radius, row.radius * 3};
+    auto* look = mesh->AddComponent<engine::MeshRenderer>();
+    look->mesh = "bullet";
+    look->variant = LevelInName(row.name);
+    look->badge = false;
     return root;
 }
 

@@ -2,6 +2,9 @@
 #include "render/UiBatch.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
 #include <set>
 
 #include "engine/log/Log.h"
@@ -43,7 +46,50 @@ SpriteStyle StyleForSprite(std::string_view sprite) {
         {"gift", {Shape::Gift, {1, 0.35f, 0.45f, 1}, 0, 0}},
         {"sword", {Shape::Sword, {0.85f, 0.9f, 1, 1}, 0, 0}},
         {"skull", {Shape::Skull, {1, 1, 1, 1}, 0, 0}},
+        // The names the game's screens use.
+        {"panel_header", {Shape::Panel, {1, 0.62f, 0.2f, 1}, 40, 14}},
+        {"blocker", {Shape::Panel, {0.05f, 0.06f, 0.12f, 0.6f}, -1, 0}},
+        {"white", {Shape::Panel, {1, 1, 1, 1}, -1, 0}},
+        {"close", {Shape::Circle, {0.96f, 0.34f, 0.32f, 1}, 0, 0}},
+        {"icon_coin", {Shape::Coin, {1, 0.8f, 0.15f, 1}, 0, 0}},
+        {"icon_ad", {Shape::Triangle, {1, 1, 1, 1}, 0, 0}},
+        {"icon_card", {Shape::Card, {0.35f, 0.6f, 1, 1}, 0, 0}},
+        {"icon_settings", {Shape::Gear, {0.95f, 0.95f, 1, 1}, 0, 0}},
+        {"icon_gift", {Shape::Gift, {1, 0.35f, 0.45f, 1}, 0, 0}},
+        {"icon_battle", {Shape::Sword, {0.85f, 0.9f, 1, 1}, 0, 0}},
+        {"icon_boss", {Shape::Skull, {1, 1, 1, 1}, 0, 0}},
+        {"icon_lock", {Shape::Lock, {1, 0.85f, 0.3f, 1}, 0, 0}},
+        {"icon_star", {Shape::Star, {1, 0.84f, 0.2f, 1}, 0, 0}},
+        {"icon_star_empty", {Shape::Star, {0.55f, 0.58f, 0.66f, 1}, 0, 0}},
+        {"icon_sound_on", {Shape::Circle, {0.36f, 0.82f, 0.3f, 1}, 0, 0}},
+        {"icon_sound_off", {Shape::Circle, {0.68f, 0.7f, 0.76f, 1}, 0, 0}},
+        {"icon_hand", {Shape::Triangle, {1, 0.92f, 0.8f, 1}, 0, 0}},
+        {"icon_check", {Shape::Plus, {0.36f, 0.82f, 0.3f, 1}, 0, 0}},
+        {"icon_dino", {Shape::Circle, {0.45f, 0.85f, 0.35f, 1}, 0, 0}},
+        {"icon_warrior", {Shape::Circle, {0.35f, 0.6f, 1, 1}, 0, 0}},
+        {"icon_trophy", {Shape::Star, {1, 0.75f, 0.1f, 1}, 0, 0}},
+        {"hp_ally", {Shape::Panel, {0.35f, 0.9f, 0.3f, 1}, -1, 0}},
+        {"hp_bar_ally", {Shape::Panel, {0.35f, 0.9f, 0.3f, 1}, -1, 0}},
+        {"hp_enemy", {Shape::Panel, {0.95f, 0.25f, 0.25f, 1}, -1, 0}},
+        {"hp_bar_enemy", {Shape::Panel, {0.95f, 0.25f, 0.25f, 1}, -1, 0}},
+        {"dot", {Shape::Circle, {0.55f, 0.58f, 0.66f, 1}, 0, 0}},
+        {"dot_filled", {Shape::Circle, {1, 0.8f, 0.2f, 1}, 0, 0}},
+        {"dial", {Shape::Circle, {1, 1, 1, 1}, 0, 0}},
+        {"dial_sector", {Shape::Panel, {1, 1, 1, 1}, 12, 0}},
+        {"glow", {Shape::Circle, {1, 0.95f, 0.6f, 0.5f}, 0, 0}},
+        {"spinner", {Shape::Ring, {1, 1, 1, 1}, 0, 0}},
+        {"card_locked", {Shape::Card, {0.45f, 0.48f, 0.56f, 1}, 0, 0}},
     };
+    // Card art: one tint per family, brighter with the level.
+    auto cardArt = [](std::string_view prefix, std::string_view name, Color base) {
+        if (name.substr(0, prefix.size()) != prefix) return std::optional<SpriteStyle>{};
+        int lv = std::atoi(std::string(name.substr(prefix.size())).c_str());
+        float k = 0.75f + 0.025f * static_cast<float>(std::clamp(lv, 1, 10));
+        return std::optional<SpriteStyle>{
+            SpriteStyle{Shape::Card, {base.r * k, base.g * k, base.b * k, 1}, 0, 0}};
+    };
+    if (auto dino = cardArt("card_dino_", sprite, {0.45f, 0.95f, 0.4f, 1})) return *dino;
+    if (auto warrior = cardArt("card_warrior_", sprite, {0.4f, 0.65f, 1, 1})) return *warrior;
     for (const Entry& e : kStyles)
         if (e.name == sprite) return e.style;
     static std::set<std::string, std::less<>> warned;
