@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "audio/ClipSynth.h"
+#include "audio/InstallSoundBackend.h"
 #include "content/Scenes.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -58,6 +60,12 @@ App::App(const Options& options) : options_(options) {
     if (!options.remoteConfigPath.empty())
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
+
+    // Sound: the clips always exist (the game refers to them); only a window plays them.
+    if (options.headless)
+        audio::RegisterGameClips(engine_->audio());
+    else
+        audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
     engine_->scenes().LoadSceneAsync("GamePlay");

@@ -251,10 +251,11 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     source->playOnAwake = false;
     auto* sound = soundObj->AddComponent<game::SoundManager>();
     sound->audioSource = source;
-    sound->btnSound = Sounds().button;
-    sound->coinSound = Sounds().coin;
-    sound->victorySound = Sounds().victory;
-    sound->defeatSound = Sounds().defeat;
+    SoundBank sounds = Sounds();
+    sound->btnSound = sounds.button;
+    sound->coinSound = sounds.coin;
+    sound->victorySound = sounds.victory;
+    sound->defeatSound = sounds.defeat;
 
     BuildHud(board);
 

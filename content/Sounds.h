@@ -1,5 +1,6 @@
-// The game's sound effects, synthesised once at start-up (no sound files ship with the game)
-// and shared by every source that plays them.
+// The game's sound effects by role. The clips themselves are synthesised at start-up by the
+// sound backend and registered with the engine's audio system by name; a clip that is not
+// registered (tests, tools) is null, and a null clip plays nothing.
 #pragma once
 
 #include <memory>
@@ -9,17 +10,12 @@
 namespace content {
 
 struct SoundBank {
-    std::shared_ptr<engine::AudioClip> bite;   // dinosaur attack
-    std::shared_ptr<engine::AudioClip> shoot;  // warrior attack
-    std::shared_ptr<engine::AudioClip> spawn;  // a bought unit lands
-    std::shared_ptr<engine::AudioClip> merge;  // a merge produces a unit
-    std::shared_ptr<engine::AudioClip> button;
-    std::shared_ptr<engine::AudioClip> coin;
-    std::shared_ptr<engine::AudioClip> victory;
-    std::shared_ptr<engine::AudioClip> defeat;
+    std::shared_ptr<engine::AudioClip> dinoAttack, dinoSpawn, dinoMerge;
+    std::shared_ptr<engine::AudioClip> warriorAttack, warriorSpawn, warriorMerge;
+    std::shared_ptr<engine::AudioClip> button, coin, victory, defeat;
 };
 
-// Built on first use.
-const SoundBank& Sounds();
+// Looked up in the current engine's audio system each time (templates are built rarely).
+SoundBank Sounds();
 
 }  // namespace content

@@ -122,8 +122,6 @@ void FillUnit(Unit* unit, const UnitParts& p, const UnitRow& row) {
     unit->hpBar = p.hpBar;
     unit->atkRange = row.atkRange;
     unit->speed = row.speed;
-    unit->spawnSound = Sounds().spawn;
-    unit->mergeSound = Sounds().merge;
 }
 
 }  // namespace
@@ -146,7 +144,10 @@ GameObject* BuildDino(const UnitRow& row,
     UnitParts p = BuildUnitBody(row, std::move(controller), parent);
     auto* dino = p.root->AddComponent<game::Dinosaur>();
     FillUnit(dino, p, row);
-    dino->atkSound = Sounds().bite;
+    SoundBank sounds = Sounds();
+    dino->atkSound = sounds.dinoAttack;
+    dino->spawnSound = sounds.dinoSpawn;
+    dino->mergeSound = sounds.dinoMerge;
     p.model->AddComponent<game::DinoEvent>()->dinosaur = dino;
     return p.root;
 }
@@ -157,7 +158,10 @@ GameObject* BuildCharacter(const UnitRow& row,
     UnitParts p = BuildUnitBody(row, std::move(controller), parent);
     auto* warrior = p.root->AddComponent<game::Character>();
     FillUnit(warrior, p, row);
-    warrior->atkSound = Sounds().shoot;
+    SoundBank sounds = Sounds();
+    warrior->atkSound = sounds.warriorAttack;
+    warrior->spawnSound = sounds.warriorSpawn;
+    warrior->mergeSound = sounds.warriorMerge;
     // The muzzle, in the model's units: chest height, a little in front.
     warrior->hook = &Child("hook", p.model, {0.25f, 0.75f, 0.5f})->transform();
     p.model->AddComponent<game::WeaponEvent>()->character = warrior;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestSupport.h"
+#include "audio/ClipSynth.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -41,6 +42,7 @@ protected:
         tables.dinos[2].radius = 0.61f;
         tables.bullets[6].colAtk = 0.77f;
         tables.bullets[6].speed = 31;
+        audio::RegisterGameClips(engine.audio());  // the app registers them at start-up
         RegisterUnitTemplates(engine.resources(), tables);
     }
     void TearDown() override { test::ResetGameInstances(); }
