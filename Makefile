@@ -14,10 +14,14 @@ debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# No window yet: the game runs headless on a short built-in script and prints what it does.
+# Opens the game's window; with no display at all it runs the headless demo script instead.
 play: release
-	@echo "mergeboard: no window in this build yet; running the headless demo script"
-	./build/release/mergeboard --headless --script examples/demo.txt
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+		./build/release/mergeboard; \
+	else \
+		echo "mergeboard: no display here; running the headless demo script instead"; \
+		./build/release/mergeboard --headless --script examples/demo.txt; \
+	fi
 
 test: debug
 	ctest --preset debug
