@@ -88,6 +88,10 @@ SpriteStyle StyleForSprite(std::string_view sprite) {
         return std::optional<SpriteStyle>{
             SpriteStyle{Shape::Card, {base.r * k, base.g * k, base.b * k, 1}, 0, 0}};
     };
+    // Locked pictures first: "card_dino_lock_3" also starts with "card_dino_".
+    if (sprite.starts_with("card_dino_lock_") || sprite.starts_with("card_char_lock_"))
+        return {Shape::Card, {0.45f, 0.48f, 0.56f, 1}, 0, 0};
+    if (auto warrior = cardArt("card_char_", sprite, {0.4f, 0.65f, 1, 1})) return *warrior;
     if (auto dino = cardArt("card_dino_", sprite, {0.45f, 0.95f, 0.4f, 1})) return *dino;
     if (auto warrior = cardArt("card_warrior_", sprite, {0.4f, 0.65f, 1, 1})) return *warrior;
     for (const Entry& e : kStyles)
