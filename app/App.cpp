@@ -13,8 +13,11 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "platform/FileRemoteConfig.h"
+#include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/LocalAppServicesCore.h"
 #include "platform/LocalNotifications.h"
+#include "platform/Settings.h"
 
 #ifndef MERGEBOARD_RESOURCES
 #define MERGEBOARD_RESOURCES "resources"
@@ -55,9 +58,16 @@ App::App(const Options& options) : options_(options) {
     auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
     analytics_ = analytics.get();
     services.analytics = std::move(analytics);
+    platform::Settings::SetCurrent(platform::Settings::Load(dataDir_));
+    const platform::Settings& settings = platform::Settings::Current();
+    services.appServices =
+        std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
     if (!options.remoteConfigPath.empty())
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
+    else
+        services.remoteConfig = std::make_unique<platform::HttpRemoteConfig>(
+            settings.remote_config_url, settings.remote_config_timeout_ms);
 
     content::RegisterContent();
     engine_->scenes().LoadSceneAsync("GamePlay");
