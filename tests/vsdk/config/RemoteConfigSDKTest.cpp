@@ -110,7 +110,7 @@ TEST_F(RemoteConfigLoad, NoServiceEndsAtOnceWithTheCache) {
     engine.platform().remoteConfig.reset();
     engine.prefs().SetString("rc_Name", "cached");
     TestConfig* config = Make();
-    Frames(1);
+    Frames(2);  // the scene start, then the start-up check's report
     EXPECT_TRUE(config->IsLoaded());
     EXPECT_EQ(config->Name, "cached");
     EXPECT_EQ(raised, 1);
