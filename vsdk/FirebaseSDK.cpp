@@ -42,6 +42,7 @@ void FirebaseSDK::Awake() {
         return;
     }
     instance = this;
+    firebaseStatus = FirebaseStatus::INIT;  // this check's outcome is still to come
 }
 
 void FirebaseSDK::Start() {
