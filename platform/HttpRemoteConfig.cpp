@@ -155,9 +155,8 @@ void HttpRemoteConfig::FetchAsync(Done done) {
         if (done) done();
         return;
     }
-    auto since = lastSuccess_ ? std::chrono::steady_clock::now() - *lastSuccess_
-                              : std::chrono::steady_clock::duration::max();
-    if (lastSuccess_ && since < std::chrono::milliseconds(settings_.minimumFetchIntervalMs)) {
+    if (lastSuccess_ && std::chrono::steady_clock::now() - *lastSuccess_ <
+                            std::chrono::milliseconds(settings_.minimumFetchIntervalMs)) {
         status_ = engine::FetchStatus::Success;  // the values fetched last time serve
         if (done) done();
         return;
