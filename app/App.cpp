@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/KitSetup.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -70,7 +72,9 @@ App::App(const Options& options) : options_(options) {
             settings.remote_config_url, settings.remote_config_timeout_ms);
 
     content::RegisterContent();
-    engine_->scenes().LoadSceneAsync("GamePlay");
+    InstallKit(settings, options.adsSpec, dataDir_);
+    if (options.adTestPanel) ShowAdTestPanelOverGameScene();
+    engine_->scenes().LoadSceneAsync("Loading");
 }
 
 void App::Frame(float seconds) {
@@ -88,6 +92,7 @@ void App::Quit() {
 App::~App() {
     Quit();
     engine_.reset();
+    RemoveKit();
     engine::Log::CloseFile();
 }
 
