@@ -1,6 +1,8 @@
 // The ads' driver commands and dump fields.
 #include "app/AdsCommands.h"
 
+#include <memory>
+
 #include "app/KitSetup.h"
 #include "content/AdTestPanel.h"
 #include "engine/core/Engine.h"
@@ -114,9 +116,14 @@ void AddAdsCommands(HeadlessDriver& driver, App&) {
         "ad", [&driver](const std::vector<std::string>& a) { return AdCommand(driver, a); });
     driver.AddCommand("click", Click);
 
-    driver.AddDumpField([](Json& d) {
+    // How often the remote configuration's loaded event has been raised in this run.
+    auto loadedRaised = std::make_shared<int>(0);
+    vsdk::RemoteConfigSDK::onLoaded.Add([loadedRaised] { ++*loadedRaised; });
+
+    driver.AddDumpField([loadedRaised](Json& d) {
         game::RemoteConfig* rc = game::RemoteConfig::instance;
         d["loaded"] = rc && rc->IsLoaded();
+        d["loadedRaised"] = *loadedRaised;
         d["ads"] = AdsState();
         d["adTestPanel"] = TestPanelLabel();
         // After the product events of the game's dump field, in the order sent.

@@ -7,10 +7,10 @@
 //   until scene=NAME SECONDS runs frames until NAME is the active scene (through the game's
 //                            until command)
 //
-// and in every dump: loaded (the remote configuration has loaded), ads {showing,
-// interstitialReady, rewardedReady, nextAdsTime, nextGameCount, bannerShown,
-// collapBannerRequests}, adTestPanel (the test panel's label, or null) and the attribution
-// events appended to events.
+// and in every dump: loaded (the remote configuration has loaded), loadedRaised (how often its
+// loaded event was raised), ads {showing, interstitialReady, rewardedReady, nextAdsTime,
+// nextGameCount, bannerShown, collapBannerRequests}, adTestPanel (the test panel's label, or
+// null) and the attribution events appended to events.
 #pragma once
 
 #include "app/App.h"
