@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include "app/KitSetup.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -15,8 +17,11 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "platform/FileRemoteConfig.h"
+#include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/LocalAppServicesCore.h"
 #include "platform/LocalNotifications.h"
+#include "platform/Settings.h"
 
 #ifndef MERGEBOARD_RESOURCES
 #define MERGEBOARD_RESOURCES "resources"
@@ -57,9 +62,16 @@ App::App(const Options& options) : options_(options) {
     auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
     analytics_ = analytics.get();
     services.analytics = std::move(analytics);
+    platform::Settings::SetCurrent(platform::Settings::Load(dataDir_));
+    const platform::Settings& settings = platform::Settings::Current();
+    services.appServices =
+        std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
     if (!options.remoteConfigPath.empty())
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
+    else
+        services.remoteConfig = std::make_unique<platform::HttpRemoteConfig>(
+            settings.remote_config_url, settings.remote_config_timeout_ms);
 
     // Sound: the clips always exist (the game refers to them); only a window plays them.
     if (options.headless)
@@ -68,7 +80,9 @@ App::App(const Options& options) : options_(options) {
         audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
-    engine_->scenes().LoadSceneAsync("GamePlay");
+    InstallKit(settings, options.adsSpec, dataDir_);
+    if (options.adTestPanel) ShowAdTestPanelOverGameScene();
+    engine_->scenes().LoadSceneAsync("Loading");
 }
 
 void App::Frame(float seconds) {
@@ -86,6 +100,7 @@ void App::Quit() {
 App::~App() {
     Quit();
     engine_.reset();
+    RemoveKit();
     engine::Log::CloseFile();
 }
 

@@ -1,9 +1,13 @@
 #include "app/Commands.h"
 
+#include "app/AdsCommands.h"
 #include "app/GameCommands.h"
 
 namespace app {
 
-void AddCommonCommands(HeadlessDriver& driver, App& app) { AddGameCommands(driver, app); }
+void AddCommonCommands(HeadlessDriver& driver, App& app) {
+    AddGameCommands(driver, app);
+    AddAdsCommands(driver, app);
+}
 
 }  // namespace app

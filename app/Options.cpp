@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "app/KitSetup.h"
+
 namespace app {
 
 static bool ParseUnsigned(const std::string& s, unsigned& out) {
@@ -54,6 +56,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfigPath)) return std::nullopt;
+        } else if (a == "--ads") {
+            platform::LocalAdNetworkSettings check;
+            if (!value(o.adsSpec) || !ApplyAdsSpec(o.adsSpec, check, error)) return std::nullopt;
+        } else if (a == "--ad-test-panel") {
+            o.adTestPanel = true;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -72,7 +79,8 @@ std::string DefaultDataDir() {
 
 std::string UsageText() {
     return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
-           "[--screen WxH] [--remote-config FILE]\n";
+           "[--screen WxH] [--remote-config FILE] [--ads fill=F,load=S,length=S] "
+           "[--ad-test-panel]\n";
 }
 
 }  // namespace app

@@ -15,6 +15,8 @@ struct Options {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string remoteConfigPath;  // empty: no remote configuration is served
+    std::string adsSpec;           // --ads fill=F,load=S,length=S; empty: the settings' values
+    bool adTestPanel = false;      // the ads test panel over the game scene
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

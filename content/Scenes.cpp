@@ -7,6 +7,7 @@
 #include "content/BoardLayout.h"
 #include "content/ContentData.h"
 #include "content/GameSceneGate.h"
+#include "content/LoadingScene.h"
 #include "content/Sounds.h"
 #include "content/UnitTemplates.h"
 #include "engine/audio/AudioSource.h"
@@ -45,21 +46,6 @@ GameObject* Make(const char* name, GameObject* parent, Vector3 at = {0, 0, 0}) {
     GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
     o->transform().localPosition = at;
     return o;
-}
-
-// The object that outlives scene loads: saved progress, cards and the tuning values.
-void BuildConfigObject() {
-    GameObject* config = GameObject::Create(kConfigObjectName);
-    // RemoteConfig first: its start applies the cached values before GlobalConfig's first-run
-    // setup reads StartCoin.
-    config->AddComponent<game::RemoteConfig>();
-    auto* global = config->AddComponent<game::GlobalConfig>();
-    CardTables cards = LoadCardTables(engine::Resources::LoadText("Data/cards"));
-    global->liDinoCard = std::move(cards.liDinoCard);
-    global->liCharCard = std::move(cards.liCharCard);
-    global->spHpAlly = cards.spHpAlly;
-    global->spHpEnemy = cards.spHpEnemy;
-    engine::DontDestroyOnLoad(config);
 }
 
 std::vector<Transform*> BuildSlots(const char* name, GameObject* board, bool enemy) {
@@ -266,6 +252,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
 
 void RegisterScenes() {
     engine::Engine::Get().scenes().RegisterScene("GamePlay", BuildGamePlay);
+    engine::Engine::Get().scenes().RegisterScene(kLoadingSceneName, BuildLoading);
 }
 
 void RegisterContent() {

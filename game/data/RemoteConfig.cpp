@@ -1,8 +1,6 @@
 // The game's tuning values: the field table for the merge and cache, and the level design.
 #include "game/data/RemoteConfig.h"
 
-#include <cstdlib>
-
 #include "engine/log/Log.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
@@ -22,11 +20,6 @@ bool ParseDesign(const std::string& text, ConfigLvDesign& out) {
 }
 
 }  // namespace
-
-std::string RemoteConfig::DefaultSdkKey() {
-    const char* key = std::getenv("MERGEBOARD_MAX_SDK_KEY");
-    return key ? key : "";
-}
 
 void RemoteConfig::Awake() {
     if (instance && instance != this) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/data/ConfigLvDesign.h"
+#include "platform/Settings.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
 namespace game {
@@ -23,8 +24,9 @@ public:
     std::string Max_BannerAdUnitId_IOS;
     std::string Max_InterstitialAdUnitId_IOS;
     std::string Max_RewardedAdUnitId_IOS;
-    std::string Max_SDKKey = DefaultSdkKey();  // deployment setting, never compiled in
-    std::string IRC_ADR;
+    // The ids and keys of a deployment come from its settings, never compiled in.
+    std::string Max_SDKKey = platform::Settings::Current().Max_SDKKey;
+    std::string IRC_ADR = platform::Settings::Current().IRC_ADR;
     std::string IRC_IOS;
     float YSelected = 1.0f;
     float ZSelected = 0.f;
@@ -49,12 +51,9 @@ public:
     int CountTimeDontTouchMode = 0;
     int GoogleCMPMode = 1;
     int CollapBannerMode = 1;
-    std::string IdCollapBannerADR;
+    std::string IdCollapBannerADR = platform::Settings::Current().IdCollapBannerADR;
     int LvInterIG = 2;
     int TimeInterIG = 30;
-
-    // The MERGEBOARD_MAX_SDK_KEY environment variable, else empty.
-    static std::string DefaultSdkKey();
 
     // Parses LvDesign (or the built-in design when it is empty) into configLvDesign.
     void LoadConfigLvDesign();

@@ -10,6 +10,9 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/routine/Routine.h"
+#include "engine/scene/Object.h"
+#include "vsdk/FirebaseSDK.h"
 
 namespace vsdk {
 
@@ -44,13 +47,6 @@ engine::Routine CAfter(float seconds, std::function<void()> then) {
     then();
 }
 
-engine::Routine CWhenSet(std::shared_ptr<bool> flag, std::function<void()> then) {
-    // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
-    engine::WaitUntil whenSet([flag] { return *flag; });
-    co_await whenSet;
-    then();
-}
-
 }  // namespace
 
 void RemoteConfigSDK::Start() {
@@ -64,9 +60,23 @@ void RemoteConfigSDK::InitRemoteConfig() {
         return;
     }
     LoadFromPrefs();
-    engine::IRemoteConfigService* service = engine::Engine::Get().platform().remoteConfig.get();
-    FbRemoteConfigInstance = service;
-    LoadRemoteConfig(service != nullptr);
+    // The handler may outlive this component; it holds a weak reference.
+    engine::Ref<RemoteConfigSDK> self(this);
+    auto load = [self](bool firebaseReady) {
+        if (RemoteConfigSDK* config = self.get()) config->LoadRemoteConfig(firebaseReady);
+    };
+    FirebaseSDK* startUp = FirebaseSDK::instance;
+    if (!startUp) {
+        // A scene without the start-up component (a game scene started alone): run its check
+        // here, so the load never waits for a report that cannot come.
+        FirebaseSDK::CheckDependencies(*this, load);
+    } else if (FirebaseSDK::firebaseStatus == FirebaseStatus::READY ||
+               FirebaseSDK::firebaseStatus == FirebaseStatus::FAILED) {
+        // Its one report has gone already (an earlier scene).
+        LoadRemoteConfig(FirebaseSDK::firebaseStatus == FirebaseStatus::READY);
+    } else {
+        startUp->onInitialized.Add(load);
+    }
 }
 
 void RemoteConfigSDK::LoadRemoteConfig(bool firebaseReady) {
@@ -78,15 +88,29 @@ void RemoteConfigSDK::LoadRemoteConfig(bool firebaseReady) {
 }
 
 void RemoteConfigSDK::FetchDataAsync() {
-    engine::IRemoteConfigService* service = FbRemoteConfigInstance;
-    service->SetMinimumFetchIntervalMs(0);
+    StartRoutine(CFetchDataAsync(FbRemoteConfigInstance));
+}
+
+engine::Routine RemoteConfigSDK::CFetchDataAsync(engine::IRemoteConfigService* service) {
+    // Each step goes on once the service has answered the previous one, whatever its outcome:
+    // at once when it answered inside the call, else on a later frame. Named awaiters: g++ 12
+    // destroys non-trivial temporaries of a co_await expression twice.
+    auto applied = std::make_shared<bool>(false);
     auto fetched = std::make_shared<bool>(false);
+    auto activated = std::make_shared<bool>(false);
+    engine::WaitUntil whenApplied([applied] { return *applied; });
+    engine::WaitUntil whenFetched([fetched] { return *fetched; });
+    engine::WaitUntil whenActivated([activated] { return *activated; });
+
+    engine::RemoteConfigSettings settings = service->Settings();
+    settings.minimumFetchIntervalMs = 0;
+    service->SetSettingsAsync(settings, [applied] { *applied = true; });
+    if (!*applied) co_await whenApplied;
     service->FetchAsync([fetched] { *fetched = true; });
-    StartRoutine(CWhenSet(fetched, [this, service] {
-        auto activated = std::make_shared<bool>(false);
-        service->ActivateAsync([activated] { *activated = true; });
-        StartRoutine(CWhenSet(activated, [this] { FetchComplete(); }));
-    }));
+    if (!*fetched) co_await whenFetched;
+    service->ActivateAsync([activated] { *activated = true; });
+    if (!*activated) co_await whenActivated;
+    FetchComplete();
 }
 
 void RemoteConfigSDK::FetchComplete() {

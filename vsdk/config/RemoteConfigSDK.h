@@ -1,6 +1,7 @@
 // The kit's remote-configuration component: applies the values cached in the preference store,
-// fetches fresh ones from the platform's remote-config service, merges every key into the
-// field of the same name, writes the whole set back, and raises onLoaded once per load.
+// waits for the service start-up (FirebaseSDK), fetches fresh ones from the platform's
+// remote-config service, merges every key into the field of the same name, writes the whole
+// set back, and raises onLoaded once per load.
 // Derived classes list their own fields by extending Fields().
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/json/Record.h"
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
 
 namespace engine {
@@ -65,6 +67,8 @@ protected:
 
     void FetchDataAsync();
     void FetchComplete();
+    // Settings (minimum fetch interval 0), fetch, activate, then FetchComplete.
+    engine::Routine CFetchDataAsync(engine::IRemoteConfigService* service);
 
     engine::IRemoteConfigService* FbRemoteConfigInstance = nullptr;
     bool loaded = false;

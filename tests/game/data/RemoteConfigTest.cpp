@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -58,13 +57,6 @@ TEST_F(RemoteConfigTest, DefaultsBeforeTheLoad) {
     for (const auto& f : rc->Fields()) EXPECT_TRUE(names.insert(f.name).second) << f.name;
     EXPECT_EQ(names.size(), 40u);
     EXPECT_EQ(names.count("configLvDesign"), 0u);
-}
-
-TEST_F(RemoteConfigTest, SdkKeyDefaultIsASetting) {
-    setenv("MERGEBOARD_MAX_SDK_KEY", "key-from-settings", 1);
-    EXPECT_EQ(RemoteConfig::DefaultSdkKey(), "key-from-settings");
-    unsetenv("MERGEBOARD_MAX_SDK_KEY");
-    EXPECT_EQ(RemoteConfig::DefaultSdkKey(), "");
 }
 
 TEST_F(RemoteConfigTest, LevelDesignComesFromTheRemoteValueOrFallsBack) {

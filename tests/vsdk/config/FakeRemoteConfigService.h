@@ -17,7 +17,13 @@ public:
     engine::FetchStatus status = engine::FetchStatus::Success;
     bool holdFetch = false;  // keep the fetch callback until Complete()
     int fetches = 0;
+    // The settings applied, and how many fetches had been made when each was applied.
+    std::vector<std::pair<engine::RemoteConfigSettings, int>> applied;
 
+    void SetSettingsAsync(const engine::RemoteConfigSettings& s, Done done) override {
+        applied.emplace_back(s, fetches);
+        IRemoteConfigService::SetSettingsAsync(s, std::move(done));
+    }
     void FetchAsync(Done done) override {
         ++fetches;
         if (holdFetch)

@@ -60,8 +60,17 @@ protected:
 TEST_F(RemoteConfigLoad, SuccessfulFetchMergesSavesEveryFieldAndRaisesOnce) {
     service->holdFetch = true;
     service->values = {{"Level", "7"}, {"Unknown", "1"}};
+    engine::RemoteConfigSettings before;
+    before.fetchTimeoutMs = 1234;
+    service->SetSettingsAsync(before, nullptr);
+    service->applied.clear();
     TestConfig* config = Make();
     Frames(2);
+    ASSERT_EQ(service->applied.size(), 1u);
+    EXPECT_EQ(service->applied[0].first.minimumFetchIntervalMs, 0u);
+    EXPECT_EQ(service->applied[0].first.fetchTimeoutMs, 1234u) << "the time-out is kept";
+    EXPECT_EQ(service->applied[0].second, 0) << "settings go in before the fetch";
+    EXPECT_EQ(service->fetches, 1);
     EXPECT_EQ(config->Level, 1) << "scene value until the fetch ends";
     EXPECT_FALSE(config->IsLoaded());
     service->Complete();
@@ -110,7 +119,7 @@ TEST_F(RemoteConfigLoad, NoServiceEndsAtOnceWithTheCache) {
     engine.platform().remoteConfig.reset();
     engine.prefs().SetString("rc_Name", "cached");
     TestConfig* config = Make();
-    Frames(1);
+    Frames(2);  // the scene start, then the start-up check's report
     EXPECT_TRUE(config->IsLoaded());
     EXPECT_EQ(config->Name, "cached");
     EXPECT_EQ(raised, 1);

@@ -1,0 +1,143 @@
+// The ads' driver commands and dump fields.
+#include "app/AdsCommands.h"
+
+#include <memory>
+
+#include "app/KitSetup.h"
+#include "content/AdTestPanel.h"
+#include "engine/core/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
+#include "game/data/RemoteConfig.h"
+#include "platform/ads/LocalAttributionLog.h"
+#include "platform/ads/LocalBannerAds.h"
+#include "vsdk/AdTesting.h"
+#include "vsdk/ads/AdsManager.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// Frames `ad close` may run past the ad's own length before it gives up.
+constexpr double kCloseSlackSeconds = 1;
+
+const char* ShowingName(platform::LocalAdShowing s) {
+    switch (s) {
+        case platform::LocalAdShowing::Interstitial:
+            return "interstitial";
+        case platform::LocalAdShowing::Rewarded:
+            return "rewarded";
+        case platform::LocalAdShowing::None:
+            break;
+    }
+    return nullptr;
+}
+
+vsdk::AdsManager* Manager() {
+    // Instance() would make one; the dump only looks.
+    return vsdk::AdsManager::HasInstance() ? vsdk::AdsManager::Instance() : nullptr;
+}
+
+std::string AdCommand(HeadlessDriver& driver, const std::vector<std::string>& a) {
+    if (a.size() != 1 || (a[0] != "close" && a[0] != "skip")) return "ad expects close or skip";
+    platform::LocalAdNetwork* net = InstalledAdNetwork();
+    if (!net || net->showing() == platform::LocalAdShowing::None)
+        return "ad " + a[0] + ": no advertisement is showing";
+    if (a[0] == "skip") {
+        net->CloseNow(false);
+        return "";
+    }
+    double limit = net->secondsLeft() + kCloseSlackSeconds;
+    if (!driver.RunUntil([net] { return net->secondsLeft() <= 0; }, limit))
+        return "ad close: the advertisement could not be closed";
+    if (net->showing() == platform::LocalAdShowing::None)
+        return "ad close: the advertisement went away before it was closed";
+    net->CloseNow(true);
+    return "";
+}
+
+std::string Click(const std::vector<std::string>& a) {
+    if (a.empty() || a.size() > 2) return "click expects CLASS.METHOD [ARG]";
+    std::string handler = a.size() == 2 ? a[0] + " " + a[1] : a[0];
+    std::vector<engine::Button*> buttons = engine::Engine::Get().ui().FindButtons(handler);
+    if (buttons.empty()) return "click: no button is bound to " + handler;
+    for (engine::Button* b : buttons) {
+        if (!b->IsPressable()) continue;
+        b->onClick.Invoke();
+        return "";
+    }
+    return "click: the button bound to " + handler + " is hidden or not pressable right now";
+}
+
+Json AdsState() {
+    platform::LocalAdNetwork* net = InstalledAdNetwork();
+    platform::LocalBannerAds* banner = InstalledBannerAds();
+    vsdk::AdsManager* ads = Manager();
+    const char* showing = net ? ShowingName(net->showing()) : nullptr;
+    Json s;
+    s["showing"] = showing ? Json(showing) : Json();
+    s["interstitialReady"] = net && net->IsInterstitialReady();
+    s["rewardedReady"] = net && net->IsRewardedVideoAvailable();
+    s["nextAdsTime"] = ads ? Json(ads->nextAdsTime) : Json();
+    s["nextGameCount"] = ads ? Json(ads->nextGameCount) : Json();
+    s["bannerShown"] = net && net->bannerVisible();
+    s["collapBannerRequests"] = banner ? banner->requestCount() : 0;
+    return s;
+}
+
+Json TestPanelLabel() {
+    for (const auto& obj : engine::Engine::Get().objects()) {
+        if (!obj->IsAlive() || obj->IsDestroyPending()) continue;
+        if (auto* testing = obj->GetComponent<vsdk::AdTesting>())
+            if (engine::Text* t = testing->text.get()) return t->text;
+    }
+    return Json();
+}
+
+}  // namespace
+
+std::string UntilScene(HeadlessDriver& driver, const std::vector<std::string>& a) {
+    double seconds = 0;
+    if (a.size() != 2 || a[0].rfind("scene=", 0) != 0 || a[0].size() == 6 ||
+        !ParseNumber(a[1], seconds) || seconds < 0)
+        return "until expects scene=NAME SECONDS";
+    std::string name = a[0].substr(6);
+    auto& scenes = engine::Engine::Get().scenes();
+    if (!driver.RunUntil([&] { return scenes.GetActiveScene().name == name; }, seconds))
+        return "until: scene " + name + " not loaded within " + a[1] + " seconds";
+    return "";
+}
+
+void AddAdsCommands(HeadlessDriver& driver, App&) {
+    driver.AddCommand(
+        "ad", [&driver](const std::vector<std::string>& a) { return AdCommand(driver, a); });
+    driver.AddCommand("click", Click);
+
+    // How often the remote configuration's loaded event has been raised in this run.
+    auto loadedRaised = std::make_shared<int>(0);
+    vsdk::RemoteConfigSDK::onLoaded.Add([loadedRaised] { ++*loadedRaised; });
+
+    driver.AddDumpField([loadedRaised](Json& d) {
+        game::RemoteConfig* rc = game::RemoteConfig::instance;
+        d["loaded"] = rc && rc->IsLoaded();
+        d["loadedRaised"] = *loadedRaised;
+        d["ads"] = AdsState();
+        d["adTestPanel"] = TestPanelLabel();
+        // After the product events of the game's dump field, in the order sent.
+        Json& events = d["events"];
+        if (!events.is_array()) events = Json::array();
+        if (platform::LocalAttributionLog* log = InstalledAttributionLog()) {
+            for (const platform::AttributionEvent& e : log->TakeRecent()) {
+                Json params = Json::object();
+                if (e.values)
+                    for (const auto& [key, value] : *e.values) params[key] = value;
+                events.push_back({{"sdk", "attribution"}, {"name", e.name}, {"params", params}});
+            }
+        }
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,160 @@
+// The kit's services and hooks for the running app.
+#include "app/KitSetup.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "content/AdTestPanel.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/scene/Scene.h"
+#include "game/data/GlobalConfig.h"
+#include "game/data/RemoteConfig.h"
+#include "platform/ads/LocalAttributionLog.h"
+#include "platform/ads/LocalBannerAds.h"
+#include "platform/ads/LocalConsent.h"
+#include "vsdk/KitHooks.h"
+#include "vsdk/analytics/Runner.h"
+#include "vsdk/config/RemoteConfigSDK.h"
+
+namespace app {
+
+namespace {
+
+const vsdk::ConfigField* Field(const std::string& name) {
+    return game::RemoteConfig::instance ? game::RemoteConfig::instance->FindField(name) : nullptr;
+}
+
+bool ParseFloat(const std::string& text, float& out) {
+    float v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+}  // namespace
+
+platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& settings) {
+    platform::LocalAdNetworkSettings s;
+    s.fillRate = settings.ads_fill;
+    s.loadSeconds = settings.ads_load_seconds;
+    s.adSeconds = settings.ads_length_seconds;
+    s.autoClose = false;
+    return s;
+}
+
+bool ApplyAdsSpec(const std::string& spec, platform::LocalAdNetworkSettings& out,
+                  std::string& error) {
+    const std::string usage = "--ads takes fill=F,load=SECONDS,length=SECONDS, not '" + spec + "'";
+    if (spec.empty() || spec.back() == ',') {
+        error = usage;
+        return false;
+    }
+    platform::LocalAdNetworkSettings next = out;
+    std::istringstream in(spec);
+    for (std::string item; std::getline(in, item, ',');) {
+        auto eq = item.find('=');
+        float v = 0;
+        if (eq == std::string::npos || !ParseFloat(item.substr(eq + 1), v)) {
+            error = usage;
+            return false;
+        }
+        std::string key = item.substr(0, eq);
+        if (key == "fill" && v >= 0 && v <= 1) {
+            next.fillRate = v;
+        } else if ((key == "load" || key == "length") && v >= 0 && v <= 3600) {
+            (key == "load" ? next.loadSeconds : next.adSeconds) = v;
+        } else {
+            error = usage;
+            return false;
+        }
+    }
+    out = next;
+    return true;
+}
+
+void WireKitHooks() {
+    vsdk::KitHooks& hooks = vsdk::KitHooks::Current();
+    hooks.remoteFloat = [](const std::string& name, float fallback) {
+        const vsdk::ConfigField* f = Field(name);
+        if (f && f->type == vsdk::FieldType::Float) return *static_cast<float*>(f->ptr);
+        if (f && f->type == vsdk::FieldType::Int)
+            return static_cast<float>(*static_cast<int*>(f->ptr));
+        return fallback;
+    };
+    hooks.remoteInt = [](const std::string& name, int fallback) {
+        const vsdk::ConfigField* f = Field(name);
+        if (f && f->type == vsdk::FieldType::Int) return *static_cast<int*>(f->ptr);
+        if (f && f->type == vsdk::FieldType::Bool) return *static_cast<bool*>(f->ptr) ? 1 : 0;
+        return fallback;
+    };
+    hooks.remoteString = [](const std::string& name, const std::string& fallback) {
+        const vsdk::ConfigField* f = Field(name);
+        if (f && f->type == vsdk::FieldType::Text) return *static_cast<std::string*>(f->ptr);
+        return fallback;
+    };
+    hooks.savedLevel = [] {
+        return game::GlobalConfig::instance ? game::GlobalConfig::instance->GetLv() : 0;
+    };
+    hooks.consentGateOpen = [] {
+        return game::GlobalConfig::instance && game::GlobalConfig::instance->isCacheIrcConsent;
+    };
+    hooks.subscribeOnRemoteLoaded = [](std::function<void()> handler) {
+        vsdk::RemoteConfigSDK::onLoaded.Add(std::move(handler));
+    };
+    hooks.appVersion = [] {
+        return engine::Engine::HasInstance() ? engine::Engine::Get().platform().application.version
+                                             : std::string("1.0.0");
+    };
+    hooks.dataPath = [] {
+        return engine::Engine::HasInstance() ? engine::Engine::Get().platform().application.dataPath
+                                             : std::string(".");
+    };
+}
+
+void InstallKit(const platform::Settings& settings, const std::string& adsSpec,
+                const std::string& dataDir) {
+    platform::LocalAdNetworkSettings ads = AdNetworkSettings(settings);
+    std::string error;
+    [[maybe_unused]] bool good = adsSpec.empty() || ApplyAdsSpec(adsSpec, ads, error);
+    assert(good && "check --ads with ApplyAdsSpec while parsing the options");
+    engine::KitPlatform::SetAdMediation(std::make_unique<platform::LocalAdNetwork>(ads));
+    engine::KitPlatform::SetBannerAds(std::make_unique<platform::LocalBannerAds>(
+        platform::LocalBannerAdsSettings{.fail = settings.banner_fail}));
+    engine::KitPlatform::SetConsent(std::make_unique<platform::LocalConsent>(
+        platform::LocalConsentSettings{.mode = settings.consent_mode}));
+    engine::KitPlatform::SetAttribution(std::make_unique<platform::LocalAttributionLog>(dataDir));
+    WireKitHooks();
+    vsdk::Runner::Run();
+}
+
+void ShowAdTestPanelOverGameScene() {
+    engine::Engine::Get().scenes().sceneLoaded.Add([](engine::Scene& scene) {
+        if (scene.name == "GamePlay") content::BuildAdTestPanel();
+    });
+}
+
+void RemoveKit() {
+    engine::KitPlatform::Reset();
+    vsdk::KitHooks::Reset();
+}
+
+platform::LocalAdNetwork* InstalledAdNetwork() {
+    return dynamic_cast<platform::LocalAdNetwork*>(&engine::KitPlatform::adMediation());
+}
+platform::LocalBannerAds* InstalledBannerAds() {
+    return dynamic_cast<platform::LocalBannerAds*>(&engine::KitPlatform::bannerAds());
+}
+platform::LocalConsent* InstalledConsent() {
+    return dynamic_cast<platform::LocalConsent*>(&engine::KitPlatform::consent());
+}
+platform::LocalAttributionLog* InstalledAttributionLog() {
+    return dynamic_cast<platform::LocalAttributionLog*>(&engine::KitPlatform::attribution());
+}
+
+}  // namespace app

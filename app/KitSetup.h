@@ -1,0 +1,52 @@
+// Puts the service kit into the app: the local ad network, banner ads, consent service and
+// attribution log in engine::KitPlatform (from the deployment settings and the --ads option),
+// the kit's hooks into the game (tuning values, saved level, consent gate, loaded event, app
+// identity), and the kit's start-up hook, which must run before the first scene loads.
+//
+//   app::InstallKit(platform::Settings::Current(), options.adsSpec, dataDir);
+//   engine.scenes().LoadSceneAsync("Loading");
+#pragma once
+
+#include <string>
+
+#include "platform/Settings.h"
+#include "platform/ads/LocalAdNetwork.h"
+
+namespace platform {
+class LocalAttributionLog;
+class LocalBannerAds;
+class LocalConsent;
+}  // namespace platform
+
+namespace app {
+
+// The ad network's behaviour from the settings (ads_fill, ads_load_seconds, ads_length_seconds).
+platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& settings);
+
+// Applies "fill=F,load=S,length=S" (any subset, any order) over `out`. On a bad spec returns
+// false with `error` set and leaves `out` unchanged. Fill is 0..1; seconds are 0..3600.
+bool ApplyAdsSpec(const std::string& spec, platform::LocalAdNetworkSettings& out,
+                  std::string& error);
+
+// Installs the local services, wires the hooks and runs the start-up hook. `adsSpec` is
+// already checked by ApplyAdsSpec; empty keeps the settings' values. Ads never close by
+// themselves: a player (or the driver) closes them.
+void InstallKit(const platform::Settings& settings, const std::string& adsSpec,
+                const std::string& dataDir);
+// Every hook and service back to its default; after the engine has gone.
+void RemoveKit();
+
+// Points the kit's hooks at the game's RemoteConfig and GlobalConfig instances, the remote
+// configuration's loaded event and the engine's application identity.
+void WireKitHooks();
+
+// Builds the ads test panel over "GamePlay" each time that scene loads.
+void ShowAdTestPanelOverGameScene();
+
+// The installed local services, or null when another service is in place.
+platform::LocalAdNetwork* InstalledAdNetwork();
+platform::LocalBannerAds* InstalledBannerAds();
+platform::LocalConsent* InstalledConsent();
+platform::LocalAttributionLog* InstalledAttributionLog();
+
+}  // namespace app

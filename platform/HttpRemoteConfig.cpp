@@ -1,0 +1,232 @@
+// The fetch over HTTP(S) or from a file, and the hand-over to the main thread.
+#include "platform/HttpRemoteConfig.h"
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <charconv>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+#include "engine/routine/Routine.h"
+#include "platform/FileRemoteConfig.h"
+
+namespace platform {
+
+struct HttpRemoteConfig::Transfer {
+    std::atomic<bool> cancel{false};
+    std::atomic<bool> finished{false};
+    // Written by the worker before `finished`, read by the main thread after it.
+    bool ok = false;
+    std::string body;
+    std::string error;
+    HttpRemoteConfig* owner = nullptr;  // main thread only; null once the service is gone
+};
+
+namespace {
+
+constexpr size_t kMaxDocumentBytes = 8u << 20;
+
+template <class T>
+bool ParseAll(const std::string& text, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return false;
+    out = value;
+    return true;
+}
+
+bool StartsWith(const std::string& text, const char* head) {
+    return text.rfind(head, 0) == 0;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    size_t bytes = size * count;
+    if (body->size() + bytes > kMaxDocumentBytes) return 0;  // aborts the transfer
+    body->append(data, bytes);
+    return bytes;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<HttpRemoteConfig::Transfer*>(user)->cancel.load() ? 1 : 0;
+}
+
+void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t timeoutMs) {
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        t.error = "cannot start a transfer";
+        return;
+    }
+    char message[CURL_ERROR_SIZE] = {};
+    long timeout = static_cast<long>(timeoutMs);
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker thread: no alarm signals
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t.body);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    CURLcode code = curl_easy_perform(curl);
+    long httpStatus = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    curl_easy_cleanup(curl);
+    if (code != CURLE_OK) {
+        t.error = message[0] ? message : curl_easy_strerror(code);
+    } else if (httpStatus < 200 || httpStatus > 299) {
+        t.error = "the server answered with status " + std::to_string(httpStatus);
+    } else {
+        t.ok = true;
+    }
+}
+
+void ReadFile(HttpRemoteConfig::Transfer& t, const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in) {
+        t.error = "cannot read " + path;
+        return;
+    }
+    t.body = text.str();
+    t.ok = true;
+}
+
+void Run(std::shared_ptr<HttpRemoteConfig::Transfer> t, std::string address, uint64_t timeoutMs) {
+    if (StartsWith(address, "http://") || StartsWith(address, "https://"))
+        Download(*t, address, timeoutMs);
+    else if (address.find("://") != std::string::npos)
+        t->error = "only http://, https:// or a file path can be fetched";
+    else
+        ReadFile(*t, address);
+    t->finished.store(true, std::memory_order_release);
+}
+
+engine::Routine CDeliver(std::shared_ptr<HttpRemoteConfig::Transfer> t) {
+    // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
+    engine::WaitUntil whenFinished([t] { return t->finished.load(std::memory_order_acquire); });
+    co_await whenFinished;
+    if (HttpRemoteConfig* owner = t->owner) owner->FinishTransfer(*t);
+}
+
+}  // namespace
+
+HttpRemoteConfig::HttpRemoteConfig(std::string address, uint64_t fetchTimeoutMs)
+    : address_(std::move(address)) {
+    settings_.fetchTimeoutMs = fetchTimeoutMs;
+    static std::once_flag curlReady;
+    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HttpRemoteConfig::~HttpRemoteConfig() {
+    StopWorker();
+}
+
+void HttpRemoteConfig::StopWorker() {
+    if (transfer_) {
+        transfer_->owner = nullptr;
+        transfer_->cancel.store(true);
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+void HttpRemoteConfig::FetchAsync(Done done) {
+    if (transfer_) {  // one in flight already: answer with it
+        waiting_.push_back(std::move(done));
+        return;
+    }
+    if (address_.empty()) {
+        status_ = engine::FetchStatus::Failure;
+        if (done) done();
+        return;
+    }
+    if (lastSuccess_ && std::chrono::steady_clock::now() - *lastSuccess_ <
+                            std::chrono::milliseconds(settings_.minimumFetchIntervalMs)) {
+        status_ = engine::FetchStatus::Success;  // the values fetched last time serve
+        if (done) done();
+        return;
+    }
+    if (!engine::Engine::HasInstance()) {
+        engine::Log::Error("remote config: no engine to deliver a fetch to");
+        status_ = engine::FetchStatus::Failure;
+        if (done) done();
+        return;
+    }
+    if (worker_.joinable()) worker_.join();  // the last one has delivered, so it has ended
+    status_ = engine::FetchStatus::Pending;
+    transfer_ = std::make_shared<Transfer>();
+    transfer_->owner = this;
+    waiting_.push_back(std::move(done));
+    worker_ = std::thread(Run, transfer_, address_, settings_.fetchTimeoutMs);
+    engine::Engine::Get().routines().Start(CDeliver(transfer_), nullptr);
+}
+
+void HttpRemoteConfig::FinishTransfer(Transfer& t) {
+    transfer_.reset();
+    if (!t.ok) {
+        engine::Log::Error("remote config: the fetch failed: " + t.error);
+        status_ = engine::FetchStatus::Failure;
+    } else if (FileRemoteConfig::ParseDocument(t.body, fetched_)) {
+        hasFetched_ = true;
+        lastSuccess_ = std::chrono::steady_clock::now();
+        status_ = engine::FetchStatus::Success;
+    } else {
+        status_ = engine::FetchStatus::Failure;
+    }
+    std::vector<Done> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (Done& done : waiting)
+        if (done) done();
+}
+
+void HttpRemoteConfig::ActivateAsync(Done done) {
+    if (hasFetched_) active_ = fetched_;
+    if (done) done();
+}
+
+std::vector<std::string> HttpRemoteConfig::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(active_.size());
+    for (const auto& [key, value] : active_) keys.push_back(key);
+    return keys;
+}
+
+const std::string* HttpRemoteConfig::Find(const std::string& key) const {
+    for (const auto& [k, v] : active_)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+bool HttpRemoteConfig::GetString(const std::string& key, std::string& out) const {
+    const std::string* v = Find(key);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+
+bool HttpRemoteConfig::GetDouble(const std::string& key, double& out) const {
+    const std::string* v = Find(key);
+    return v && ParseAll(*v, out);
+}
+
+bool HttpRemoteConfig::GetInt64(const std::string& key, int64_t& out) const {
+    const std::string* v = Find(key);
+    return v && ParseAll(*v, out);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The deployment settings: ad-unit ids and keys, the remote-configuration address and the
+// behaviour of the local stand-in services. Read from settings.json in the data folder, then
+// each overridden by the environment variable MERGEBOARD_<NAME> (the key as written or in
+// capitals). A bad file or value is logged and leaves the defaults; values are never logged.
+//
+//   platform::Settings::SetCurrent(platform::Settings::Load(dataDir));
+//   platform::Settings::Current().remote_config_url
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct Settings {
+    std::string IRC_ADR;
+    std::string IdCollapBannerADR;
+    std::string Max_SDKKey;
+    std::string remote_config_url;  // http://, https:// or a file path; empty: none
+    int remote_config_timeout_ms = 5000;
+    bool app_services_fail = false;  // the local dependency check reports failure
+    float ads_fill = 1;              // 0..1
+    float ads_load_seconds = 0.5f;
+    float ads_length_seconds = 5;
+    std::string consent_mode = "not_required";
+    bool banner_fail = false;
+
+    using Env = std::function<std::optional<std::string>(const std::string& name)>;
+    // The process environment.
+    static std::optional<std::string> ProcessEnv(const std::string& name);
+
+    // The file's values over the defaults, then the environment's over those. A missing file
+    // is not an error.
+    static Settings Load(const std::string& dataDir, const Env& env = ProcessEnv);
+    // The values of one settings document over `base`; false (logged, base kept whole) when it
+    // is not a JSON object. A key whose value is bad keeps its earlier value.
+    static bool ApplyDocument(const std::string& text, Settings& base);
+
+    // The settings in force: the defaults until the app sets them at start-up.
+    static const Settings& Current();
+    static void SetCurrent(Settings settings);
+};
+
+}  // namespace platform
