@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/platform/Application.h"
+#include "engine/platform/IInAppReview.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/ProductAnalytics.h"
 #include "engine/platform/RemoteConfigService.h"
@@ -16,6 +17,7 @@ struct PlatformServices {
     std::unique_ptr<ILocalNotifications> notifications = std::make_unique<ILocalNotifications>();
     std::unique_ptr<IProductAnalytics> analytics = std::make_unique<IProductAnalytics>();
     std::unique_ptr<IRemoteConfigService> remoteConfig = std::make_unique<IRemoteConfigService>();
+    std::unique_ptr<IInAppReview> inAppReview = std::make_unique<IInAppReview>();
     Application application;
 };
 
