@@ -12,6 +12,7 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/DateTime.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalNotifications.h"
@@ -45,6 +46,8 @@ App::App(const Options& options) : options_(options) {
     engine_ = std::make_unique<engine::Engine>();
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
+    if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))
+        engine::DeviceClock::SetNow(t);
     engine_->prefs().UseBackend(
         std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
     engine_->resources().SetRoot(ResourcesRoot());

@@ -1,5 +1,6 @@
 #include "app/Commands.h"
 
+#include "app/ClockCommands.h"
 #include "app/GameCommands.h"
 #include "app/ScreenCommands.h"
 
@@ -8,6 +9,7 @@ namespace app {
 void AddCommonCommands(HeadlessDriver& driver, App& app) {
     AddGameCommands(driver, app);
     AddScreenCommands(driver, app);
+    AddClockCommands(driver, app);
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/text/DateTime.h"
+
 namespace app {
 
 static bool ParseUnsigned(const std::string& s, unsigned& out) {
@@ -54,6 +56,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--remote-config") {
             if (!value(o.remoteConfigPath)) return std::nullopt;
+        } else if (a == "--now") {
+            engine::DateTime t;
+            if (!value(o.now)) return std::nullopt;
+            if (!engine::DateTime::TryParse(o.now, t)) {
+                error = "--now takes \"yyyy-MM-dd HH:mm:ss\", not '" + o.now + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -72,7 +81,7 @@ std::string DefaultDataDir() {
 
 std::string UsageText() {
     return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
-           "[--screen WxH] [--remote-config FILE]\n";
+           "[--screen WxH] [--remote-config FILE] [--now \"yyyy-MM-dd HH:mm:ss\"]\n";
 }
 
 }  // namespace app

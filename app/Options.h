@@ -15,6 +15,7 @@ struct Options {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string remoteConfigPath;  // empty: no remote configuration is served
+    std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

@@ -9,6 +9,8 @@
 #include "content/GameSceneGate.h"
 #include "content/Sounds.h"
 #include "content/UnitTemplates.h"
+#include "content/ui/CardDialogs.h"
+#include "content/ui/DailyGiftUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -241,6 +243,8 @@ void RegisterScenes() {
 
 void RegisterContent() {
     RegisterUnitTemplates(engine::Engine::Get().resources());
+    RegisterCardDialogs(engine::Engine::Get().resources());
+    RegisterDailyGiftUI(engine::Engine::Get().resources());
     RegisterScenes();
 }
 
