@@ -2,12 +2,14 @@
 
 #include "app/ClockCommands.h"
 #include "app/GameCommands.h"
+#include "app/InputCommands.h"
 #include "app/ScreenCommands.h"
 
 namespace app {
 
 void AddCommonCommands(HeadlessDriver& driver, App& app) {
     AddGameCommands(driver, app);
+    AddInputCommands(driver, app);
     AddScreenCommands(driver, app);
     AddClockCommands(driver, app);
 }

@@ -12,6 +12,7 @@
 #include "content/ui/HudUI.h"
 #include "content/ui/CardDialogs.h"
 #include "content/ui/DailyGiftUI.h"
+#include "content/ui/TutorialUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
@@ -168,6 +169,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     sound->defeatSound = Sounds().defeat;
 
     BuildHudUI(board);
+    BuildTutorialUI(board);
 
     board->SetActive(false);
     GameObject* gate = Make("SceneGate", nullptr);
