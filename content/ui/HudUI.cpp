@@ -175,6 +175,14 @@ void BuildNotice(GameObject* hud, UIController* ui) {
 
 }  // namespace
 
+bool IsHudNode(const std::string& name) {
+    for (const char* own :
+         {"textLevel", "coinBox", "progressStrip", "settingIcon", "cardIcon", "dailyGiftIcon",
+          "countDownDailyGift", "uiPrepare", "uiResult", "animAdsNotAvailable"})
+        if (name == own) return true;
+    return false;
+}
+
 GameObject* BuildHudUI(GameObject* parent) {
     GameObject* hud = GameObject::Create("HUD", parent ? &parent->transform() : nullptr);
     hud->AddComponent<engine::RectTransform>()->Stretch();

@@ -18,6 +18,8 @@ namespace content {
 
 // Builds the HUD (with its UIController) under `parent` for a 1080x1920 portrait canvas.
 engine::GameObject* BuildHudUI(engine::GameObject* parent);
+// One of the HUD's own children (labels, icons, panels, result screen), not a dialog.
+bool IsHudNode(const std::string& name);
 
 // Small builders shared by the HUD's screens. Positions are canvas units from the anchor.
 namespace hud {

@@ -262,7 +262,7 @@ void UIController::UpdateProgressItem() {
 }
 
 void UIController::ShowUIResult() {
-    assert(uiResult && "the HUD needs its result screen");
+    if (!uiResult) return;  // a scene without a result screen (a battle test)
     engine::Transform& t = uiResult->transform();
     t.localScale = {0, 0, 0};
     uiResult->gameObject().SetActive(true);
@@ -272,7 +272,7 @@ void UIController::ShowUIResult() {
 }
 
 void UIController::HideUIResult() {
-    assert(uiResult && "the HUD needs its result screen");
+    if (!uiResult) return;
     engine::GameObject* screen = &uiResult->gameObject();
     engine::Tween::Scale(uiResult->transform(), {0, 0, 0}, kResultTween).OnComplete([screen] {
         screen->SetActive(false);
