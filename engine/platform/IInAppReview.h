@@ -23,12 +23,18 @@ enum class ReviewErrorCode {
 
 inline const char* ReviewErrorName(ReviewErrorCode code) {
     switch (code) {
-        case ReviewErrorCode::NoError: return "NoError";
-        case ReviewErrorCode::ErrorRequestingFlow: return "ErrorRequestingFlow";
-        case ReviewErrorCode::ErrorLaunchingFlow: return "ErrorLaunchingFlow";
-        case ReviewErrorCode::NoReviewInfo: return "NoReviewInfo";
-        case ReviewErrorCode::StoreNotFound: return "StoreNotFound";
-        case ReviewErrorCode::NetworkError: return "NetworkError";
+        case ReviewErrorCode::NoError:
+            return "NoError";
+        case ReviewErrorCode::ErrorRequestingFlow:
+            return "ErrorRequestingFlow";
+        case ReviewErrorCode::ErrorLaunchingFlow:
+            return "ErrorLaunchingFlow";
+        case ReviewErrorCode::NoReviewInfo:
+            return "NoReviewInfo";
+        case ReviewErrorCode::StoreNotFound:
+            return "StoreNotFound";
+        case ReviewErrorCode::NetworkError:
+            return "NetworkError";
     }
     return "Unknown";
 }
