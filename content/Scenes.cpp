@@ -12,6 +12,7 @@
 #include "content/ui/HudUI.h"
 #include "content/ui/CardDialogs.h"
 #include "content/ui/DailyGiftUI.h"
+#include "content/ui/SmallDialogs.h"
 #include "content/ui/TutorialUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -169,6 +170,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     sound->defeatSound = Sounds().defeat;
 
     BuildHudUI(board);
+    AddSmallDialogs(*board);
     BuildTutorialUI(board);
 
     board->SetActive(false);
