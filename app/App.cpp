@@ -15,6 +15,7 @@
 #include "engine/text/DateTime.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/LocalInAppReview.h"
 #include "platform/LocalNotifications.h"
 
 #ifndef MERGEBOARD_RESOURCES
@@ -55,6 +56,7 @@ App::App(const Options& options) : options_(options) {
     engine::PlatformServices& services = engine_->platform();
     services.application.dataPath = dataDir_;
     services.notifications = std::make_unique<platform::LocalNotifications>(dataDir_);
+    services.inAppReview = std::make_unique<platform::LocalInAppReview>(dataDir_);
     auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
     analytics_ = analytics.get();
     services.analytics = std::move(analytics);
