@@ -96,7 +96,7 @@ Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
 
 GameObject* CloseButton(GameObject* panel, const std::string& handlerName,
                         std::function<void()> handler) {
-    return PressButton(panel, "btnClose", {1, 1}, {20, 20}, {130, 130}, "close", handlerName,
+    return PressButton(panel, "btnClose", {1, 1}, {-15, -15}, {130, 130}, "close", handlerName,
                        std::move(handler));
 }
 
