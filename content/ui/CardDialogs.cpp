@@ -118,26 +118,26 @@ GameObject* BuildCardItem(Transform* parent) {
         }
 
     auto* item = entry->AddComponent<game::CardItem>();
-    item->itemName = AddText(Node("itemName", entry, {0.5f, 1}, {0, -45}, {380, 70}), "", 44);
+    item->itemName = AddText(Node("itemName", entry, {0.5f, 1}, {0, -20}, {380, 70}), "", 44);
 
     GameObject* active = Fill("activeState", entry);
     item->activeState = active;
-    item->iconActive = AddImage(Node("iconActive", active, {0.5f, 0.5f}, {0, 40}, {260, 260}), "");
+    item->iconActive = AddImage(Node("iconActive", active, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconActive->preserveAspect = true;
     item->textHp = StatRow(active, "HP", -140, {320, 56}, 44);
     item->textAtk = StatRow(active, "ATK", -200, {320, 56}, 44);
 
     GameObject* locked = Fill("lockState", entry);
     item->lockState = locked;
-    item->iconLock = AddImage(Node("iconLock", locked, {0.5f, 0.5f}, {0, 40}, {260, 260}), "");
+    item->iconLock = AddImage(Node("iconLock", locked, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconLock->preserveAspect = true;
-    GameObject* unlock = Node("btnUnlock", locked, {0.5f, 0}, {0, 90}, {320, 120});
+    GameObject* unlock = Node("btnUnlock", locked, {0.5f, 0}, {0, 25}, {320, 120});
     engine::Ref<game::CardItem> self(item);
     AddButton(unlock, "button_purple", "CardItem.OnClickUnlock", [self] {
         if (self) self->OnClickUnlock();
     });
-    AddImage(Node("iconAd", unlock, {0, 0.5f}, {60, 0}, {80, 80}), "icon_ad");
-    AddText(Node("text", unlock, {0.5f, 0.5f}, {35, 0}, {220, 100}), "UNLOCK", 44);
+    AddImage(Node("iconAd", unlock, {0, 0.5f}, {15, 0}, {80, 80}), "icon_ad");
+    AddText(Node("text", unlock, {0.5f, 0.5f}, {45, 0}, {220, 100}), "UNLOCK", 44);
     return entry;
 }
 
@@ -145,12 +145,12 @@ GameObject* BuildCardItem(Transform* parent) {
 GameObject* BuildTab(GameObject* panel, const std::string& name, float x, const std::string& icon,
                      const std::string& caption, const std::string& handlerName,
                      std::function<void()> handler) {
-    GameObject* tab = Node(name, panel, {0.5f, 1}, {x, -245}, {430, 130});
+    GameObject* tab = Node(name, panel, {0.5f, 1}, {x, -185}, {430, 130});
     AddButton(tab, "button_gray", handlerName, std::move(handler));
     GameObject* tag = Fill("tag", tab);
     AddImage(tag, "button_green");
-    AddImage(Node("icon", tab, {0, 0.5f}, {70, 0}, {90, 90}), icon);
-    AddText(Node("text", tab, {0.5f, 0.5f}, {40, 0}, {300, 100}), caption, 46);
+    AddImage(Node("icon", tab, {0, 0.5f}, {20, 0}, {90, 90}), icon);
+    AddText(Node("text", tab, {0.5f, 0.5f}, {55, 0}, {300, 100}), caption, 46);
     return tag;
 }
 
@@ -186,10 +186,10 @@ GameObject* BuildCardUI(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, -40}, {980, 1560});
     AddImage(panel, "panel", true);
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, -80}, {980, 160});
+    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
     AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "CARDS", 84, "title");
-    AddButton(Node("btnClose", panel, {1, 1}, {-75, -80}, {120, 120}), "close",
+    AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "CardUI.OnClickClose", [self] {
                   if (self) self->OnClickClose();
               });
@@ -217,33 +217,33 @@ GameObject* BuildNewCardUI(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {900, 1240});
     AddImage(panel, "panel", true);
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, -80}, {900, 160});
+    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {900, 160});
     AddImage(header, "panel_header");
     ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "", 80, "title");
 
-    GameObject* glow = Node("glow", panel, {0.5f, 0.5f}, {0, 190}, {560, 560});
+    GameObject* glow = Node("glow", panel, {0.5f, 0.5f}, {0, 190}, {500, 500});
     AddImage(glow, "glow");
     ui->iconActive = AddImage(Node("iconActive", panel, {0.5f, 0.5f}, {0, 190}, {440, 440}), "");
     ui->iconActive->preserveAspect = true;
     ui->cardName = AddText(Node("cardName", panel, {0.5f, 0.5f}, {0, -100}, {760, 90}), "", 64);
-    ui->textHp = StatRow(panel, "HP", -190, {460, 70}, 54);
-    ui->textAtk = StatRow(panel, "ATK", -270, {460, 70}, 54);
+    ui->textHp = StatRow(panel, "HP", -180, {460, 70}, 54);
+    ui->textAtk = StatRow(panel, "ATK", -250, {460, 70}, 54);
 
-    ui->btnUnlock = Node("btnUnlock", panel, {0.5f, 0}, {0, 150}, {560, 160});
+    ui->btnUnlock = Node("btnUnlock", panel, {0.5f, 0}, {0, 110}, {560, 160});
     AddButton(ui->btnUnlock, "button_purple", "NewCardUI.OnClickUnlock", [self] {
         if (self) self->OnClickUnlock();
     });
     AddImage(Node("iconAd", ui->btnUnlock, {0, 0.5f}, {80, 0}, {100, 100}), "icon_ad");
     AddText(Node("text", ui->btnUnlock, {0.5f, 0.5f}, {50, 0}, {380, 110}), "UNLOCK", 60);
 
-    ui->btnCloseEnd = Node("btnCloseEnd", panel, {0.5f, 0}, {0, 150}, {460, 160});
+    ui->btnCloseEnd = Node("btnCloseEnd", panel, {0.5f, 0}, {0, 110}, {460, 160});
     AddButton(ui->btnCloseEnd, "button_green", "NewCardUI.OnClickClose", [self] {
         if (self) self->OnClickClose();
     });
     AddText(Node("text", ui->btnCloseEnd, {0.5f, 0.5f}, {0, 0}, {400, 110}), "OK", 64);
     ui->btnCloseEnd->SetActive(false);
 
-    ui->btnClose = Node("btnClose", panel, {1, 1}, {-75, -80}, {120, 120});
+    ui->btnClose = Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120});
     AddButton(ui->btnClose, "close", "NewCardUI.OnClickClose", [self] {
         if (self) self->OnClickClose();
     });

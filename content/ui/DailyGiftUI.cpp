@@ -35,7 +35,7 @@ constexpr TileReward kRewards[7] = {
 GameObject* RewardPicture(GameObject* tile, const char* icon, int lv, Vector2 at) {
     GameObject* pic = Node(std::string("reward_") + icon, tile, {0.5f, 0.5f}, at, {150, 150});
     AddImage(pic, icon);
-    AddText(Node("lv", pic, {0.5f, 0}, {0, -10}, {160, 56}), "Lv " + std::to_string(lv), 42);
+    AddText(Node("lv", pic, {0.5f, 0}, {0, -66}, {160, 56}), "Lv " + std::to_string(lv), 42);
     return pic;
 }
 
@@ -59,9 +59,9 @@ game::DailyGiftItem* BuildTile(GameObject* panel, int day, Vector2 at, Vector2 s
     AddImage(item->bgClaimed, "white")->color = {0.1f, 0.1f, 0.15f, 0.45f};
     item->tick = Node("tick", tile, {0.5f, 0.5f}, {0, -10}, {130, 130});
     AddImage(item->tick, "icon_check");
-    item->textDay = Node("textDay", tile, {0.5f, 1}, {0, -40}, {size.x - 20, 64});
+    item->textDay = Node("textDay", tile, {0.5f, 1}, {0, -15}, {size.x - 20, 64});
     AddText(item->textDay, "DAY " + std::to_string(day + 1), 48);
-    item->textToday = Node("textToday", tile, {0.5f, 1}, {0, -40}, {size.x - 20, 64});
+    item->textToday = Node("textToday", tile, {0.5f, 1}, {0, -15}, {size.x - 20, 64});
     AddText(item->textToday, "TODAY", 48);
     item->Disable();
     return item;
@@ -77,10 +77,10 @@ GameObject* BuildDailyGift(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
     AddImage(panel, "panel", true);
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, -80}, {980, 160});
+    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
     AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "DAILY GIFT", 84, "title");
-    AddButton(Node("btnClose", panel, {1, 1}, {-75, -80}, {120, 120}), "close",
+    AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "DailyGift.OnClickClose", [self] {
                   if (self) self->OnClickClose();
               });
@@ -90,20 +90,20 @@ GameObject* BuildDailyGift(Transform* parent) {
         float y = day < 3 ? 400.f : 40.f;
         gift->liItem.push_back(BuildTile(panel, day, {x, y}, {280, 330}));
     }
-    gift->liItem.push_back(BuildTile(panel, 6, {0, -310}, {880, 300}));
+    gift->liItem.push_back(BuildTile(panel, 6, {0, -310}, {880, 310}));
 
-    gift->btnClaim = Node("btnClaim", panel, {0.5f, 0}, {-230, 160}, {420, 150});
+    gift->btnClaim = Node("btnClaim", panel, {0.5f, 0}, {-230, 60}, {420, 150});
     AddButton(gift->btnClaim, "button_green", "DailyGift.OnClickClaim", [self] {
         if (self) self->OnClickClaim();
     });
     AddText(Node("text", gift->btnClaim, {0.5f, 0.5f}, {0, 0}, {380, 110}), "CLAIM", 60);
 
-    gift->btnClaimX2 = Node("btnClaimX2", panel, {0.5f, 0}, {230, 160}, {420, 150});
+    gift->btnClaimX2 = Node("btnClaimX2", panel, {0.5f, 0}, {230, 60}, {420, 150});
     AddButton(gift->btnClaimX2, "button_purple", "DailyGift.OnClickClaimX2", [self] {
         if (self) self->OnClickClaimX2();
     });
-    AddImage(Node("iconAd", gift->btnClaimX2, {0, 0.5f}, {70, 0}, {90, 90}), "icon_ad");
-    AddText(Node("text", gift->btnClaimX2, {0.5f, 0.5f}, {45, 0}, {300, 110}), "CLAIM X2", 54);
+    AddImage(Node("iconAd", gift->btnClaimX2, {0, 0.5f}, {20, 0}, {90, 90}), "icon_ad");
+    AddText(Node("text", gift->btnClaimX2, {0.5f, 0.5f}, {55, 0}, {300, 110}), "CLAIM X2", 54);
     return root;
 }
 
