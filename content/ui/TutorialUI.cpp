@@ -86,8 +86,8 @@ GameObject* Hand(const char* name, GameObject* parent, GameObject* button, Vecto
     Vector2 at = fallback;
     if (auto* target = button ? button->GetComponent<engine::RectTransform>() : nullptr) {
         anchor = target->anchorMin;
-        Vector2 centre = target->anchoredPosition +
-                         (Vector2(0.5f, 0.5f) - target->pivot) * target->sizeDelta;
+        Vector2 centre =
+            target->anchoredPosition + (Vector2(0.5f, 0.5f) - target->pivot) * target->sizeDelta;
         at = centre + Vector2(0, target->sizeDelta.y * 0.5f + kHandSize * 0.5f);
     }
     Rect(hand, anchor, at, {kHandSize, kHandSize});

@@ -120,8 +120,7 @@ bool BattleEvent::CheckEmptyAllyPos(int allyIndex) const {
 
 bool BattleEvent::CheckSameObj(int allyIndex) const {
     BattleManager* bm = BattleManager::instance;
-    if (!bm || !currBObj || allyIndex < 0 ||
-        allyIndex >= static_cast<int>(bm->liAllyPosObj.size()))
+    if (!bm || !currBObj || allyIndex < 0 || allyIndex >= static_cast<int>(bm->liAllyPosObj.size()))
         return false;
     const BattleObj* other = bm->liAllyPosObj[allyIndex];
     if (!other) return false;
@@ -211,8 +210,8 @@ void BattleEvent::CheckInterstitial() {
     if (now - timeStartGame >= static_cast<float>(rc->TimeInterIG) &&
         config->GetLv() >= rc->LvInterIG) {
         timeStartGame = now;
-        vsdk::AdsManager::Instance()->RequestInterstitialAd(
-            nullptr, nullptr, config->GetLv() + 1, vsdk::LevelDifficulty::Normal, "");
+        vsdk::AdsManager::Instance()->RequestInterstitialAd(nullptr, nullptr, config->GetLv() + 1,
+                                                            vsdk::LevelDifficulty::Normal, "");
     }
 }
 

@@ -44,9 +44,9 @@ void Tutorial::DisableUITut() {
 void Tutorial::ShowOnlyBuyButton(engine::GameObject* keep) {
     UIController* ui = UIController::instance;
     if (!ui) return;
-    for (engine::GameObject* button : {ui->btnSpawnCharCoin, ui->btnSpawnCharAds,
-                                       ui->btnSpawnDinoCoin, ui->btnSpawnDinoAds})
-        Show(button, button == keep && keep);
+    for (engine::GameObject* button :
+         {ui->btnSpawnCharCoin, ui->btnSpawnCharAds, ui->btnSpawnDinoCoin, ui->btnSpawnDinoAds})
+        Show(button, button == keep);
 }
 
 void Tutorial::CheckTutorial() {

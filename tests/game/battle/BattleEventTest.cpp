@@ -186,9 +186,8 @@ TEST_F(BattleEventTest, EqualUnitsMergeIntoOneOfTheNextLevelOnTheTargetSlot) {
     EXPECT_EQ(CountPlayed("merge"), 1);
     EXPECT_EQ(CountPlayed("spawn"), 0);
     EXPECT_EQ(ActiveCount("summon_vfx"), 0);
-    EXPECT_EQ(Saved(),
-              R"({"liAOData":[{"type":"CHARACTER","lv":3,"posIndex":0},)"
-              R"({"type":"DINOSAUR","lv":4,"posIndex":9}]})");
+    EXPECT_EQ(Saved(), R"({"liAOData":[{"type":"CHARACTER","lv":3,"posIndex":0},)"
+                       R"({"type":"DINOSAUR","lv":4,"posIndex":9}]})");
     Frames(40);
     EXPECT_EQ(popups, 0);  // the level-4 card is unlocked
 }
@@ -233,8 +232,8 @@ TEST_F(BattleEventTest, MergeToALockedCardOpensTheNewCardPopupWithThatCard) {
         CharacterType type;
     };
     Begin();
-    for (Case c : {Case{"DINOSAUR", CharacterType::DINOSAUR},
-                   Case{"CHARACTER", CharacterType::CHARACTER}}) {
+    for (Case c :
+         {Case{"DINOSAUR", CharacterType::DINOSAUR}, Case{"CHARACTER", CharacterType::CHARACTER}}) {
         SCOPED_TRACE(c.family);
         PlayerPrefs::DeleteAll();
         Util::SetUnlock(c.type, 0);
@@ -283,10 +282,8 @@ TEST_F(BattleEventTest, InGameInterstitialIsPacedByBoardReleasesFromTheSecondLev
         std::vector<int> requests;        // interstitial requests counted after each release
     };
     Begin();
-    for (Case c : {Case{2, {10, 29, 31, 45, 62}, {0, 0, 1, 1, 2}},
-                   Case{3, {31, 31.5f}, {1, 1}},
-                   Case{1, {31, 70}, {0, 0}},
-                   Case{0, {100}, {0}}}) {
+    for (Case c : {Case{2, {10, 29, 31, 45, 62}, {0, 0, 1, 1, 2}}, Case{3, {31, 31.5f}, {1, 1}},
+                   Case{1, {31, 70}, {0, 0}}, Case{0, {100}, {0}}}) {
         SCOPED_TRACE(c.level);
         PlayerPrefs::SetInt("lv", c.level);
         PlayerPrefs::DeleteKey(GameDefine::ally_data);

@@ -86,10 +86,18 @@ TEST_F(TutorialTest, HandStepsHideAtAPressShowThePanelAQuarterSecondLaterAndFini
         std::array<bool, 4> buttons;
         int finished;
     };
-    for (Case c : {Case{1, 0, {true, false, false, true, false}, {false, true, false, false, false},
-                        {true, false, false, false}, 2},
-                   Case{2, 1, {true, false, false, false, true}, {false, false, true, false, false},
-                        {false, false, true, false}, 3}}) {
+    for (Case c : {Case{1,
+                        0,
+                        {true, false, false, true, false},
+                        {false, true, false, false, false},
+                        {true, false, false, false},
+                        2},
+                   Case{2,
+                        1,
+                        {true, false, false, false, true},
+                        {false, false, true, false, false},
+                        {false, false, true, false},
+                        3}}) {
         SCOPED_TRACE(c.step);
         Start(c.step, c.level);
         EXPECT_EQ(Overlay(), c.hand);
@@ -122,8 +130,8 @@ TEST_F(TutorialTest, OtherStepAndLevelPairsShowNothingAndLeaveTheHudsButtons) {
     struct Case {
         int step, level;
     };
-    for (Case c : {Case{2, 0}, Case{1, 1}, Case{0, 1}, Case{3, 0}, Case{3, 1}, Case{1, 2},
-                   Case{-4, 0}}) {
+    for (Case c :
+         {Case{2, 0}, Case{1, 1}, Case{0, 1}, Case{3, 0}, Case{3, 1}, Case{1, 2}, Case{-4, 0}}) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " level " << c.level);
         PlayerPrefs::SetInt(GameDefine::tutorial_step, c.step);
         PlayerPrefs::SetInt("lv", c.level);
