@@ -77,9 +77,10 @@ void Label(GameObject* parent, const char* name, Vector2 at, Vector2 size, float
     t->raycastTarget = false;
 }
 
-// A hand just above the button, pointing down at it. The buttons are laid out on nodes that
-// stretch over the HUD canvas, so the button's anchor and offsets place the hand on this
-// canvas too; without the button the hand sits where the HUD's buy row is.
+// A hand over the top edge of the button, pointing down at it, moved to the button's outer
+// side so that it keeps clear of the Fight button between the two buy buttons. The buttons are
+// laid out on nodes that stretch over the HUD canvas, so the button's anchor and offsets place
+// the hand on this canvas too; without the button the hand sits where the HUD's buy row is.
 GameObject* Hand(const char* name, GameObject* parent, GameObject* button, Vector2 fallback) {
     GameObject* hand = Node(name, parent);
     Vector2 anchor{0.5f, 0};
@@ -88,7 +89,8 @@ GameObject* Hand(const char* name, GameObject* parent, GameObject* button, Vecto
         anchor = target->anchorMin;
         Vector2 centre =
             target->anchoredPosition + (Vector2(0.5f, 0.5f) - target->pivot) * target->sizeDelta;
-        at = centre + Vector2(0, target->sizeDelta.y * 0.5f + kHandSize * 0.5f);
+        float outward = centre.x < 0 ? -kHandSize * 0.55f : kHandSize * 0.55f;
+        at = centre + Vector2(outward, target->sizeDelta.y * 0.5f + kHandSize * 0.5f - 40);
     }
     Rect(hand, anchor, at, {kHandSize, kHandSize});
     Picture(hand, "icon_hand", false);
@@ -100,10 +102,10 @@ GameObject* Hand(const char* name, GameObject* parent, GameObject* button, Vecto
 GameObject* InstructionPanel(const char* name, GameObject* parent, const char* title,
                              const char* line) {
     GameObject* panel = Node(name, parent);
-    Rect(panel, {0.5f, 0.5f}, {0, 260}, {900, 420});
+    Rect(panel, {0.5f, 0.5f}, {0, 0}, {880, 420});
     Picture(panel, "panel", false);
     GameObject* header = Node("header", panel);
-    Rect(header, {0.5f, 1}, {0, 0}, {900, 120});
+    Rect(header, {0.5f, 1}, {0, 0}, {880, 120});
     Picture(header, "panel_header", false);
     Label(header, "title", {0, 0}, {860, 110}, 64, title, "title");
     Label(panel, "text", {0, -40}, {840, 200}, 48, line, "hud");
@@ -130,15 +132,15 @@ void BuildTutorialUI(GameObject* board) {
 
     tutorial->blockBG = blocker;
     tutorial->handStep1 =
-        Hand("handStep1", root, ui ? ui->btnSpawnCharCoin : nullptr, Vector2(270, 300));
+        Hand("handStep1", root, ui ? ui->btnSpawnCharCoin : nullptr, Vector2(370, 330));
     tutorial->handStep2 =
-        Hand("handStep2", root, ui ? ui->btnSpawnDinoCoin : nullptr, Vector2(-270, 300));
-    tutorial->tutStep1 = InstructionPanel("tutStep1", root, "WARRIORS",
-                                          "Buy warriors and drop two of the same level\n"
-                                          "on each other to merge them.");
-    tutorial->tutStep2 = InstructionPanel("tutStep2", root, "DINOSAURS",
-                                          "Dinosaurs charge into melee.\n"
-                                          "Merge them to make them stronger!");
+        Hand("handStep2", root, ui ? ui->btnSpawnDinoCoin : nullptr, Vector2(-370, 330));
+    tutorial->tutStep1 =
+        InstructionPanel("tutStep1", root, "WARRIORS",
+                         "Buy warriors, then drop one on an equal unit to merge them.");
+    tutorial->tutStep2 =
+        InstructionPanel("tutStep2", root, "DINOSAURS",
+                         "Dinosaurs charge into melee. Merge them to make them stronger!");
 }
 
 }  // namespace content

@@ -94,6 +94,25 @@ TEST_F(BoardScript, ATapIsTheFirstPressOfTheTutorial) {
     EXPECT_EQ(r.dumps[1]["allies"].size(), 3u);  // the board is unchanged
 }
 
+TEST_F(BoardScript, TheFirstLevelStartedAgainPointsAtTheWarriorThenShowsItsPanel) {
+    const std::string ready = "until state=PREPARE 10\nframes 1\n";
+    ASSERT_EQ(Run(ready + "tap 540 300\n").exitCode, 0);
+    RunResult r = Run(ready + "dump\ntap 540 300\nwait 0.3\ndump\ntap 540 300\ndump\n");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 3u);
+    auto shown = [](const Json& d) {
+        std::string out;
+        for (const char* name : {"blockBG", "handStep1", "handStep2", "tutStep1", "tutStep2"})
+            if (d["tutorial"][name].get<bool>()) out += std::string(out.empty() ? "" : " ") + name;
+        return out;
+    };
+    EXPECT_EQ(shown(r.dumps[0]), "blockBG handStep1");
+    EXPECT_EQ(shown(r.dumps[1]), "tutStep1");
+    EXPECT_EQ(shown(r.dumps[2]), "");
+    EXPECT_EQ(r.dumps[1]["tutorial"]["step"], 1);
+    EXPECT_EQ(r.dumps[2]["tutorial"]["step"], 2);
+}
+
 TEST_F(BoardScript, BadSlotsAndArgumentsFailTheScript) {
     struct Case {
         const char* line;
