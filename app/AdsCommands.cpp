@@ -59,19 +59,6 @@ std::string AdCommand(HeadlessDriver& driver, const std::vector<std::string>& a)
     return "";
 }
 
-std::string Click(const std::vector<std::string>& a) {
-    if (a.empty() || a.size() > 2) return "click expects CLASS.METHOD [ARG]";
-    std::string handler = a.size() == 2 ? a[0] + " " + a[1] : a[0];
-    std::vector<engine::Button*> buttons = engine::Engine::Get().ui().FindButtons(handler);
-    if (buttons.empty()) return "click: no button is bound to " + handler;
-    for (engine::Button* b : buttons) {
-        if (!b->IsPressable()) continue;
-        b->onClick.Invoke();
-        return "";
-    }
-    return "click: the button bound to " + handler + " is hidden or not pressable right now";
-}
-
 Json AdsState() {
     platform::LocalAdNetwork* net = InstalledAdNetwork();
     platform::LocalBannerAds* banner = InstalledBannerAds();
@@ -114,7 +101,6 @@ std::string UntilScene(HeadlessDriver& driver, const std::vector<std::string>& a
 void AddAdsCommands(HeadlessDriver& driver, App&) {
     driver.AddCommand(
         "ad", [&driver](const std::vector<std::string>& a) { return AdCommand(driver, a); });
-    driver.AddCommand("click", Click);
 
     // How often the remote configuration's loaded event has been raised in this run.
     auto loadedRaised = std::make_shared<int>(0);

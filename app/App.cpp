@@ -16,10 +16,12 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/DateTime.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalAppServicesCore.h"
+#include "platform/LocalInAppReview.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Settings.h"
 
@@ -52,6 +54,8 @@ App::App(const Options& options) : options_(options) {
     engine_ = std::make_unique<engine::Engine>();
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
+    if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))
+        engine::DeviceClock::SetNow(t);
     engine_->prefs().UseBackend(
         std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
     engine_->resources().SetRoot(ResourcesRoot());
@@ -59,6 +63,7 @@ App::App(const Options& options) : options_(options) {
     engine::PlatformServices& services = engine_->platform();
     services.application.dataPath = dataDir_;
     services.notifications = std::make_unique<platform::LocalNotifications>(dataDir_);
+    services.inAppReview = std::make_unique<platform::LocalInAppReview>(dataDir_);
     auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
     analytics_ = analytics.get();
     services.analytics = std::move(analytics);

@@ -1,13 +1,19 @@
 #include "app/Commands.h"
 
 #include "app/AdsCommands.h"
+#include "app/ClockCommands.h"
 #include "app/GameCommands.h"
+#include "app/InputCommands.h"
+#include "app/ScreenCommands.h"
 
 namespace app {
 
 void AddCommonCommands(HeadlessDriver& driver, App& app) {
     AddGameCommands(driver, app);
     AddAdsCommands(driver, app);
+    AddInputCommands(driver, app);
+    AddScreenCommands(driver, app);
+    AddClockCommands(driver, app);
 }
 
 }  // namespace app

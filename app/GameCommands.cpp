@@ -8,7 +8,6 @@
 #include "engine/json/Record.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/GlobalConfig.h"
-#include "game/ui/UIController.h"
 #include "game/units/Character.h"
 #include "game/units/Dinosaur.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -20,9 +19,6 @@ namespace {
 using game::BattleManager;
 using game::G_STATE;
 using Json = nlohmann::ordered_json;
-
-// Game time a `fight` gives the game scene to finish loading before it gives up.
-constexpr double kReadySeconds = 10;
 
 const char* StateName(G_STATE s) {
     switch (s) {
@@ -40,13 +36,6 @@ std::optional<G_STATE> ParseState(const std::string& text) {
     for (G_STATE s : {G_STATE::PREPARE, G_STATE::BATTLE, G_STATE::END})
         if (text == StateName(s)) return s;
     return std::nullopt;
-}
-
-// The battle manager has prepared its first level: the slots are sized.
-bool BoardReady() {
-    BattleManager* bm = BattleManager::instance;
-    return bm && game::UIController::instance && !bm->liAllyPos.empty() &&
-           bm->liAllyPosObj.size() == bm->liAllyPos.size();
 }
 
 Json Units(const std::vector<game::BattleObj*>& slots) {
@@ -82,18 +71,6 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
     app.afterFrame.push_back([battleEnded] {
         if (BattleManager::instance && BattleManager::instance->state == G_STATE::END)
             *battleEnded = true;
-    });
-
-    driver.AddCommand("fight", [&driver](const std::vector<std::string>& a) -> std::string {
-        if (!a.empty()) return "fight takes no arguments";
-        if (!driver.RunUntil(BoardReady, kReadySeconds))
-            return "fight: the game scene is not ready";
-        BattleManager* bm = BattleManager::instance;
-        if (bm->state != G_STATE::PREPARE)
-            return std::string("fight: the level is not preparing (state ") + StateName(bm->state) +
-                   ")";
-        game::UIController::instance->OnClickFight();
-        return "";
     });
 
     driver.AddCommand("until", [&driver](const std::vector<std::string>& a) -> std::string {

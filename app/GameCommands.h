@@ -1,6 +1,5 @@
 // The game's driver commands and dump fields:
 //
-//   fight                      what the Fight button does; fails unless the level is preparing
 //   until state=S SECONDS      runs frames until the phase is S (PREPARE, BATTLE or END); fails
 //                              when SECONDS of game time pass first
 //

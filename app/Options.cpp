@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/KitSetup.h"
+#include "engine/text/DateTime.h"
 
 namespace app {
 
@@ -61,6 +62,13 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.adsSpec) || !ApplyAdsSpec(o.adsSpec, check, error)) return std::nullopt;
         } else if (a == "--ad-test-panel") {
             o.adTestPanel = true;
+        } else if (a == "--now") {
+            engine::DateTime t;
+            if (!value(o.now)) return std::nullopt;
+            if (!engine::DateTime::TryParse(o.now, t)) {
+                error = "--now takes \"yyyy-MM-dd HH:mm:ss\", not '" + o.now + "'";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -80,7 +88,7 @@ std::string DefaultDataDir() {
 std::string UsageText() {
     return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
            "[--screen WxH] [--remote-config FILE] [--ads fill=F,load=S,length=S] "
-           "[--ad-test-panel]\n";
+           "[--ad-test-panel] [--now \"yyyy-MM-dd HH:mm:ss\"]\n";
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@ struct Options {
     std::string remoteConfigPath;  // empty: no remote configuration is served
     std::string adsSpec;           // --ads fill=F,load=S,length=S; empty: the settings' values
     bool adTestPanel = false;      // the ads test panel over the game scene
+    std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
 };
 
 // Parses argv; on a bad option returns nullopt and sets `error`.

@@ -10,6 +10,11 @@
 #include "content/LoadingScene.h"
 #include "content/Sounds.h"
 #include "content/UnitTemplates.h"
+#include "content/ui/HudUI.h"
+#include "content/ui/CardDialogs.h"
+#include "content/ui/DailyGiftUI.h"
+#include "content/ui/SmallDialogs.h"
+#include "content/ui/TutorialUI.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/core/Engine.h"
@@ -91,70 +96,6 @@ GameObject* BuildGrid(GameObject* board) {
         look->badge = false;
     }
     return grid;
-}
-
-engine::Text* Label(const char* name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
-                    float fontSize, const std::string& text) {
-    GameObject* o = Make(name, parent);
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    auto* t = o->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->bold = true;
-    t->outline = true;
-    t->raycastTarget = false;
-    return t;
-}
-
-GameObject* Panel(const char* name, GameObject* parent, Vector2 anchor, Vector2 at, Vector2 size,
-                  engine::Color color) {
-    GameObject* o = Make(name, parent);
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    o->AddComponent<engine::Image>()->color = color;
-    return o;
-}
-
-// The HUD: level and coin labels on top, the preparation panel with the buy prices and the
-// Fight button at the bottom. Further screens are added by the HUD itself.
-void BuildHud(GameObject* board) {
-    GameObject* hud = Make("HUD", board);
-    hud->AddComponent<engine::RectTransform>()->Stretch();
-    hud->AddComponent<engine::Canvas>();
-    auto* ui = hud->AddComponent<game::UIController>();
-
-    ui->lv = Label("textLevel", hud, {0.5f, 1}, {0, -140}, {600, 90}, 64, "LEVEL 1");
-    GameObject* coinBox =
-        Panel("coinBox", hud, {1, 1}, {-40, -60}, {320, 90}, {0.1f, 0.1f, 0.15f, 0.6f});
-    ui->textCoin = Label("textCoin", coinBox, {0.5f, 0.5f}, {0, 0}, {300, 80}, 52, "0");
-
-    GameObject* prepare = Make("uiPrepare", hud);
-    prepare->AddComponent<engine::RectTransform>()->Stretch();
-    ui->uiPrepare = prepare;
-
-    GameObject* fight =
-        Panel("btnFight", prepare, {0.5f, 0}, {0, 320}, {420, 150}, {0.95f, 0.45f, 0.2f, 1});
-    fight->AddComponent<engine::Button>()->onClick.AddListener("UIController.OnClickFight", [] {
-        if (game::UIController::instance) game::UIController::instance->OnClickFight();
-    });
-    Label("textFight", fight, {0.5f, 0.5f}, {0, 0}, {400, 120}, 72, "FIGHT");
-
-    GameObject* buyDino = Panel("btnSpawnDinoCoin", prepare, {0.5f, 0}, {-270, 110}, {380, 150},
-                                {0.3f, 0.75f, 0.35f, 1});
-    buyDino->AddComponent<engine::Button>();
-    ui->textDinoPrice = Label("textDinoPrice", buyDino, {0.5f, 0.5f}, {0, -25}, {360, 70}, 48, "");
-    Label("textDino", buyDino, {0.5f, 0.5f}, {0, 35}, {360, 60}, 40, "DINO");
-
-    GameObject* buyChar = Panel("btnSpawnCharCoin", prepare, {0.5f, 0}, {270, 110}, {380, 150},
-                                {0.3f, 0.55f, 0.9f, 1});
-    buyChar->AddComponent<engine::Button>();
-    ui->textCharPrice = Label("textCharPrice", buyChar, {0.5f, 0.5f}, {0, -25}, {360, 70}, 48, "");
-    Label("textChar", buyChar, {0.5f, 0.5f}, {0, 35}, {360, 60}, 40, "WARRIOR");
 }
 
 }  // namespace
@@ -243,7 +184,9 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     sound->victorySound = sounds.victory;
     sound->defeatSound = sounds.defeat;
 
-    BuildHud(board);
+    BuildHudUI(board);
+    AddSmallDialogs(*board);
+    BuildTutorialUI(board);
 
     board->SetActive(false);
     GameObject* gate = Make("SceneGate", nullptr);
@@ -257,6 +200,8 @@ void RegisterScenes() {
 
 void RegisterContent() {
     RegisterUnitTemplates(engine::Engine::Get().resources());
+    RegisterCardDialogs(engine::Engine::Get().resources());
+    RegisterDailyGiftUI(engine::Engine::Get().resources());
     RegisterScenes();
 }
 

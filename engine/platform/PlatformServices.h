@@ -7,6 +7,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/IAppServicesCore.h"
+#include "engine/platform/IInAppReview.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/ProductAnalytics.h"
 #include "engine/platform/RemoteConfigService.h"
@@ -18,6 +19,7 @@ struct PlatformServices {
     std::unique_ptr<IProductAnalytics> analytics = std::make_unique<IProductAnalytics>();
     std::unique_ptr<IRemoteConfigService> remoteConfig = std::make_unique<IRemoteConfigService>();
     std::unique_ptr<IAppServicesCore> appServices = std::make_unique<IAppServicesCore>();
+    std::unique_ptr<IInAppReview> inAppReview = std::make_unique<IInAppReview>();
     Application application;
 };
 

@@ -1,34 +1,114 @@
-// The HUD's prices, coin label and Fight button.
+// The HUD: prices, buy buttons, Fight, the progress strip, the daily-gift countdown and the
+// dialogs it opens under itself.
 #include "game/ui/UIController.h"
 
 #include <cassert>
+#include <cmath>
+#include <cstdio>
 
+#include "engine/anim/Animation.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
+#include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/text/DateTime.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleManager.h"
+#include "game/data/GameDefine.h"
 #include "game/data/GlobalConfig.h"
 #include "game/data/RemoteConfig.h"
 #include "game/data/Util.h"
+#include "game/ui/DailyGift.h"
+#include "game/ui/NewCardUI.h"
+#include "game/ui/ProgressItem.h"
+#include "game/ui/UIResult.h"
 #include "game/units/SoundManager.h"
+#include "vsdk/KitHooks.h"
+#include "vsdk/ads/AdsManager.h"
 
 namespace game {
 
 namespace {
+
+// The ally slot a dinosaur bought for coins takes on the second level, when it is free.
+constexpr int kTutorialDinoSlot = 13;
+constexpr float kResultTween = 0.25f;
+constexpr float kNewCardDelay = 0.4f;
 
 GlobalConfig& Config() {
     assert(GlobalConfig::instance && "the HUD needs a GlobalConfig in the scene");
     return *GlobalConfig::instance;
 }
 
+BattleManager& Battle() {
+    assert(BattleManager::instance && "the HUD needs a BattleManager in the scene");
+    return *BattleManager::instance;
+}
+
+void SetActive(engine::GameObject* o, bool active) {
+    if (o) o->SetActive(active);
+}
+
+void PlayButton() {
+    if (SoundManager::instance) SoundManager::instance->PlayButton();
+}
+
+void LoadCollapBanner() {
+    vsdk::AdsManager::Instance()->LoadCollapBanner();
+}
+
+void ShowRewardedAd(std::function<void()> onReward) {
+    vsdk::AdsManager::Instance()->ShowRewardedAd(std::move(onReward), nullptr, Config().GetLv() + 1,
+                                                 vsdk::LevelDifficulty::Normal, "");
+}
+
+int DailyGiftMode() {
+    return RemoteConfig::instance ? RemoteConfig::instance->DailyGiftMode : 1;
+}
+
+std::string TwoDigits(int value) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", value);
+    return buf;
+}
+
 }  // namespace
 
 void UIController::Awake() {
     instance = this;
+    // The ads manager restarts the notice when no advertisement can be shown.
+    vsdk::KitHooks::Current().restartAdsNotAvailableNotice = [] {
+        UIController* ui = UIController::instance;
+        if (!ui || !ui->animAdsNotAvailable) return;
+        ui->animAdsNotAvailable->Stop();
+        ui->animAdsNotAvailable->Play();
+    };
+}
+
+void UIController::Start() {
+    if (dailyGiftIcon) dailyGiftIcon->gameObject().SetActive(DailyGiftMode() == 1);
+    UpdateDailyGiftState();
+}
+
+void UIController::Update() {
+    if (DailyGiftMode() == 0 || !countDownDailyGift) return;
+    if (isDailyGiftReady) {
+        countDownDailyGift->text = "READY";
+        return;
+    }
+    engine::DateTime now = engine::DeviceClock::Now();
+    countDownDailyGift->text = TwoDigits(23 - now.Hour()) + " : " + TwoDigits(59 - now.Minute()) +
+                               " : " + TwoDigits(59 - now.Second());
 }
 
 void UIController::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) {
+        instance = nullptr;
+        vsdk::KitHooks::Current().restartAdsNotAvailableNotice = nullptr;
+    }
 }
 
 UIController::~UIController() {
@@ -81,22 +161,181 @@ void UIController::IncreaseCardPrice(bool isDino) {
     ShowPrices();
 }
 
-void UIController::OnClickFight() {
-    if (uiPrepare) uiPrepare->SetActive(false);
-    BattleManager* bm = BattleManager::instance;
-    assert(bm && "Fight needs a BattleManager in the scene");
-    bm->state = G_STATE::BATTLE;
-    bm->ActiveObjCol();
-    if (bm->grid) bm->grid->SetActive(false);
-    bm->ActiveBattle();
-    if (SoundManager::instance) SoundManager::instance->PlayButton();
+void UIController::UpdateBtnSpawnState() {
+    GlobalConfig& config = Config();
+    float coins = config.GetCoin();
+    if (!std::isfinite(coins)) {
+        SetActive(btnSpawnDinoAds, true);
+        SetActive(btnSpawnCharAds, true);
+        SetActive(btnSpawnDinoCoin, false);
+        SetActive(btnSpawnCharCoin, false);
+        return;
+    }
+    SetActive(btnSpawnDinoAds, coins < dinoPrice);
+    SetActive(btnSpawnCharAds, coins < charPrice);
+    SetActive(btnSpawnCharCoin, coins >= charPrice);
+    SetActive(btnSpawnDinoCoin, coins >= dinoPrice);
+    int level = config.GetLv();
+    if (level == 0) {
+        SetActive(btnSpawnDinoAds, false);
+        SetActive(btnSpawnDinoCoin, false);
+    } else if (level == 1) {
+        SetActive(btnSpawnCharAds, false);
+        SetActive(btnSpawnCharCoin, false);
+    }
 }
 
-// The buy buttons, the progress strip and the dialogs arrive with the rest of the HUD.
-void UIController::UpdateBtnSpawnState() {}
-void UIController::UpdateProgressItem() {}
-void UIController::ShowUIResult() {}
-void UIController::ShowRateUI() {}
-void UIController::ShowDailyGiftUI() {}
+void UIController::OnClickSpawnCharacterCoin() {
+    BattleManager& bm = Battle();
+    int pos = bm.GetRandomPosIndex();
+    if (pos == -1) return;
+    bm.SpawnRandomCharacter(pos, 1);
+    Config().UpdateCoin(-charPrice);
+    bm.UpdateCoin();
+    IncreaseCardPrice(false);
+    UpdateBtnSpawnState();
+}
+
+void UIController::OnClickSpawnDinoCoin() {
+    BattleManager& bm = Battle();
+    int pos = bm.GetRandomPosIndex();
+    if (Config().GetLv() == 1 && kTutorialDinoSlot < static_cast<int>(bm.liAllyPosObj.size()) &&
+        !bm.liAllyPosObj[kTutorialDinoSlot])
+        pos = kTutorialDinoSlot;
+    if (pos == -1) return;
+    bm.SpawnRandomDino(pos, 1);
+    Config().UpdateCoin(-dinoPrice);
+    bm.UpdateCoin();
+    IncreaseCardPrice(true);
+    UpdateBtnSpawnState();
+}
+
+void UIController::OnClickSpawnCharacterAds() {
+    int pos = Battle().GetRandomPosIndex();
+    if (pos == -1) return;
+    ShowRewardedAd([pos] {
+        if (BattleManager::instance) BattleManager::instance->SpawnRandomCharacter(pos, 1);
+    });
+}
+
+void UIController::OnClickSpawnDinoAds() {
+    int pos = Battle().GetRandomPosIndex();
+    if (pos == -1) return;
+    ShowRewardedAd([pos] {
+        if (BattleManager::instance) BattleManager::instance->SpawnRandomDino(pos, 1);
+    });
+}
+
+void UIController::OnClickFight() {
+    SetActive(uiPrepare, false);
+    BattleManager& bm = Battle();
+    bm.state = G_STATE::BATTLE;
+    bm.ActiveObjCol();
+    SetActive(bm.grid, false);
+    bm.ActiveBattle();
+    PlayButton();
+}
+
+void UIController::UpdateProgressItem() {
+    int level = Config().GetLv();
+    int k = level % 10;
+    int b = level - k;
+    const std::vector<LvData>* levels =
+        RemoteConfig::instance && RemoteConfig::instance->configLvDesign
+            ? &RemoteConfig::instance->configLvDesign->liLvData
+            : nullptr;
+    int count = levels ? static_cast<int>(levels->size()) : 0;
+    for (int i = 0; i < static_cast<int>(liProgressItem.size()); ++i) {
+        ProgressItem* item = liProgressItem[i];
+        if (!item) continue;
+        SetActive(item->battleIcon, false);
+        SetActive(item->bossIcon, false);
+        int j = b + i;
+        bool inTable = j < count;
+        if (inTable) {
+            int info = (*levels)[j].lvInfo;
+            if (info == 2) SetActive(item->bossIcon, true);
+            if (info == 1) SetActive(item->battleIcon, true);
+        }
+        if (item->image) item->image->SetEnabled(i <= k && inTable);
+    }
+}
+
+void UIController::ShowUIResult() {
+    if (!uiResult) return;  // a scene without a result screen (a battle test)
+    engine::Transform& t = uiResult->transform();
+    t.localScale = {0, 0, 0};
+    uiResult->gameObject().SetActive(true);
+    engine::Tween::Scale(t, {1, 1, 1}, kResultTween);
+    uiResult->Show();
+    LoadCollapBanner();
+}
+
+void UIController::HideUIResult() {
+    if (!uiResult) return;
+    engine::GameObject* screen = &uiResult->gameObject();
+    engine::Tween::Scale(uiResult->transform(), {0, 0, 0}, kResultTween).OnComplete([screen] {
+        screen->SetActive(false);
+    });
+    UpdateDailyGiftState();
+}
+
+engine::GameObject* UIController::OpenDialog(const std::string& name) {
+    std::string path = "Prefabs/" + name;
+    if (!engine::Resources::HasTemplate(path)) {
+        engine::Log::Error("HUD: no dialog template " + path);
+        return nullptr;
+    }
+    engine::GameObject* dialog = engine::Resources::Instantiate(path, &transform());
+    if (!dialog) return nullptr;
+    dialog->transform().SetAsLastSibling();
+    dialog->SetActive(true);
+    return dialog;
+}
+
+void UIController::ShowUICard() {
+    OpenDialog(GameDefine::cardUI);
+    PlayButton();
+    LoadCollapBanner();
+}
+
+void UIController::ShowSettingUI() {
+    OpenDialog(GameDefine::settingUI);
+    PlayButton();
+    LoadCollapBanner();
+}
+
+void UIController::ShowDailyGiftUI() {
+    if (BattleManager::instance && BattleManager::instance->state == G_STATE::BATTLE) return;
+    engine::GameObject* dialog = OpenDialog(GameDefine::dailyGiftUI);
+    // The notice stays drawn above the dialog.
+    if (dialog && animAdsNotAvailable && animAdsNotAvailable->transform().parent() == &transform())
+        dialog->transform().SetSiblingIndex(animAdsNotAvailable->transform().GetSiblingIndex());
+    PlayButton();
+    LoadCollapBanner();
+}
+
+void UIController::ShowRateUI() {
+    OpenDialog(GameDefine::rateUI);
+}
+
+void UIController::ShowNewCardUI(Card card) {
+    LoadCollapBanner();
+    StartRoutine(CShowNewCardUI(std::move(card)));
+}
+
+engine::Routine UIController::CShowNewCardUI(Card card) {
+    co_await engine::WaitSeconds(kNewCardDelay);
+    engine::GameObject* dialog = OpenDialog(GameDefine::newCardUI);
+    if (!dialog) co_return;
+    if (auto* popup = dialog->GetComponentInChildren<NewCardUI>(true)) popup->Init(card);
+}
+
+void UIController::UpdateDailyGiftState() {
+    if (DailyGiftMode() == 0) return;
+    int active = DailyGift::GetActiveDay();
+    isDailyGiftReady = active >= 0 && active < 7 && GlobalConfig::GetDailyGiftNumber() < active;
+    SetActive(tagDailyGift, isDailyGiftReady);
+}
 
 }  // namespace game

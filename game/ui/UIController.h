@@ -1,15 +1,27 @@
 // The main HUD: the level, coin and price labels, the unit prices themselves (a ten percent
-// rise per purchase, a catch-up to the player's coins at each new level) and the Fight button.
+// rise per purchase, a catch-up to the player's coins at each new level), the buy buttons, the
+// Fight button, the progress strip of the current block of ten levels, the icons that open the
+// dialogs, the daily-gift countdown, and the notice that no advertisement is available.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "game/data/Card.h"
 
 namespace engine {
+class Animation;
 class GameObject;
 class Text;
+class Transform;
 }  // namespace engine
 
 namespace game {
+
+class ProgressItem;
+class UIResult;
 
 class UIController : public engine::Component {
 public:
@@ -17,11 +29,34 @@ public:
 
     engine::Text* lv = nullptr;  // "LEVEL " + the 1-based level number
     engine::GameObject* uiPrepare = nullptr;
+    UIResult* uiResult = nullptr;
+    engine::Transform* cardIcon = nullptr;
+    engine::Transform* settingIcon = nullptr;
+    engine::Transform* dailyGiftIcon = nullptr;
+    engine::Text* countDownDailyGift = nullptr;
+    engine::GameObject* tagDailyGift = nullptr;
     engine::Text* textCoin = nullptr;
     float dinoPrice = 0;
     float charPrice = 0;
     engine::Text* textDinoPrice = nullptr;
     engine::Text* textCharPrice = nullptr;
+    engine::GameObject* btnSpawnCharCoin = nullptr;
+    engine::GameObject* btnSpawnCharAds = nullptr;
+    engine::GameObject* btnSpawnDinoCoin = nullptr;
+    engine::GameObject* btnSpawnDinoAds = nullptr;
+    engine::Animation* btnCardAnim = nullptr;
+    std::vector<ProgressItem*> liProgressItem;  // ten, in level order
+    engine::Animation* animAdsNotAvailable = nullptr;
+
+    // Button handlers.
+    void OnClickSpawnCharacterCoin();
+    void OnClickSpawnDinoCoin();
+    void OnClickSpawnCharacterAds();
+    void OnClickSpawnDinoAds();
+    void OnClickFight();
+    void ShowUICard();
+    void ShowSettingUI();
+    void ShowDailyGiftUI();
 
     void UpdateTextCoin(float coin);
     // At the scene start and each new level: lifts both prices, keeping their ratio, so the
@@ -29,21 +64,31 @@ public:
     void UpdateCardPrice();
     // After a coin purchase: the family's stored price x 1.1, floored.
     void IncreaseCardPrice(bool isDino);
-    void OnClickFight();
-
+    // Exactly one button per family: coins when the balance covers the price, else the ad; the
+    // first level offers only warriors, the second only dinosaurs.
     void UpdateBtnSpawnState();
     void UpdateProgressItem();
     void ShowUIResult();
+    void HideUIResult();
     void ShowRateUI();
-    void ShowDailyGiftUI();
+    void ShowNewCardUI(Card card);
+    void UpdateDailyGiftState();
+    bool IsDailyGiftReady() const { return isDailyGiftReady; }
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     // Also on engine teardown, which destroys objects without OnDestroy.
     ~UIController() override;
 
 private:
     void ShowPrices();
+    // Instantiates "Prefabs/" + name under the HUD, active and drawn on top; null when missing.
+    engine::GameObject* OpenDialog(const std::string& name);
+    engine::Routine CShowNewCardUI(Card card);
+
+    bool isDailyGiftReady = false;
 };
 
 }  // namespace game

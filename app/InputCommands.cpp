@@ -1,0 +1,126 @@
+// The tap and drag commands and the tutorial's dump field.
+#include "app/InputCommands.h"
+
+#include <charconv>
+#include <limits>
+
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/battle/BattleEvent.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/Tutorial.h"
+#include "game/data/GameDefine.h"
+#include "game/units/BattleObj.h"
+
+namespace app {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using engine::Vector2;
+using engine::Vector3;
+
+constexpr double kReadySeconds = 10;  // game time the scene gets to prepare its first level
+constexpr int kDragFrames = 8;
+
+bool BoardReady() {
+    game::BattleManager* bm = game::BattleManager::instance;
+    return bm && game::BattleEvent::instance && !bm->liAllyPos.empty() &&
+           bm->liAllyPosObj.size() == bm->liAllyPos.size();
+}
+
+bool ParseSlot(const std::string& text, int& slot) {
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), slot);
+    return ec == std::errc() && p == text.data() + text.size();
+}
+
+Vector2 ToScreen(const engine::Camera& cam, Vector3 world) {
+    Vector3 s = cam.WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+bool Shows(const engine::GameObject* obj) {
+    return obj && obj->activeInHierarchy();
+}
+
+}  // namespace
+
+void AddInputCommands(HeadlessDriver& driver, App& app) {
+    driver.AddCommand("tap", [&driver, &app](const std::vector<std::string>& a) -> std::string {
+        double x, y;
+        if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
+            return "tap expects X Y in screen pixels";
+        // Scripts count from the top-left corner; the engine from the bottom-left.
+        Vector2 p{static_cast<float>(x), static_cast<float>(engine::Screen::height() - y)};
+        engine::Input& input = app.engine().input();
+        input.SetPointer(true, p);
+        driver.RunFrames(1);
+        input.SetPointer(false, p);
+        driver.RunFrames(1);
+        return "";
+    });
+
+    driver.AddCommand("drag", [&driver, &app](const std::vector<std::string>& a) -> std::string {
+        int from = 0, to = 0;
+        if (a.size() != 2 || !ParseSlot(a[0], from) || !ParseSlot(a[1], to))
+            return "drag expects FROM TO ally slot numbers";
+        if (!driver.RunUntil(BoardReady, kReadySeconds)) return "drag: the board is not ready";
+        game::BattleManager* bm = game::BattleManager::instance;
+        int slots = static_cast<int>(bm->liAllyPos.size());
+        if (from < 0 || from >= slots || to < 0 || to >= slots)
+            return "drag: slots run from 0 to " + std::to_string(slots - 1);
+        game::BattleObj* unit = bm->liAllyPosObj[from];
+        if (!unit) return "drag: ally slot " + a[0] + " is empty";
+        engine::Camera* cam = engine::Camera::main();
+        if (!cam) return "drag: the scene has no camera";
+
+        engine::Input& input = app.engine().input();
+        Vector2 start = ToScreen(*cam, unit->transform().position());
+        input.SetPointer(true, start);
+        driver.RunFrames(1);
+        if (game::BattleEvent::instance->currBObj.get() != unit)
+            return "drag: the press did not pick the unit on ally slot " + a[0];
+
+        // Carry the lifted unit until the camera sees it over slot TO's centre, which is where
+        // the drop looks: the finger moves by as much as the unit has to.
+        engine::RaycastHit hit;
+        if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector3(start, 0)), hit,
+                                      std::numeric_limits<float>::infinity(),
+                                      game::BattleEvent::kBoardLayerMask))
+            return "drag: the press met no board";
+        Vector3 eye = cam->transform().position();
+        Vector3 target = bm->liAllyPos[to]->position();
+        Vector3 lifted = unit->transform().position();
+        Vector3 wanted = eye + (target - eye) * ((eye.y - lifted.y) / (eye.y - target.y));
+        Vector3 fingerEnd = hit.point + (wanted - lifted);
+        fingerEnd.y = hit.point.y;
+        Vector2 end = ToScreen(*cam, fingerEnd);
+        for (int i = 1; i <= kDragFrames; ++i) {
+            float t = static_cast<float>(i) / kDragFrames;
+            input.MovePointer(start + (end - start) * t);
+            driver.RunFrames(1);
+        }
+        input.SetPointer(false, end);
+        driver.RunFrames(1);
+        return "";
+    });
+
+    driver.AddDumpField([](Json& d) {
+        game::Tutorial* tut = game::Tutorial::instance;
+        Json t;
+        t["step"] = engine::PlayerPrefs::GetInt(game::GameDefine::tutorial_step, 0);
+        t["blockBG"] = tut && Shows(tut->blockBG);
+        t["handStep1"] = tut && Shows(tut->handStep1);
+        t["handStep2"] = tut && Shows(tut->handStep2);
+        t["tutStep1"] = tut && Shows(tut->tutStep1);
+        t["tutStep2"] = tut && Shows(tut->tutStep2);
+        d["tutorial"] = std::move(t);
+    });
+}
+
+}  // namespace app

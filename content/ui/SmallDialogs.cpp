@@ -1,0 +1,208 @@
+// Layout of the settings, rating and consent dialogs. Each root covers the canvas (a dark
+// blocker stops taps reaching the board) and holds a centred panel; the dialog components scale
+// and move the root.
+#include "content/ui/SmallDialogs.h"
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/ResourceStore.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/data/GameDefine.h"
+#include "game/ui/CountDownDontTouch.h"
+#include "game/ui/InAppReviewManager.h"
+#include "game/ui/RateUI.h"
+#include "game/ui/RequestDataUI.h"
+#include "game/ui/SettingUI.h"
+#include "game/ui/UIController.h"
+
+namespace content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Transform;
+using engine::Vector2;
+
+const Vector2 kCentre{0.5f, 0.5f};
+const Vector2 kTop{0.5f, 1};
+const Vector2 kBottom{0.5f, 0};
+
+GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
+                 Vector2 size) {
+    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
+    auto* rect = o->AddComponent<engine::RectTransform>();
+    rect->SetAnchorsAndPivot(anchor);
+    rect->anchoredPosition = at;
+    rect->sizeDelta = size;
+    return o;
+}
+
+engine::Image* Picture(GameObject* node, const std::string& sprite, bool raycastTarget = false) {
+    auto* image = node->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->raycastTarget = raycastTarget;
+    return image;
+}
+
+engine::Text* Label(GameObject* parent, const std::string& name, Vector2 at, Vector2 size,
+                    const std::string& text, float fontSize, const std::string& font = "hud") {
+    auto* t = Node(name, parent, kCentre, at, size)->AddComponent<engine::Text>();
+    t->text = text;
+    t->fontSize = fontSize;
+    t->bold = true;
+    t->outline = true;
+    t->font = font;
+    t->raycastTarget = false;
+    return t;
+}
+
+GameObject* PressButton(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at,
+                        Vector2 size, const std::string& sprite, const std::string& handlerName,
+                        std::function<void()> handler) {
+    GameObject* o = Node(name, parent, anchor, at, size);
+    Picture(o, sprite, true);
+    o->AddComponent<engine::Button>()->onClick.AddListener(handlerName, std::move(handler));
+    return o;
+}
+
+// The canvas-wide root with its blocker, and the panel with its header and title.
+struct Frame {
+    GameObject* root;
+    GameObject* panel;
+};
+
+Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
+                  const std::string& title) {
+    GameObject* root = GameObject::Create(name, parent);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* blocker = GameObject::Create("blocker", &root->transform());
+    blocker->AddComponent<engine::RectTransform>()->Stretch();
+    Picture(blocker, "blocker", true);
+    GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
+    Picture(panel, "panel", true);
+    GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
+    Picture(header, "panel_header");
+    Label(header, "textTitle", {0, 0}, {panelSize.x - 240, 130}, title, 80, "title");
+    return {root, panel};
+}
+
+GameObject* CloseButton(GameObject* panel, const std::string& handlerName,
+                        std::function<void()> handler) {
+    return PressButton(panel, "btnClose", {1, 1}, {-15, -15}, {130, 130}, "close", handlerName,
+                       std::move(handler));
+}
+
+GameObject* BuildSettingUI(Transform* parent) {
+    Frame f = DialogFrame("SettingUI", parent, {860, 700}, "SETTINGS");
+    auto* ui = f.root->AddComponent<game::SettingUI>();
+
+    GameObject* row = Node("soundRow", f.panel, kCentre, {0, -20}, {700, 200});
+    Label(row, "textSound", {-210, 0}, {280, 100}, "SOUND", 60);
+    GameObject* sw =
+        PressButton(row, "btnSound", kCentre, {150, 0}, {380, 170}, "button_gray",
+                    "SettingUI.OnClickSwitchSound", [ui] { ui->OnClickSwitchSound(); });
+    sw->GetComponent<engine::Image>()->color = {1, 1, 1, 0};  // the states draw the switch
+
+    GameObject* on = Node("soundOnState", sw, kCentre, {0, 0}, {380, 170});
+    Picture(on, "button_green");
+    Picture(Node("icon", on, kCentre, {-100, 0}, {110, 110}), "icon_sound_on");
+    Label(on, "text", {60, 0}, {200, 110}, "ON", 64);
+
+    GameObject* off = Node("soundOffState", sw, kCentre, {0, 0}, {380, 170});
+    Picture(off, "button_gray");
+    Picture(Node("icon", off, kCentre, {-100, 0}, {110, 110}), "icon_sound_off");
+    Label(off, "text", {60, 0}, {200, 110}, "OFF", 64);
+
+    ui->soundOnState = on;
+    ui->soundOffState = off;
+    CloseButton(f.panel, "SettingUI.Close", [ui] { ui->Close(); });
+    return f.root;
+}
+
+GameObject* BuildRateUI(Transform* parent) {
+    Frame f = DialogFrame("rateUI", parent, {940, 860}, "RATE US");
+    auto* ui = f.root->AddComponent<game::RateUI>();
+    Label(f.panel, "textAsk", {0, 180}, {820, 110}, "Do you enjoy the game?", 52);
+
+    GameObject* stars = Node("stars", f.panel, kCentre, {0, 10}, {850, 170});
+    constexpr float kStar = 150, kGap = 25;
+    for (int star = 1; star <= 5; ++star) {
+        float x = (static_cast<float>(star) - 3) * (kStar + kGap);
+        std::string name = "star_" + std::to_string(star);
+        // Each button passes its own count; the driver matches the whole handler text.
+        GameObject* b = PressButton(stars, name, kCentre, {x, 0}, {kStar, kStar}, "icon_star_empty",
+                                    "RateUI.OnClickStar " + std::to_string(star),
+                                    [ui, star] { ui->OnClickStar(star); });
+        GameObject* lit = Node("lit", b, kCentre, {0, 0}, {kStar, kStar});
+        Picture(lit, "icon_star");
+        lit->SetActive(false);
+        ui->liStar.push_back(lit);
+    }
+
+    GameObject* submit = PressButton(f.panel, "btnSubmit", kBottom, {0, 70}, {460, 150},
+                                     "button_green", "RateUI.Submit", [ui] { ui->Submit(); });
+    Label(submit, "text", {0, 0}, {420, 120}, "SUBMIT", 64);
+    CloseButton(f.panel, "RateUI.Close", [ui] { ui->Close(); });
+    return f.root;
+}
+
+GameObject* BuildRequestDataUI(Transform* parent) {
+    Frame f = DialogFrame("RequestDataUI", parent, {940, 820}, "YOUR DATA");
+    auto* ui = f.root->AddComponent<game::RequestDataUI>();
+    Label(f.panel, "textAsk1", {0, 150}, {840, 80}, "May we use your data", 52);
+    Label(f.panel, "textAsk2", {0, 70}, {840, 80}, "to show you ads that", 52);
+    Label(f.panel, "textAsk3", {0, -10}, {840, 80}, "suit you better?", 52);
+
+    GameObject* yes =
+        PressButton(f.panel, "btnYes", kBottom, {-210, 80}, {380, 150}, "button_green",
+                    "RequestDataUI.OnClickYes", [ui] { ui->OnClickYes(); });
+    Label(yes, "text", {0, 0}, {340, 120}, "YES", 64);
+    GameObject* no = PressButton(f.panel, "btnNo", kBottom, {210, 80}, {380, 150}, "button_gray",
+                                 "RequestDataUI.OnClickNo", [ui] { ui->OnClickNo(); });
+    Label(no, "text", {0, 0}, {340, 120}, "NO", 64);
+    // Closing without an answer counts as a no.
+    CloseButton(f.panel, "RequestDataUI.Close 0", [ui] { ui->Close(0); });
+    return f.root;
+}
+
+// The HUD's node when the board holds one; else an overlay canvas of its own, above the HUD.
+Transform* ConsentParent(GameObject& board) {
+    for (Transform* child : board.transform().children())
+        if (child->gameObject().GetComponent<game::UIController>()) return child;
+    GameObject* canvas = GameObject::Create("ConsentCanvas", &board.transform());
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    return &canvas->transform();
+}
+
+}  // namespace
+
+void RegisterSmallDialogs(engine::ResourceStore& store) {
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::settingUI,
+                           BuildSettingUI);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::rateUI, BuildRateUI);
+    store.RegisterTemplate(kRequestDataTemplate, BuildRequestDataUI);
+}
+
+void AddSmallDialogs(GameObject& board) {
+    RegisterSmallDialogs(engine::Engine::Get().resources());
+    GameObject::Create("InAppReviewManager", &board.transform())
+        ->AddComponent<game::InAppReviewManager>();
+    GameObject::Create("CountDownDontTouch", &board.transform())
+        ->AddComponent<game::CountDownDontTouch>();
+    if (engine::PlayerPrefs::GetInt(game::GameDefine::is_show_request_data, 0) == 0) {
+        GameObject* dialog =
+            engine::Resources::Instantiate(kRequestDataTemplate, ConsentParent(board));
+        if (dialog) dialog->transform().SetAsLastSibling();
+    }
+}
+
+}  // namespace content
