@@ -34,8 +34,8 @@ struct Recorder : Component {
 }  // namespace
 
 TEST(FrameOrder, OneFrameRunsThePhasesInOrder) {
+    std::vector<std::string> log;  // outlives the engine, whose shutdown still calls hooks
     Engine engine;
-    std::vector<std::string> log;
     GameObject* obj = GameObject::Create("recorder");
     auto* rec = obj->AddComponent<Recorder>();
     rec->log = &log;
@@ -61,8 +61,8 @@ TEST(FrameOrder, OneFrameRunsThePhasesInOrder) {
 }
 
 TEST(FrameOrder, StartComesBeforeTheFirstUpdateAndAfterFixedSteps) {
+    std::vector<std::string> log;  // outlives the engine, whose shutdown still calls hooks
     Engine engine;
-    std::vector<std::string> log;
     auto* rec = GameObject::Create("late")->AddComponent<Recorder>();
     rec->log = &log;
     engine.Tick(0.02f);
