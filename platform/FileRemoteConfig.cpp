@@ -30,16 +30,6 @@ std::string ValueText(const Json& v) {
     return engine::DumpJson(v);
 }
 
-template <class T>
-bool ParseAll(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
-}
-
 }  // namespace
 
 FileRemoteConfig::FileRemoteConfig(std::string path) : path_(std::move(path)) {}
@@ -67,8 +57,8 @@ void FileRemoteConfig::FetchAsync(Done done) {
     if (!in) {
         engine::Log::Error("remote config file: cannot read " + path_);
         status_ = engine::FetchStatus::Failure;
-    } else if (ParseDocument(text.str(), fetched_)) {
-        hasFetched_ = true;
+    } else if (ParseDocument(text.str(), values_.fetched)) {
+        values_.hasFetched = true;
         status_ = engine::FetchStatus::Success;
     } else {
         status_ = engine::FetchStatus::Failure;
@@ -77,38 +67,22 @@ void FileRemoteConfig::FetchAsync(Done done) {
 }
 
 void FileRemoteConfig::ActivateAsync(Done done) {
-    if (hasFetched_) active_ = fetched_;
+    values_.Activate();
     if (done) done();
 }
 
-std::vector<std::string> FileRemoteConfig::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(active_.size());
-    for (const auto& [key, value] : active_) keys.push_back(key);
-    return keys;
-}
-
-const std::string* FileRemoteConfig::Find(const std::string& key) const {
-    for (const auto& [k, v] : active_)
-        if (k == key) return &v;
-    return nullptr;
-}
+std::vector<std::string> FileRemoteConfig::Keys() const { return values_.Keys(); }
 
 bool FileRemoteConfig::GetString(const std::string& key, std::string& out) const {
-    const std::string* v = Find(key);
-    if (!v) return false;
-    out = *v;
-    return true;
+    return values_.GetString(key, out);
 }
 
 bool FileRemoteConfig::GetDouble(const std::string& key, double& out) const {
-    const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return values_.GetDouble(key, out);
 }
 
 bool FileRemoteConfig::GetInt64(const std::string& key, int64_t& out) const {
-    const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return values_.GetInt64(key, out);
 }
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // compact JSON. A missing or bad file makes the fetch fail (logged); the active values stay.
 #pragma once
 
+#include "platform/RemoteValues.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,13 +31,10 @@ public:
                               std::vector<std::pair<std::string, std::string>>& out);
 
 private:
-    const std::string* Find(const std::string& key) const;
 
     std::string path_;
     engine::FetchStatus status_ = engine::FetchStatus::Pending;
-    std::vector<std::pair<std::string, std::string>> fetched_;
-    std::vector<std::pair<std::string, std::string>> active_;
-    bool hasFetched_ = false;
+    RemoteValues values_;
 };
 
 }  // namespace platform

@@ -30,16 +30,6 @@ namespace {
 
 constexpr size_t kMaxDocumentBytes = 8u << 20;
 
-template <class T>
-bool ParseAll(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
-}
-
 bool StartsWith(const std::string& text, const char* head) {
     return text.rfind(head, 0) == 0;
 }
@@ -181,8 +171,8 @@ void HttpRemoteConfig::FinishTransfer(Transfer& t) {
     if (!t.ok) {
         engine::Log::Error("remote config: the fetch failed: " + t.error);
         status_ = engine::FetchStatus::Failure;
-    } else if (FileRemoteConfig::ParseDocument(t.body, fetched_)) {
-        hasFetched_ = true;
+    } else if (FileRemoteConfig::ParseDocument(t.body, values_.fetched)) {
+        values_.hasFetched = true;
         lastSuccess_ = std::chrono::steady_clock::now();
         status_ = engine::FetchStatus::Success;
     } else {
@@ -195,38 +185,22 @@ void HttpRemoteConfig::FinishTransfer(Transfer& t) {
 }
 
 void HttpRemoteConfig::ActivateAsync(Done done) {
-    if (hasFetched_) active_ = fetched_;
+    values_.Activate();
     if (done) done();
 }
 
-std::vector<std::string> HttpRemoteConfig::Keys() const {
-    std::vector<std::string> keys;
-    keys.reserve(active_.size());
-    for (const auto& [key, value] : active_) keys.push_back(key);
-    return keys;
-}
-
-const std::string* HttpRemoteConfig::Find(const std::string& key) const {
-    for (const auto& [k, v] : active_)
-        if (k == key) return &v;
-    return nullptr;
-}
+std::vector<std::string> HttpRemoteConfig::Keys() const { return values_.Keys(); }
 
 bool HttpRemoteConfig::GetString(const std::string& key, std::string& out) const {
-    const std::string* v = Find(key);
-    if (!v) return false;
-    out = *v;
-    return true;
+    return values_.GetString(key, out);
 }
 
 bool HttpRemoteConfig::GetDouble(const std::string& key, double& out) const {
-    const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return values_.GetDouble(key, out);
 }
 
 bool HttpRemoteConfig::GetInt64(const std::string& key, int64_t& out) const {
-    const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return values_.GetInt64(key, out);
 }
 
 }  // namespace platform

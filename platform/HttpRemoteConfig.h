@@ -6,6 +6,8 @@
 // frame. With no address every fetch fails at once, so the cached values stay in force.
 #pragma once
 
+#include "platform/RemoteValues.h"
+
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -39,13 +41,10 @@ public:
 
 private:
     void StopWorker();
-    const std::string* Find(const std::string& key) const;
 
     std::string address_;
     engine::FetchStatus status_ = engine::FetchStatus::Pending;
-    std::vector<std::pair<std::string, std::string>> fetched_;
-    std::vector<std::pair<std::string, std::string>> active_;
-    bool hasFetched_ = false;
+    RemoteValues values_;
     std::optional<std::chrono::steady_clock::time_point> lastSuccess_;
     std::shared_ptr<Transfer> transfer_;  // the one in flight, if any
     std::vector<Done> waiting_;

@@ -1,0 +1,52 @@
+#include "platform/RemoteValues.h"
+
+#include <charconv>
+
+namespace platform {
+
+namespace {
+
+// The whole text must be the number.
+template <class T>
+bool ParseAll(const std::string& text, T& out) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::string> RemoteValues::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(active.size());
+    for (const auto& [key, value] : active) keys.push_back(key);
+    return keys;
+}
+
+const std::string* RemoteValues::Find(const std::string& key) const {
+    for (const auto& [k, v] : active)
+        if (k == key) return &v;
+    return nullptr;
+}
+
+bool RemoteValues::GetString(const std::string& key, std::string& out) const {
+    const std::string* v = Find(key);
+    if (!v) return false;
+    out = *v;
+    return true;
+}
+
+bool RemoteValues::GetDouble(const std::string& key, double& out) const {
+    const std::string* v = Find(key);
+    return v && ParseAll(*v, out);
+}
+
+bool RemoteValues::GetInt64(const std::string& key, int64_t& out) const {
+    const std::string* v = Find(key);
+    return v && ParseAll(*v, out);
+}
+
+}  // namespace platform

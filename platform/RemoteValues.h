@@ -1,0 +1,30 @@
+// The values a local remote-config service holds: the last fetched document and the active one,
+// each key -> text in document order, read as text, double or 64-bit integer ("2.5" is not an
+// integer). Shared by the file and the HTTP services.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+struct RemoteValues {
+    std::vector<std::pair<std::string, std::string>> fetched;
+    std::vector<std::pair<std::string, std::string>> active;
+    bool hasFetched = false;
+
+    void Activate() {
+        if (hasFetched) active = fetched;
+    }
+    std::vector<std::string> Keys() const;
+    bool GetString(const std::string& key, std::string& out) const;
+    bool GetDouble(const std::string& key, double& out) const;
+    bool GetInt64(const std::string& key, int64_t& out) const;
+
+private:
+    const std::string* Find(const std::string& key) const;
+};
+
+}  // namespace platform
