@@ -2,6 +2,8 @@
 // drag units on the board through the real pointer path.
 #include <gtest/gtest.h>
 
+#include "ScriptRun.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,49 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using apptest::RunResult;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<Json> dumps;
-    std::string errors;
-};
-
-class BoardScript : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() /
-              ("mergeboard-board-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string ReadAll(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    RunResult Run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("\"") + MERGEBOARD_BIN + "\" --headless --data-dir \"" +
-                          (dir / "data").string() + "\" --script \"" +
-                          (dir / "script.txt").string() + "\" > \"" + (dir / "out.txt").string() +
-                          "\" 2> \"" + (dir / "err.txt").string() + "\"";
-        int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(ReadAll(dir / "out.txt"));
-        for (std::string line; std::getline(out, line);)
-            r.dumps.push_back(Json::parse(line, nullptr, false));
-        r.errors = ReadAll(dir / "err.txt");
-        return r;
-    }
-};
+class BoardScript : public apptest::ScriptTest {};
 
 // slot -> "TYPE lv"
 std::map<int, std::string> Allies(const Json& dump) {

@@ -2,6 +2,8 @@
 // --now and moved on by `clock`, and the unlocked cards in the dump.
 #include <gtest/gtest.h>
 
+#include "ScriptRun.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,46 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using apptest::RunResult;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<Json> dumps;
-    std::string errors;
-};
-
-class DailyGiftScript : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() /
-              ("mergeboard-gift-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult Run(const std::string& script, const std::string& extraArgs) {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("\"") + MERGEBOARD_BIN + "\" --headless --data-dir \"" +
-                          (dir / "data").string() + "\" --script \"" +
-                          (dir / "script.txt").string() + "\" " + extraArgs + " > \"" +
-                          (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() +
-                          "\"";
-        int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream out(dir / "out.txt");
-        for (std::string line; std::getline(out, line);)
-            r.dumps.push_back(Json::parse(line, nullptr, false));
-        std::ifstream err(dir / "err.txt");
-        std::stringstream e;
-        e << err.rdbuf();
-        r.errors = e.str();
-        return r;
-    }
-};
+class DailyGiftScript : public apptest::ScriptTest {};
 
 int CountUnits(const Json& dump, const std::string& type, int lv) {
     int n = 0;

@@ -1,6 +1,8 @@
 // End to end: the built game run headless on a fresh data folder, driven by scripts.
 #include <gtest/gtest.h>
 
+#include "ScriptRun.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,50 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using apptest::RunResult;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<Json> dumps;  // one per output line
-    std::string errors;
-};
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class GameDriver : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() /
-              ("mergeboard-driver-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult Run(const std::string& script, const std::string& extraArgs = "") {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("\"") + MERGEBOARD_BIN + "\" --headless --data-dir \"" +
-                          (dir / "data").string() + "\" --script \"" +
-                          (dir / "script.txt").string() + "\" " + extraArgs + " > \"" +
-                          (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() +
-                          "\"";
-        int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(ReadAll(dir / "out.txt"));
-        for (std::string line; std::getline(out, line);)
-            r.dumps.push_back(Json::parse(line, nullptr, false));
-        r.errors = ReadAll(dir / "err.txt");
-        return r;
-    }
-};
+class GameDriver : public apptest::ScriptTest {};
 
 bool HasLevelEvent(const Json& events, int level) {
     for (const Json& e : events)

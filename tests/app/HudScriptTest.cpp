@@ -1,6 +1,8 @@
 // End to end: the HUD and the result screen driven through `click` and read back from dumps.
 #include <gtest/gtest.h>
 
+#include "ScriptRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,44 +20,20 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-class HudScript : public ::testing::Test {
+class HudScript : public apptest::ScriptTest {
 protected:
-    fs::path dir;
     int exitCode = -1;
     std::vector<Json> dumps;
     std::string errors;
 
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() /
-              ("mergeboard-hud-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    static std::string ReadAll(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // Runs on a fresh data folder.
+    // Every run starts from a fresh data folder.
     void Run(const std::string& script) {
         fs::remove_all(dir / "data");
         fs::create_directories(dir / "data");
-        dumps.clear();
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("\"") + MERGEBOARD_BIN + "\" --headless --data-dir \"" +
-                          (dir / "data").string() + "\" --script \"" +
-                          (dir / "script.txt").string() + "\" > \"" + (dir / "out.txt").string() +
-                          "\" 2> \"" + (dir / "err.txt").string() + "\"";
-        int status = std::system(cmd.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(ReadAll(dir / "out.txt"));
-        for (std::string line; std::getline(out, line);)
-            dumps.push_back(Json::parse(line, nullptr, false));
-        errors = ReadAll(dir / "err.txt");
+        apptest::RunResult r = ScriptTest::Run(script);
+        exitCode = r.exitCode;
+        dumps = std::move(r.dumps);
+        errors = std::move(r.errors);
     }
 };
 

@@ -3,6 +3,8 @@
 // the ads test panel, run headless on a fresh data folder.
 #include <gtest/gtest.h>
 
+#include "ScriptRun.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,19 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
+using apptest::RunResult;
 
-struct RunResult {
-    int exitCode = -1;
-    std::vector<Json> dumps;  // one per JSON output line
-    std::string errors;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 int CountEvents(const Json& dump, const std::string& name) {
     int n = 0;
@@ -36,37 +27,7 @@ int CountEvents(const Json& dump, const std::string& name) {
     return n;
 }
 
-class StartupScript : public ::testing::Test {
-protected:
-    fs::path dir;
-
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        dir = fs::temp_directory_path() /
-              ("mergeboard-startup-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    RunResult Run(const std::string& script, const std::string& extraArgs = "") {
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = std::string("\"") + MERGEBOARD_BIN + "\" --headless --data-dir \"" +
-                          (dir / "data").string() + "\" --script \"" +
-                          (dir / "script.txt").string() + "\" " + extraArgs + " > \"" +
-                          (dir / "out.txt").string() + "\" 2> \"" + (dir / "err.txt").string() +
-                          "\"";
-        int status = std::system(cmd.c_str());
-        RunResult r;
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream out(ReadAll(dir / "out.txt"));
-        for (std::string line; std::getline(out, line);)
-            if (!line.empty() && line[0] == '{')
-                r.dumps.push_back(Json::parse(line, nullptr, false));
-        r.errors = ReadAll(dir / "err.txt");
-        return r;
-    }
-};
+class StartupScript : public apptest::ScriptTest {};
 
 TEST_F(StartupScript, FreshStartLoadsTheRemoteConfigThenTheGameAndALaterStartUsesTheCache) {
     std::ofstream(dir / "rc.json") << R"({"Ad_DelayBetweenFS": 45, "LvShowRate": 7})";
