@@ -71,7 +71,9 @@ void FileRemoteConfig::ActivateAsync(Done done) {
     if (done) done();
 }
 
-std::vector<std::string> FileRemoteConfig::Keys() const { return values_.Keys(); }
+std::vector<std::string> FileRemoteConfig::Keys() const {
+    return values_.Keys();
+}
 
 bool FileRemoteConfig::GetString(const std::string& key, std::string& out) const {
     return values_.GetString(key, out);

@@ -31,7 +31,6 @@ public:
                               std::vector<std::pair<std::string, std::string>>& out);
 
 private:
-
     std::string path_;
     engine::FetchStatus status_ = engine::FetchStatus::Pending;
     RemoteValues values_;

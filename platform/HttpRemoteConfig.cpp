@@ -189,7 +189,9 @@ void HttpRemoteConfig::ActivateAsync(Done done) {
     if (done) done();
 }
 
-std::vector<std::string> HttpRemoteConfig::Keys() const { return values_.Keys(); }
+std::vector<std::string> HttpRemoteConfig::Keys() const {
+    return values_.Keys();
+}
 
 bool HttpRemoteConfig::GetString(const std::string& key, std::string& out) const {
     return values_.GetString(key, out);

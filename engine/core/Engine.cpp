@@ -60,7 +60,9 @@ Engine& Engine::Get() {
     return *g_current;
 }
 
-bool Engine::HasInstance() { return g_current != nullptr; }
+bool Engine::HasInstance() {
+    return g_current != nullptr;
+}
 
 GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     auto owned = std::unique_ptr<GameObject>(new GameObject(name));
@@ -74,7 +76,9 @@ GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {
     return obj;
 }
 
-void Engine::RegisterComponent(Component* c) { components_.push_back(c); }
+void Engine::RegisterComponent(Component* c) {
+    components_.push_back(c);
+}
 
 void Engine::AwakeIfReady(Component* c) {
     if (c->awoken_ || c->IsDestroyPending()) return;
@@ -185,14 +189,14 @@ void Engine::Tick(float frameSeconds) {
     clock_.deltaTime = capped * clock_.timeScale;
     clock_.time += static_cast<double>(capped) * clock_.timeScale;
 
-    input_->BeginFrame();                                        // 1
-    RunFixedSteps(frameSeconds);                                 // 2
-    RunStarts();                                                 // 3
+    input_->BeginFrame();         // 1
+    RunFixedSteps(frameSeconds);  // 2
+    RunStarts();                  // 3
     ui_->ProcessPointer();
     ForEachHook(kUpdateHook, [](Component* c) { c->Update(); });
-    routines_->Resume(clock_.frameCount, clock_.time);           // 4
-    animation_->Advance(clock_.deltaTime);                       // 5
-    tweens_->Advance(clock_.deltaTime);                          // 6
+    routines_->Resume(clock_.frameCount, clock_.time);                    // 4
+    animation_->Advance(clock_.deltaTime);                                // 5
+    tweens_->Advance(clock_.deltaTime);                                   // 6
     ForEachHook(kLateUpdateHook, [](Component* c) { c->LateUpdate(); });  // 7
     ProcessDestroys();
     scenes_->ProcessPendingLoad();
@@ -260,9 +264,8 @@ void Engine::ProcessDestroys() {
     std::erase_if(pendingStart_, [](Component* c) { return !c->IsAlive(); });
     std::erase_if(deferredAwake_, [](Component* c) { return !c->IsAlive(); });
     for (auto& obj : objects_)
-        std::erase_if(obj->components_, [](const std::unique_ptr<Component>& c) {
-            return !c->IsAlive();
-        });
+        std::erase_if(obj->components_,
+                      [](const std::unique_ptr<Component>& c) { return !c->IsAlive(); });
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->IsAlive(); });
 }
 

@@ -86,7 +86,8 @@ public:
     void EndDeferAwake();
     bool awakeDeferred() const { return deferAwake_ > 0; }
     void AwakeIfReady(Component* c);
-    // A component runs (gets Start, Update, FixedUpdate, LateUpdate) between OnEnable and OnDisable.
+    // A component runs (gets Start, Update, FixedUpdate, LateUpdate) between OnEnable and
+    // OnDisable.
     void MarkRunning(Component* c);
     void MarkStopped(Component* c);
 

@@ -16,7 +16,9 @@ struct FreeBlock {
 
 FreeBlock* g_free[kClasses] = {};
 
-std::size_t ClassOf(std::size_t bytes) { return (bytes + kGranule - 1) / kGranule; }
+std::size_t ClassOf(std::size_t bytes) {
+    return (bytes + kGranule - 1) / kGranule;
+}
 
 }  // namespace
 
@@ -27,7 +29,7 @@ void* RoutineMemory::Allocate(std::size_t bytes) {
         g_free[cls] = b->next;
         return b;
     }
-    return ::operator new(cls * kGranule);
+    return ::operator new(cls* kGranule);
 }
 
 void RoutineMemory::Free(void* block, std::size_t bytes) {
