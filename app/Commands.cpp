@@ -1,6 +1,7 @@
 #include "app/Commands.h"
 
 #include "app/AdsCommands.h"
+#include "app/AutoplayCommands.h"
 #include "app/ClockCommands.h"
 #include "app/GameCommands.h"
 #include "app/InputCommands.h"
@@ -14,6 +15,7 @@ void AddCommonCommands(HeadlessDriver& driver, App& app) {
     AddInputCommands(driver, app);
     AddScreenCommands(driver, app);
     AddClockCommands(driver, app);
+    AddAutoplayCommands(driver, app);
 }
 
 }  // namespace app
