@@ -4,9 +4,10 @@
 // result screen's bonus when a rewarded video is there or decline it.
 #include "app/AutoplayCommands.h"
 
+#include "app/PlayerActions.h"
+
 #include <charconv>
 #include <cmath>
-#include <iostream>
 #include <limits>
 
 #include "app/KitSetup.h"
@@ -46,7 +47,6 @@ constexpr double kReadySeconds = 10;    // for the scene to prepare a level
 constexpr double kBattleSeconds = 300;  // a battle that lasts longer counts as stuck
 constexpr double kDialogSeconds = 10;   // for the level start's dialogs to close
 constexpr double kSettleSeconds = 0.5;  // a dialog's pop-in, the new-card popup's delay
-constexpr int kDragFrames = 8;
 constexpr int kMaxUnitLevel = 10;
 constexpr int kMaxBoardRounds = 200;  // buy-and-merge steps a level may take
 
@@ -122,15 +122,7 @@ public:
 private:
     double Now() const { return app_.engine().clock().time; }
 
-    // Presses the first pressable button bound to `handler`, as `click` does.
-    bool Press(const std::string& handler) {
-        for (engine::Button* b : app_.engine().ui().FindButtons(handler)) {
-            if (!b->IsPressable()) continue;
-            b->onClick.Invoke();
-            return true;
-        }
-        return false;
-    }
+    bool Press(const std::string& handler) { return PressButton(handler).empty(); }
 
     // Watches any advertisement that shows to its end and closes it.
     std::string CloseAds() {
@@ -213,46 +205,7 @@ private:
         return "";
     }
 
-    // Drags the unit on slot `from` onto slot `to` through the board input, as `drag` does.
-    std::string Drag(int from, int to) {
-        BattleManager* bm = BattleManager::instance;
-        game::BattleObj* unit = bm->liAllyPosObj[from];
-        engine::Camera* cam = engine::Camera::main();
-        if (!cam) return "the scene has no camera";
-        auto toScreen = [cam](Vector3 world) {
-            Vector3 s = cam->WorldToScreenPoint(world);
-            return Vector2{s.x, s.y};
-        };
-        engine::Input& input = app_.engine().input();
-        Vector2 start = toScreen(unit->transform().position());
-        input.SetPointer(true, start);
-        driver_.RunFrames(1);
-        if (game::BattleEvent::instance->currBObj.get() != unit) {
-            input.SetPointer(false, start);
-            driver_.RunFrames(1);
-            return "a press did not pick the unit on ally slot " + std::to_string(from);
-        }
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector3(start, 0)), hit,
-                                      std::numeric_limits<float>::infinity(),
-                                      game::BattleEvent::kBoardLayerMask))
-            return "a press met no board";
-        // Move the finger by as much as the lifted unit has to move to sit over slot `to`.
-        Vector3 eye = cam->transform().position();
-        Vector3 target = bm->liAllyPos[to]->position();
-        Vector3 lifted = unit->transform().position();
-        Vector3 wanted = eye + (target - eye) * ((eye.y - lifted.y) / (eye.y - target.y));
-        Vector3 fingerEnd = hit.point + (wanted - lifted);
-        fingerEnd.y = hit.point.y;
-        Vector2 end = toScreen(fingerEnd);
-        for (int i = 1; i <= kDragFrames; ++i) {
-            input.MovePointer(start + (end - start) * (static_cast<float>(i) / kDragFrames));
-            driver_.RunFrames(1);
-        }
-        input.SetPointer(false, end);
-        driver_.RunFrames(1);
-        return "";
-    }
+    std::string Drag(int from, int to) { return DragUnit(driver_, from, to); }
 
     // Merges one pair of equal units: dinosaurs gather at the front, warriors at the back.
     std::string Merge(bool& merged) {
@@ -359,8 +312,7 @@ void AddAutoplayCommands(HeadlessDriver& driver, App& app) {
         for (int i = 0; i < levels; ++i) {
             Json line;
             if (std::string err = player.PlayLevel(line); !err.empty()) return "autoplay: " + err;
-            // The driver prints its dumps to the standard output too.
-            std::cout << line.dump() << '\n' << std::flush;
+            driver.out() << line.dump() << '\n' << std::flush;
         }
         return std::string();
     });

@@ -39,6 +39,8 @@ public:
     bool RunUntil(const std::function<bool()>& done, double seconds);
     void RunFrames(long long frames);
     nlohmann::ordered_json Dump();
+    // Where dumps and other results go (standard output in the app).
+    std::ostream& out() { return out_; }
 
 private:
     void AddBuiltins();

@@ -1,6 +1,8 @@
 // The tap and drag commands and the tutorial's dump field.
 #include "app/InputCommands.h"
 
+#include "app/PlayerActions.h"
+
 #include <charconv>
 #include <limits>
 
@@ -39,11 +41,6 @@ bool ParseSlot(const std::string& text, int& slot) {
     return ec == std::errc() && p == text.data() + text.size();
 }
 
-Vector2 ToScreen(const engine::Camera& cam, Vector3 world) {
-    Vector3 s = cam.WorldToScreenPoint(world);
-    return {s.x, s.y};
-}
-
 bool Shows(const engine::GameObject* obj) {
     return obj && obj->activeInHierarchy();
 }
@@ -76,37 +73,7 @@ void AddInputCommands(HeadlessDriver& driver, App& app) {
             return "drag: slots run from 0 to " + std::to_string(slots - 1);
         game::BattleObj* unit = bm->liAllyPosObj[from];
         if (!unit) return "drag: ally slot " + a[0] + " is empty";
-        engine::Camera* cam = engine::Camera::main();
-        if (!cam) return "drag: the scene has no camera";
-
-        engine::Input& input = app.engine().input();
-        Vector2 start = ToScreen(*cam, unit->transform().position());
-        input.SetPointer(true, start);
-        driver.RunFrames(1);
-        if (game::BattleEvent::instance->currBObj.get() != unit)
-            return "drag: the press did not pick the unit on ally slot " + a[0];
-
-        // Carry the lifted unit until the camera sees it over slot TO's centre, which is where
-        // the drop looks: the finger moves by as much as the unit has to.
-        engine::RaycastHit hit;
-        if (!engine::Physics::Raycast(cam->ScreenPointToRay(Vector3(start, 0)), hit,
-                                      std::numeric_limits<float>::infinity(),
-                                      game::BattleEvent::kBoardLayerMask))
-            return "drag: the press met no board";
-        Vector3 eye = cam->transform().position();
-        Vector3 target = bm->liAllyPos[to]->position();
-        Vector3 lifted = unit->transform().position();
-        Vector3 wanted = eye + (target - eye) * ((eye.y - lifted.y) / (eye.y - target.y));
-        Vector3 fingerEnd = hit.point + (wanted - lifted);
-        fingerEnd.y = hit.point.y;
-        Vector2 end = ToScreen(*cam, fingerEnd);
-        for (int i = 1; i <= kDragFrames; ++i) {
-            float t = static_cast<float>(i) / kDragFrames;
-            input.MovePointer(start + (end - start) * t);
-            driver.RunFrames(1);
-        }
-        input.SetPointer(false, end);
-        driver.RunFrames(1);
+        if (std::string err = DragUnit(driver, from, to); !err.empty()) return "drag: " + err;
         return "";
     });
 

@@ -1,6 +1,8 @@
 // Driver commands that press the screens' buttons by handler name, and the screens' dump.
 #include "app/ScreenCommands.h"
 
+#include "app/PlayerActions.h"
+
 #include "content/ui/HudUI.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -32,18 +34,9 @@ bool SceneReady() {
            bm->liAllyPosObj.size() == bm->liAllyPos.size();
 }
 
-// Presses the first pressable button bound to `handler` the way a tap would: its click
-// handlers run. Returns an error message, empty on success.
 std::string Click(const std::string& handler) {
-    std::vector<engine::Button*> buttons = engine::Engine::Get().ui().FindButtons(handler);
-    if (buttons.empty()) return "click: no button is bound to " + handler;
-    for (engine::Button* b : buttons) {
-        if (!b->IsPressable()) continue;
-        b->onClick.Invoke();
-        return "";
-    }
-    return "click: the button bound to " + handler +
-           " is hidden, inactive or not pressable right now";
+    std::string err = PressButton(handler);
+    return err.empty() ? err : "click: " + err;
 }
 
 Json Label(const engine::Text* t) {
