@@ -5,8 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 
 #include "engine/log/Log.h"
 
@@ -18,11 +18,14 @@ using engine::Rect;
 UiSpin UiSpin::Turned(float degrees, engine::Vector2 centre) const {
     float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
     // The turn about `centre` as an affine map, then this spin after it.
-    UiSpin r{c, s, -s, c, centre.x - c * centre.x + s * centre.y,
+    UiSpin r{c,
+             s,
+             -s,
+             c,
+             centre.x - c * centre.x + s * centre.y,
              centre.y - s * centre.x - c * centre.y};
-    return {xx * r.xx + yx * r.xy,        xy * r.xx + yy * r.xy,
-            xx * r.yx + yx * r.yy,        xy * r.yx + yy * r.yy,
-            xx * r.ox + yx * r.oy + ox,   xy * r.ox + yy * r.oy + oy};
+    return {xx * r.xx + yx * r.xy, xy * r.xx + yy * r.xy,      xx * r.yx + yx * r.yy,
+            xy * r.yx + yy * r.yy, xx * r.ox + yx * r.oy + ox, xy * r.ox + yy * r.oy + oy};
 }
 
 SpriteStyle StyleForSprite(std::string_view sprite) {

@@ -82,7 +82,9 @@ struct UiFrame {
 struct UiSpin {
     float xx = 1, xy = 0, yx = 0, yy = 1, ox = 0, oy = 0;
 
-    engine::Vector2 Apply(float x, float y) const { return {xx * x + yx * y + ox, xy * x + yy * y + oy}; }
+    engine::Vector2 Apply(float x, float y) const {
+        return {xx * x + yx * y + ox, xy * x + yy * y + oy};
+    }
     // This spin after a turn of `degrees` counter-clockwise about `centre`.
     UiSpin Turned(float degrees, engine::Vector2 centre) const;
     bool identity() const { return xx == 1 && xy == 0 && yx == 0 && yy == 1 && ox == 0 && oy == 0; }
