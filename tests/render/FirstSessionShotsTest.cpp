@@ -1,7 +1,8 @@
 // A first session in pictures: examples/screenshots.txt through the real binary at 540x960, and
 // each picture read back where the layout puts things (the board's warm and cool halves, the
 // HUD's labels, the result panel and its dial, the dialogs' panels). The pictures are kept in
-// $MERGEBOARD_SHOTS when it is set, else in a temporary folder.
+// $MERGEBOARD_SHOTS when it is set (run the test program once, not cases side by side), else in a
+// temporary folder that is removed afterwards.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -94,22 +95,30 @@ protected:
                                   : fs::temp_directory_path() /
                                         ("mergeboard-shots-" + std::to_string(::getpid()));
         fs::create_directories(shots);
-        fs::path data = shots / "data";
+        // Its own data folder: ctest runs each case in a process of its own, side by side.
+        fs::path data = shots / ("data-" + std::to_string(::getpid()));
         fs::remove_all(data);
+        std::string log = (shots / ("session-" + std::to_string(::getpid()))).string();
         fs::path script = fs::path(MERGEBOARD_SOURCE_DIR) / "examples" / "screenshots.txt";
         std::string cmd = "cd \"" + shots.string() + "\" && \"" + MERGEBOARD_BIN +
                           "\" --headless --screen 540x960 --data-dir \"" + data.string() +
-                          "\" --script \"" + script.string() + "\" > dumps.txt 2> errors.txt";
+                          "\" --script \"" + script.string() + "\" > \"" + log + ".out\" 2> \"" +
+                          log + ".err\"";
         int status = std::system(cmd.c_str());
         exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream err(shots / "errors.txt");
+        std::ifstream err(log + ".err");
         std::stringstream e;
         e << err.rdbuf();
         errors = e.str();
-        std::ifstream out(shots / "dumps.txt");
+        std::ifstream out(log + ".out");
         for (std::string line; std::getline(out, line);)
             dumps.push_back(Json::parse(line, nullptr, false));
         fs::remove_all(data);
+    }
+    // Pictures in a temporary folder are not kept.
+    static void TearDownTestSuite() {
+        const char* wanted = std::getenv("MERGEBOARD_SHOTS");
+        if (!(wanted && *wanted)) fs::remove_all(shots);
     }
 
     void SetUp() override {
