@@ -107,9 +107,9 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     GameObject* board = Make(kBoardRootName, nullptr);
 
     GameObject* ground = Make("ground", board);
-    GameObject* camObj = Make("Main Camera", board, {0, 14, -12});
+    GameObject* camObj = Make("Main Camera", board, {0, 12.6f, -11.9f});
     camObj->tag = "MainCamera";
-    camObj->transform().LookAt(Vector3(0, 0, -0.5f));
+    camObj->transform().LookAt(Vector3(0, 0, -1.5f));
     auto* cam = camObj->AddComponent<engine::Camera>();
     cam->fieldOfView = 60;
     auto* camFollow = camObj->AddComponent<game::CamFollow>();

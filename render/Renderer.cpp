@@ -213,8 +213,15 @@ void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, f
     engine::GameObject& obj = node.gameObject();
     if (!obj.activeInHierarchy()) return;
     Rect savedClip = batch.clip;
+    UiSpin savedSpin = batch.spin;
     if (auto* rt = obj.GetComponent<engine::RectTransform>()) {
         Rect r = rt->WorldRect();
+        // A node turned about z turns itself and its children about its pivot; a root canvas's
+        // own turn is its frame's business.
+        auto* canvas = obj.GetComponent<engine::Canvas>();
+        float turn = node.localEulerAngles().z;
+        if (!(canvas && canvas->isRootCanvas()) && std::abs(turn) > 0.01f)
+            batch.spin = batch.spin.Turned(turn, rt->WorldPivot());
         for (const auto& c : obj.components()) {
             auto* g = dynamic_cast<engine::Graphic*>(c.get());
             if (!g || !g->enabled() || g->IsDestroyPending()) continue;
@@ -237,6 +244,7 @@ void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, f
     }
     for (engine::Transform* child : node.children()) PaintTree(batch, *child, screen, pixelScale);
     batch.clip = savedClip;
+    batch.spin = savedSpin;
 }
 
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {

@@ -238,7 +238,7 @@ void main() {
             float star_ = star(p - vec2(0.0, edge * 0.5), m * 0.45);
             rgb = mix(rgb, vec3(1.0, 0.9, 0.35), smoothstep(aa, -aa, star_));
         }
-    } else if (kind == 4 || kind == 11) {
+    } else if (kind == 4 || kind == 11 || kind == 19) {
         d = (length(p / half_) - 1.0) * m;
         float edge = kind == 11 ? 0.12 : 0.08;
         float face = (length((p - vec2(0.0, edge * m)) / (half_ - vec2(0.0, edge * m))) - 1.0) * m;
@@ -249,6 +249,12 @@ void main() {
             rgb = mix(rgb, rgb * vec3(0.85, 0.7, 0.4), smoothstep(0.03, -0.03, ring) * 0.8);
             float shine = length(q - vec2(-0.3, 0.45)) - 0.14;
             rgb = mix(rgb, vec3(1.0), smoothstep(0.04, -0.04, shine) * 0.7);
+        }
+        if (kind == 19) {
+            vec2 c = q - vec2(0.0, 0.08);
+            float cross_ = min(seg(c, vec2(-0.36, -0.36), vec2(0.36, 0.36)),
+                               seg(c, vec2(-0.36, 0.36), vec2(0.36, -0.36))) - 0.13;
+            rgb = mix(rgb, vec3(1.0), smoothstep(0.03, -0.03, cross_));
         }
     } else if (kind == 5) {
         float r = length(p / half_);
@@ -290,6 +296,17 @@ void main() {
         float grip = seg(q, vec2(-0.55, -0.55), vec2(-0.85, -0.85)) - 0.1;
         d = min(blade, min(guard, grip)) * m;
         rgb = mix(vec3(0.75, 0.5, 0.25), rgb, step(blade, min(guard, grip)));
+    } else if (kind == 18) {
+        // A 45-degree slice from the centre, pointing up; slices overlap a hair so no seam shows.
+        float a = abs(atan(q.x, q.y)) - 0.3927 - 0.01;
+        float r = length(q);
+        d = max(r - 0.94, r * sin(clamp(a, -1.5, 1.5))) * m;
+        rgb = mix(rgb, rgb * vec3(0.86, 0.84, 0.9), smoothstep(0.55, 0.94, r));
+    } else if (kind == 20) {
+        vec2 t = (q - vec2(0.1, 0.0)) / 0.5;
+        float tri = max(abs(t.y) * 0.866 + t.x * 0.5 - 0.45, -t.x - 0.55) * 0.5;
+        float ring = abs(length(q) - 0.8) - 0.11;
+        d = min(ring, tri) * m;
     } else if (kind == 17) {
         float head = length(q - vec2(0.0, 0.15)) - 0.7;
         float jaw = box(q - vec2(0.0, -0.55), vec2(0.38, 0.28), 0.1);

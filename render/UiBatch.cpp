@@ -2,10 +2,11 @@
 #include "render/UiBatch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
-#include <string>
 #include <set>
+#include <string>
 
 #include "engine/log/Log.h"
 
@@ -13,6 +14,19 @@ namespace render {
 
 using engine::Color;
 using engine::Rect;
+
+UiSpin UiSpin::Turned(float degrees, engine::Vector2 centre) const {
+    float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    // The turn about `centre` as an affine map, then this spin after it.
+    UiSpin r{c,
+             s,
+             -s,
+             c,
+             centre.x - c * centre.x + s * centre.y,
+             centre.y - s * centre.x - c * centre.y};
+    return {xx * r.xx + yx * r.xy, xy * r.xx + yy * r.xy,      xx * r.yx + yx * r.yy,
+            xy * r.yx + yy * r.yy, xx * r.ox + yx * r.oy + ox, xy * r.ox + yy * r.oy + oy};
+}
 
 SpriteStyle StyleForSprite(std::string_view sprite) {
     struct Entry {
@@ -48,11 +62,11 @@ SpriteStyle StyleForSprite(std::string_view sprite) {
         {"skull", {Shape::Skull, {1, 1, 1, 1}, 0, 0}},
         // The names the game's screens use.
         {"panel_header", {Shape::Panel, {1, 0.62f, 0.2f, 1}, 40, 14}},
-        {"blocker", {Shape::Panel, {0.05f, 0.06f, 0.12f, 0.6f}, -1, 0}},
-        {"white", {Shape::Panel, {1, 1, 1, 1}, -1, 0}},
-        {"close", {Shape::Circle, {0.96f, 0.34f, 0.32f, 1}, 0, 0}},
+        {"blocker", {Shape::Solid, {0.05f, 0.06f, 0.12f, 0.6f}, 0, 0}},
+        {"white", {Shape::Solid, {1, 1, 1, 1}, 0, 0}},
+        {"close", {Shape::Close, {0.96f, 0.34f, 0.32f, 1}, 0, 0}},
         {"icon_coin", {Shape::Coin, {1, 0.8f, 0.15f, 1}, 0, 0}},
-        {"icon_ad", {Shape::Triangle, {1, 1, 1, 1}, 0, 0}},
+        {"icon_ad", {Shape::Play, {1, 1, 1, 1}, 0, 0}},
         {"icon_card", {Shape::Card, {0.35f, 0.6f, 1, 1}, 0, 0}},
         {"icon_settings", {Shape::Gear, {0.95f, 0.95f, 1, 1}, 0, 0}},
         {"icon_gift", {Shape::Gift, {1, 0.35f, 0.45f, 1}, 0, 0}},
@@ -75,7 +89,7 @@ SpriteStyle StyleForSprite(std::string_view sprite) {
         {"dot", {Shape::Circle, {0.55f, 0.58f, 0.66f, 1}, 0, 0}},
         {"dot_filled", {Shape::Circle, {1, 0.8f, 0.2f, 1}, 0, 0}},
         {"dial", {Shape::Circle, {1, 1, 1, 1}, 0, 0}},
-        {"dial_sector", {Shape::Panel, {1, 1, 1, 1}, 12, 0}},
+        {"dial_sector", {Shape::Wedge, {1, 1, 1, 1}, 0, 0}},
         {"glow", {Shape::Circle, {1, 0.95f, 0.6f, 0.5f}, 0, 0}},
         {"spinner", {Shape::Ring, {1, 1, 1, 1}, 0, 0}},
         {"card_locked", {Shape::Card, {0.45f, 0.48f, 0.56f, 1}, 0, 0}},
@@ -114,7 +128,8 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
     }
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (auto& c : corners) {
-        float x = r.x + r.width * c[0], y = r.y + r.height * c[1];
+        engine::Vector2 at = spin.Apply(r.x + r.width * c[0], r.y + r.height * c[1]);
+        float x = at.x, y = at.y;
         engine::Vector3 p = frame.origin + frame.axisX * x + frame.axisY * y;
         UiVertex v{};
         v.pos[0] = p.x;

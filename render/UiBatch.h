@@ -43,6 +43,9 @@ enum class Shape {
     Gift = 15,
     Sword = 16,
     Skull = 17,
+    Wedge = 18,  // a 45-degree slice of a disc, pointing up (dial sectors)
+    Close = 19,  // a round button with a cross
+    Play = 20,   // a ring around a play triangle (watch a video)
 };
 
 struct SpriteStyle {
@@ -74,9 +77,23 @@ struct UiFrame {
     float pixelScale = 1;  // screen pixels per layout unit (for the clip test)
 };
 
+// A turn of UI nodes in layout units: p' = (xx*x + yx*y + ox, xy*x + yy*y + oy). Nodes turned
+// about z (a dial, its pointer) carry their children with them.
+struct UiSpin {
+    float xx = 1, xy = 0, yx = 0, yy = 1, ox = 0, oy = 0;
+
+    engine::Vector2 Apply(float x, float y) const {
+        return {xx * x + yx * y + ox, xy * x + yy * y + oy};
+    }
+    // This spin after a turn of `degrees` counter-clockwise about `centre`.
+    UiSpin Turned(float degrees, engine::Vector2 centre) const;
+    bool identity() const { return xx == 1 && xy == 0 && yx == 0 && yy == 1 && ox == 0 && oy == 0; }
+};
+
 class UiBatch {
 public:
     UiFrame frame;
+    UiSpin spin;
     engine::Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};  // screen pixels
 
     void Clear() { vertices.clear(); }

@@ -184,7 +184,7 @@ GameObject* BuildCardUI(Transform* parent) {
     };
     AddImage(Fill("blocker", root), "blocker", true);
 
-    GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, -40}, {980, 1560});
+    GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
     AddImage(panel, "panel", true);
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");

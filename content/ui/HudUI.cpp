@@ -91,7 +91,7 @@ std::function<void()> Hud(void (UIController::*method)()) {
 GameObject* BuyButton(const std::string& name, GameObject* parent, float x, bool ads, bool dino,
                       void (UIController::*method)(), engine::Text** price) {
     GameObject* b = ButtonNode(
-        name, parent, kBottom, {x, 100}, {440, 170}, ads ? "button_purple" : "button_green",
+        name, parent, kBottom, {x, 180}, {440, 170}, ads ? "button_purple" : "button_green",
         std::string("UIController.") +
             (ads ? (dino ? "OnClickSpawnDinoAds" : "OnClickSpawnCharacterAds")
                  : (dino ? "OnClickSpawnDinoCoin" : "OnClickSpawnCharacterCoin")),
@@ -110,7 +110,7 @@ GameObject* BuyButton(const std::string& name, GameObject* parent, float x, bool
 }
 
 void BuildProgressStrip(GameObject* hud, UIController* ui) {
-    GameObject* strip = Node("progressStrip", hud, kTop, {0, -230}, {940, 90});
+    GameObject* strip = Node("progressStrip", hud, kTop, {0, -380}, {940, 90});
     for (int i = 0; i < 10; ++i) {
         GameObject* slot = Node("progressItem_" + std::to_string(i), strip, kLeft,
                                 {22.f + 92.f * static_cast<float>(i), 0}, {80, 80});
@@ -127,11 +127,11 @@ void BuildProgressStrip(GameObject* hud, UIController* ui) {
 
 void BuildIcons(GameObject* hud, UIController* ui) {
     GameObject* settings =
-        ButtonNode("settingIcon", hud, kTopLeft, {30, -40}, {130, 130}, "icon_settings",
+        ButtonNode("settingIcon", hud, kTopLeft, {30, -190}, {130, 130}, "icon_settings",
                    "UIController.ShowSettingUI", Hud(&UIController::ShowSettingUI));
     ui->settingIcon = &settings->transform();
 
-    GameObject* card = ButtonNode("cardIcon", hud, kTopLeft, {30, -330}, {150, 150}, "icon_card",
+    GameObject* card = ButtonNode("cardIcon", hud, kTopLeft, {30, -480}, {150, 150}, "icon_card",
                                   "UIController.ShowUICard", Hud(&UIController::ShowUICard));
     ui->cardIcon = &card->transform();
     // The attention pop of the card icon after a card dialog closes.
@@ -143,7 +143,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
     ui->btnCardAnim = pop;
 
     GameObject* gift =
-        ButtonNode("dailyGiftIcon", hud, kTopLeft, {30, -510}, {150, 150}, "icon_gift",
+        ButtonNode("dailyGiftIcon", hud, kTopLeft, {30, -660}, {150, 150}, "icon_gift",
                    "UIController.ShowDailyGiftUI", Hud(&UIController::ShowDailyGiftUI));
     ui->dailyGiftIcon = &gift->transform();
     engine::Image* tag = Picture("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
@@ -151,7 +151,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
     Label("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
     ui->tagDailyGift = &tag->gameObject();
     ui->countDownDailyGift =
-        Label("countDownDailyGift", hud, kTopLeft, {10, -665}, {250, 56}, 40, "");
+        Label("countDownDailyGift", hud, kTopLeft, {10, -815}, {250, 56}, 40, "");
 }
 
 // A banner in the middle that fades in and out when no advertisement can be shown; it never
@@ -189,8 +189,8 @@ GameObject* BuildHudUI(GameObject* parent) {
     hud->AddComponent<engine::Canvas>();
     auto* ui = hud->AddComponent<UIController>();
 
-    ui->lv = Label("textLevel", hud, kTop, {0, -60}, {520, 100}, 76, "LEVEL 1", "title");
-    GameObject* coinBox = Node("coinBox", hud, kTopRight, {-30, -50}, {330, 100});
+    ui->lv = Label("textLevel", hud, kTop, {0, -210}, {520, 100}, 76, "LEVEL 1", "title");
+    GameObject* coinBox = Node("coinBox", hud, kTopRight, {-30, -200}, {330, 100});
     coinBox->AddComponent<engine::Image>()->sprite = "panel_dark";
     Picture("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
     ui->textCoin = Label("textCoin", coinBox, kRight, {-16, 0}, {220, 84}, 56, "0");
@@ -202,7 +202,7 @@ GameObject* BuildHudUI(GameObject* parent) {
     prepare->AddComponent<engine::RectTransform>()->Stretch();
     ui->uiPrepare = prepare;
     GameObject* fight =
-        ButtonNode("btnFight", prepare, kBottom, {0, 310}, {480, 170}, "button_orange",
+        ButtonNode("btnFight", prepare, kBottom, {0, 390}, {480, 170}, "button_orange",
                    "UIController.OnClickFight", Hud(&UIController::OnClickFight));
     Picture("icon", fight, kLeft, {30, 0}, {100, 100}, "icon_battle");
     Label("textFight", fight, kCentre, {40, 0}, {320, 120}, 80, "FIGHT", "title");

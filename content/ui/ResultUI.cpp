@@ -123,7 +123,7 @@ game::UIResult* BuildResultUI(GameObject* hud) {
 
     // One object serves as both the popping no-thanks button and the one hidden at a claim.
     GameObject* noThanks =
-        ButtonNode("btnNoThank", root, kBottom, {0, 110}, {460, 120}, "button_gray",
+        ButtonNode("btnNoThank", root, kBottom, {0, 180}, {460, 120}, "button_gray",
                    "UIResult.OnClickNoThank", Screen(&game::UIResult::OnClickNoThank, ui));
     Label("text", noThanks, kCentre, {0, 0}, {420, 90}, 50, "NO, THANKS");
     ui->btnNoThank = &noThanks->transform();

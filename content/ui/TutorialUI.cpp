@@ -132,9 +132,9 @@ void BuildTutorialUI(GameObject* board) {
 
     tutorial->blockBG = blocker;
     tutorial->handStep1 =
-        Hand("handStep1", root, ui ? ui->btnSpawnCharCoin : nullptr, Vector2(370, 330));
+        Hand("handStep1", root, ui ? ui->btnSpawnCharCoin : nullptr, Vector2(370, 410));
     tutorial->handStep2 =
-        Hand("handStep2", root, ui ? ui->btnSpawnDinoCoin : nullptr, Vector2(-370, 330));
+        Hand("handStep2", root, ui ? ui->btnSpawnDinoCoin : nullptr, Vector2(-370, 410));
     tutorial->tutStep1 =
         InstructionPanel("tutStep1", root, "WARRIORS",
                          "Buy warriors, then drop one on an equal unit to merge them.");
