@@ -85,7 +85,7 @@ App::App(const Options& options) : options_(options) {
         audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
-    InstallKit(settings, options.adsSpec, dataDir_);
+    InstallKit(settings, options.adsOption, dataDir_);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
 }

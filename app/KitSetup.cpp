@@ -48,15 +48,15 @@ platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& set
     return s;
 }
 
-bool ApplyAdsSpec(const std::string& spec, platform::LocalAdNetworkSettings& out,
+bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
                   std::string& error) {
-    const std::string usage = "--ads takes fill=F,load=SECONDS,length=SECONDS, not '" + spec + "'";
-    if (spec.empty() || spec.back() == ',') {
+    const std::string usage = "--ads takes fill=F,load=SECONDS,length=SECONDS, not '" + text + "'";
+    if (text.empty() || text.back() == ',') {
         error = usage;
         return false;
     }
     platform::LocalAdNetworkSettings next = out;
-    std::istringstream in(spec);
+    std::istringstream in(text);
     for (std::string item; std::getline(in, item, ',');) {
         auto eq = item.find('=');
         float v = 0;
@@ -117,12 +117,12 @@ void WireKitHooks() {
     };
 }
 
-void InstallKit(const platform::Settings& settings, const std::string& adsSpec,
+void InstallKit(const platform::Settings& settings, const std::string& adsOption,
                 const std::string& dataDir) {
     platform::LocalAdNetworkSettings ads = AdNetworkSettings(settings);
     std::string error;
-    [[maybe_unused]] bool good = adsSpec.empty() || ApplyAdsSpec(adsSpec, ads, error);
-    assert(good && "check --ads with ApplyAdsSpec while parsing the options");
+    [[maybe_unused]] bool good = adsOption.empty() || ApplyAdsOption(adsOption, ads, error);
+    assert(good && "check --ads with ApplyAdsOption while parsing the options");
     engine::KitPlatform::SetAdMediation(std::make_unique<platform::LocalAdNetwork>(ads));
     engine::KitPlatform::SetBannerAds(std::make_unique<platform::LocalBannerAds>(
         platform::LocalBannerAdsSettings{.fail = settings.banner_fail}));

@@ -3,7 +3,7 @@
 // the kit's hooks into the game (tuning values, saved level, consent gate, loaded event, app
 // identity), and the kit's start-up hook, which must run before the first scene loads.
 //
-//   app::InstallKit(platform::Settings::Current(), options.adsSpec, dataDir);
+//   app::InstallKit(platform::Settings::Current(), options.adsOption, dataDir);
 //   engine.scenes().LoadSceneAsync("Loading");
 #pragma once
 
@@ -23,15 +23,15 @@ namespace app {
 // The ad network's behaviour from the settings (ads_fill, ads_load_seconds, ads_length_seconds).
 platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& settings);
 
-// Applies "fill=F,load=S,length=S" (any subset, any order) over `out`. On a bad spec returns
+// Applies "fill=F,load=S,length=S" (any subset, any order) over `out`. On a bad value returns
 // false with `error` set and leaves `out` unchanged. Fill is 0..1; seconds are 0..3600.
-bool ApplyAdsSpec(const std::string& spec, platform::LocalAdNetworkSettings& out,
+bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
                   std::string& error);
 
-// Installs the local services, wires the hooks and runs the start-up hook. `adsSpec` is
-// already checked by ApplyAdsSpec; empty keeps the settings' values. Ads never close by
+// Installs the local services, wires the hooks and runs the start-up hook. `adsOption` is
+// already checked by ApplyAdsOption; empty keeps the settings' values. Ads never close by
 // themselves: a player (or the driver) closes them.
-void InstallKit(const platform::Settings& settings, const std::string& adsSpec,
+void InstallKit(const platform::Settings& settings, const std::string& adsOption,
                 const std::string& dataDir);
 // Every hook and service back to its default; after the engine has gone.
 void RemoveKit();

@@ -59,7 +59,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.remoteConfigPath)) return std::nullopt;
         } else if (a == "--ads") {
             platform::LocalAdNetworkSettings check;
-            if (!value(o.adsSpec) || !ApplyAdsSpec(o.adsSpec, check, error)) return std::nullopt;
+            if (!value(o.adsOption) || !ApplyAdsOption(o.adsOption, check, error)) return std::nullopt;
         } else if (a == "--ad-test-panel") {
             o.adTestPanel = true;
         } else if (a == "--now") {

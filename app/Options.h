@@ -15,7 +15,7 @@ struct Options {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string remoteConfigPath;  // empty: no remote configuration is served
-    std::string adsSpec;           // --ads fill=F,load=S,length=S; empty: the settings' values
+    std::string adsOption;           // --ads fill=F,load=S,length=S; empty: the settings' values
     bool adTestPanel = false;      // the ads test panel over the game scene
     std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
 };
