@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/math/Vectors.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -108,6 +109,11 @@ void BattleObj::TurnStep(engine::Transform& pivot, engine::Vector3 wanted) {
     float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
     engine::Vector3 dir = engine::RotateTowards(pivot.forward(), wanted, maxRadians, 0.f);
     pivot.SetRotation(engine::LookRotation(dir, engine::Vector3(0, 1, 0)));
+}
+
+void BattleObj::TintBySide() {
+    engine::MeshRenderer* look = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (look) look->color = IsAlly() ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.5f, 0.5f, 1};
 }
 
 }  // namespace game

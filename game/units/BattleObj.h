@@ -65,6 +65,8 @@ protected:
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
     // Turns `pivot` by one turn step (5 rad/s x the physics step) towards `wanted`.
     static void TurnStep(engine::Transform& pivot, engine::Vector3 wanted);
+    // Enemies read as enemies at a glance: their body is drawn with a red tint.
+    void TintBySide();
 };
 
 }  // namespace game

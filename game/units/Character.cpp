@@ -39,6 +39,7 @@ void Character::Init(const BObjDetail& data) {
         hpBar->sprite =
             IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
     if (hpObj) hpObj->SetActive(true);
+    TintBySide();
     bulletName_ = GameDefine::prefix_bullet + std::to_string(detail.lv);
 }
 

@@ -40,6 +40,7 @@ void Dinosaur::Init(const BObjDetail& data) {
         hpBar->sprite =
             IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
     if (hpObj) hpObj->SetActive(true);
+    TintBySide();
 }
 
 void Dinosaur::GetAtk(int dmg) {
