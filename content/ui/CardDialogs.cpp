@@ -17,61 +17,6 @@
 
 namespace content {
 
-namespace ui {
-
-using engine::GameObject;
-using engine::Vector2;
-
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                 Vector2 size) {
-    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    return o;
-}
-
-GameObject* Fill(const std::string& name, GameObject* parent) {
-    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    o->AddComponent<engine::RectTransform>()->Stretch();
-    return o;
-}
-
-engine::Image* AddImage(GameObject* node, const std::string& sprite, bool raycastTarget) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->raycastTarget = raycastTarget;
-    return image;
-}
-
-engine::Text* AddText(GameObject* node, const std::string& text, float fontSize,
-                      const std::string& font) {
-    auto* t = node->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->bold = true;
-    t->outline = true;
-    t->font = font;
-    t->raycastTarget = false;
-    return t;
-}
-
-engine::Button* AddButton(GameObject* node, const std::string& sprite,
-                          const std::string& handlerName, std::function<void()> handler) {
-    AddImage(node, sprite, true);
-    auto* button = node->AddComponent<engine::Button>();
-    button->onClick.AddListener(handlerName, std::move(handler));
-    return button;
-}
-
-GameObject* DialogRoot(const std::string& name, GameObject* parent) {
-    GameObject* root = Fill(name, parent);
-    root->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
-    return root;
-}
-
-}  // namespace ui
 
 namespace {
 

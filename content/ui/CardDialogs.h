@@ -1,19 +1,12 @@
 // The card dialogs' templates: "Prefabs/CardUI" (the collection with its two scrolling pages),
 // "Prefabs/CardItem" (one entry of it) and "Prefabs/NewCardUI" (the new-card popup), laid out
-// for the 1080x1920 portrait canvas. Also the small UI building blocks the gift dialog shares.
+// for the 1080x1920 portrait canvas.
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "engine/math/Math.h"
+#include "content/ui/UiBuild.h"
 
 namespace engine {
-class Button;
-class GameObject;
-class Image;
 class ResourceStore;
-class Text;
 }  // namespace engine
 
 namespace content {
@@ -21,24 +14,5 @@ namespace content {
 inline constexpr const char* kCardItemTemplate = "Prefabs/CardItem";
 
 void RegisterCardDialogs(engine::ResourceStore& store);
-
-namespace ui {
-
-// A node pinned at `anchor` of its parent, `at` from it, of `size` canvas units.
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent,
-                         engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size);
-// A node covering its parent.
-engine::GameObject* Fill(const std::string& name, engine::GameObject* parent);
-engine::Image* AddImage(engine::GameObject* node, const std::string& sprite,
-                        bool raycastTarget = false);
-engine::Text* AddText(engine::GameObject* node, const std::string& text, float fontSize,
-                      const std::string& font = "hud");
-// A pressable sprite whose click runs `handler`, registered under `handlerName`.
-engine::Button* AddButton(engine::GameObject* node, const std::string& sprite,
-                          const std::string& handlerName, std::function<void()> handler);
-// The root of a dialog: the whole canvas, pivot at its centre.
-engine::GameObject* DialogRoot(const std::string& name, engine::GameObject* parent);
-
-}  // namespace ui
 
 }  // namespace content

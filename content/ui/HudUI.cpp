@@ -23,43 +23,22 @@ namespace hud {
 using engine::GameObject;
 using engine::Vector2;
 
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                 Vector2 size) {
-    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    return o;
-}
-
 engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
                        Vector2 size, const std::string& sprite) {
-    auto* image = Node(name, parent, anchor, at, size)->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->raycastTarget = false;
-    return image;
+    return ui::AddImage(Node(name, parent, anchor, at, size), sprite);
 }
 
 engine::Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
                     Vector2 size, float fontSize, const std::string& text,
                     const std::string& font) {
-    auto* t = Node(name, parent, anchor, at, size)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->bold = true;
-    t->outline = true;
-    t->font = font;
-    t->raycastTarget = false;
-    return t;
+    return ui::AddText(Node(name, parent, anchor, at, size), text, fontSize, font);
 }
 
 GameObject* ButtonNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
                        Vector2 size, const std::string& sprite, const std::string& handlerName,
                        std::function<void()> handler) {
     GameObject* o = Node(name, parent, anchor, at, size);
-    o->AddComponent<engine::Image>()->sprite = sprite;
-    o->AddComponent<engine::Button>()->onClick.AddListener(handlerName, std::move(handler));
+    ui::AddButton(o, sprite, handlerName, std::move(handler));
     return o;
 }
 

@@ -3,6 +3,8 @@
 // screen and the notice that no advertisement is available.
 #pragma once
 
+#include "content/ui/UiBuild.h"
+
 #include <functional>
 #include <string>
 
@@ -24,8 +26,7 @@ bool IsHudNode(const std::string& name);
 // Small builders shared by the HUD's screens. Positions are canvas units from the anchor.
 namespace hud {
 
-engine::GameObject* Node(const std::string& name, engine::GameObject* parent,
-                         engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size);
+using ui::Node;
 engine::Image* Picture(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
                        engine::Vector2 at, engine::Vector2 size, const std::string& sprite);
 engine::Text* Label(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,

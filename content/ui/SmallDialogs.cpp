@@ -3,6 +3,8 @@
 // and move the root.
 #include "content/ui/SmallDialogs.h"
 
+#include "content/ui/UiBuild.h"
+
 #include <functional>
 #include <string>
 
@@ -35,41 +37,18 @@ const Vector2 kCentre{0.5f, 0.5f};
 const Vector2 kTop{0.5f, 1};
 const Vector2 kBottom{0.5f, 0};
 
-GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                 Vector2 size) {
-    GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    return o;
-}
-
-engine::Image* Picture(GameObject* node, const std::string& sprite, bool raycastTarget = false) {
-    auto* image = node->AddComponent<engine::Image>();
-    image->sprite = sprite;
-    image->raycastTarget = raycastTarget;
-    return image;
-}
+using ui::Node;
 
 engine::Text* Label(GameObject* parent, const std::string& name, Vector2 at, Vector2 size,
                     const std::string& text, float fontSize, const std::string& font = "hud") {
-    auto* t = Node(name, parent, kCentre, at, size)->AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->bold = true;
-    t->outline = true;
-    t->font = font;
-    t->raycastTarget = false;
-    return t;
+    return ui::AddText(Node(name, parent, kCentre, at, size), text, fontSize, font);
 }
 
 GameObject* PressButton(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at,
                         Vector2 size, const std::string& sprite, const std::string& handlerName,
                         std::function<void()> handler) {
     GameObject* o = Node(name, parent, anchor, at, size);
-    Picture(o, sprite, true);
-    o->AddComponent<engine::Button>()->onClick.AddListener(handlerName, std::move(handler));
+    ui::AddButton(o, sprite, handlerName, std::move(handler));
     return o;
 }
 
@@ -85,11 +64,11 @@ Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
     root->AddComponent<engine::RectTransform>()->Stretch();
     GameObject* blocker = GameObject::Create("blocker", &root->transform());
     blocker->AddComponent<engine::RectTransform>()->Stretch();
-    Picture(blocker, "blocker", true);
+    ui::AddImage(blocker, "blocker", true);
     GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
-    Picture(panel, "panel", true);
+    ui::AddImage(panel, "panel", true);
     GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
-    Picture(header, "panel_header");
+    ui::AddImage(header, "panel_header");
     Label(header, "textTitle", {0, 0}, {panelSize.x - 240, 130}, title, 80, "title");
     return {root, panel};
 }
@@ -112,13 +91,13 @@ GameObject* BuildSettingUI(Transform* parent) {
     sw->GetComponent<engine::Image>()->color = {1, 1, 1, 0};  // the states draw the switch
 
     GameObject* on = Node("soundOnState", sw, kCentre, {0, 0}, {380, 170});
-    Picture(on, "button_green");
-    Picture(Node("icon", on, kCentre, {-100, 0}, {110, 110}), "icon_sound_on");
+    ui::AddImage(on, "button_green");
+    ui::AddImage(Node("icon", on, kCentre, {-100, 0}, {110, 110}), "icon_sound_on");
     Label(on, "text", {60, 0}, {200, 110}, "ON", 64);
 
     GameObject* off = Node("soundOffState", sw, kCentre, {0, 0}, {380, 170});
-    Picture(off, "button_gray");
-    Picture(Node("icon", off, kCentre, {-100, 0}, {110, 110}), "icon_sound_off");
+    ui::AddImage(off, "button_gray");
+    ui::AddImage(Node("icon", off, kCentre, {-100, 0}, {110, 110}), "icon_sound_off");
     Label(off, "text", {60, 0}, {200, 110}, "OFF", 64);
 
     ui->soundOnState = on;
@@ -142,7 +121,7 @@ GameObject* BuildRateUI(Transform* parent) {
                                     "RateUI.OnClickStar " + std::to_string(star),
                                     [ui, star] { ui->OnClickStar(star); });
         GameObject* lit = Node("lit", b, kCentre, {0, 0}, {kStar, kStar});
-        Picture(lit, "icon_star");
+        ui::AddImage(lit, "icon_star");
         lit->SetActive(false);
         ui->liStar.push_back(lit);
     }

@@ -1,0 +1,38 @@
+// Small builders of UI nodes shared by every screen. Positions are canvas units from the anchor
+// of the parent (1080x1920 reference).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class Button;
+}  // namespace engine
+
+namespace content {
+
+namespace ui {
+
+// A node pinned at `anchor` of its parent, `at` from it, of `size` canvas units.
+engine::GameObject* Node(const std::string& name, engine::GameObject* parent,
+                         engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size);
+// A node covering its parent.
+engine::GameObject* Fill(const std::string& name, engine::GameObject* parent);
+engine::Image* AddImage(engine::GameObject* node, const std::string& sprite,
+                        bool raycastTarget = false);
+engine::Text* AddText(engine::GameObject* node, const std::string& text, float fontSize,
+                      const std::string& font = "hud");
+// A pressable sprite whose click runs `handler`, registered under `handlerName`.
+engine::Button* AddButton(engine::GameObject* node, const std::string& sprite,
+                          const std::string& handlerName, std::function<void()> handler);
+// The root of a dialog: the whole canvas, pivot at its centre.
+engine::GameObject* DialogRoot(const std::string& name, engine::GameObject* parent);
+
+}  // namespace ui
+
+}  // namespace content
