@@ -17,7 +17,6 @@
 
 namespace content {
 
-
 namespace {
 
 using engine::GameObject;

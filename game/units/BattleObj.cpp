@@ -8,7 +8,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
 #include "game/battle/BattleManager.h"
+#include "game/data/GlobalConfig.h"
 #include "game/units/SoundManager.h"
 
 namespace game {
@@ -111,7 +113,17 @@ void BattleObj::TurnStep(engine::Transform& pivot, engine::Vector3 wanted) {
     pivot.SetRotation(engine::LookRotation(dir, engine::Vector3(0, 1, 0)));
 }
 
-void BattleObj::TintBySide() {
+void BattleObj::ResetForSide(engine::Transform* pivot, engine::GameObject* hpObj,
+                             engine::Image* hpBar) {
+    constexpr float kHpBarTilt = 47.8f;
+    if (pivot) pivot->localRotation = engine::IdentityRotation();
+    float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
+    transform().localRotation = engine::Euler(0, yaw, 0);
+    if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
+    if (hpBar && GlobalConfig::instance)
+        hpBar->sprite =
+            IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
+    if (hpObj) hpObj->SetActive(true);
     engine::MeshRenderer* look = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
     if (look) look->color = IsAlly() ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.5f, 0.5f, 1};
 }

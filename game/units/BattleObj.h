@@ -13,6 +13,7 @@
 #include "game/units/BObjDetail.h"
 
 namespace engine {
+class Image;
 class AudioSource;
 class Collider;
 class Transform;
@@ -65,8 +66,10 @@ protected:
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
     // Turns `pivot` by one turn step (5 rad/s x the physics step) towards `wanted`.
     static void TurnStep(engine::Transform& pivot, engine::Vector3 wanted);
-    // Enemies read as enemies at a glance: their body is drawn with a red tint.
-    void TintBySide();
+    // The part of a new life both families share: the model pivot straight, the root turned to
+    // face the other side, the hit-point bar tilted, in its side's colour and shown, and the body
+    // tinted red on the enemy side so enemies read as enemies at a glance.
+    void ResetForSide(engine::Transform* pivot, engine::GameObject* hpObj, engine::Image* hpBar);
 };
 
 }  // namespace game

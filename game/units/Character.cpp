@@ -10,16 +10,9 @@
 #include "engine/ui/Image.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/GameDefine.h"
-#include "game/data/GlobalConfig.h"
 #include "game/units/Bullet.h"
 
 namespace game {
-
-namespace {
-
-constexpr float kHpBarTilt = 47.8f;
-
-}  // namespace
 
 void Character::Init(const BObjDetail& data) {
     detail = data;
@@ -30,16 +23,8 @@ void Character::Init(const BObjDetail& data) {
     SetHp(data.hp);
     atkDmg = detail.atk;
     posIndex = detail.posIndex;
-    if (engine::Transform* pivot = Pivot()) pivot->localRotation = engine::IdentityRotation();
-    float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
-    transform().localRotation = engine::Euler(0, yaw, 0);
-    if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
     currState = state_idle;
-    if (hpBar && GlobalConfig::instance)
-        hpBar->sprite =
-            IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
-    if (hpObj) hpObj->SetActive(true);
-    TintBySide();
+    ResetForSide(Pivot(), hpObj, hpBar);
     bulletName_ = GameDefine::prefix_bullet + std::to_string(detail.lv);
 }
 

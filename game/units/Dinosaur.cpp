@@ -11,15 +11,8 @@
 #include "engine/ui/Image.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Tutorial.h"
-#include "game/data/GlobalConfig.h"
 
 namespace game {
-
-namespace {
-
-constexpr float kHpBarTilt = 47.8f;
-
-}  // namespace
 
 void Dinosaur::Init(const BObjDetail& data) {
     detail = data;
@@ -31,16 +24,8 @@ void Dinosaur::Init(const BObjDetail& data) {
     SetHp(data.hp);
     atkDmg = detail.atk;
     posIndex = detail.posIndex;
-    if (engine::Transform* pivot = Pivot()) pivot->localRotation = engine::IdentityRotation();
-    float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
-    transform().localRotation = engine::Euler(0, yaw, 0);
-    if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
     currState = state_idle;
-    if (hpBar && GlobalConfig::instance)
-        hpBar->sprite =
-            IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
-    if (hpObj) hpObj->SetActive(true);
-    TintBySide();
+    ResetForSide(Pivot(), hpObj, hpBar);
 }
 
 void Dinosaur::GetAtk(int dmg) {
