@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps release debug asan-test bench clean
+.PHONY: play test deps release debug asan-test bench clean web web-deps web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,6 +25,7 @@ play: release
 
 test: debug
 	ctest --preset debug
+	$(MAKE) --no-print-directory web-test
 
 asan-test: deps
 	cmake --preset asan >/dev/null
@@ -33,6 +34,24 @@ asan-test: deps
 
 bench: release
 	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# The game as a web page in build/web/ (emscripten, release flags).
+web: web-deps
+	@bash scripts/build-web.sh $(JOBS)
+
+# Serves build/web/; WEB_HOST=0.0.0.0 (or the machine's address) lets a phone on the same
+# network open it.
+WEB_HOST ?= 127.0.0.1
+WEB_PORT ?= 8080
+web-serve: web
+	node web/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT) --root build/web
+
+# Browser tests of build/web/ in Chromium (web/tests/), against the native binary's output.
+web-test: web debug
+	cd web/tests && npm ci --no-audit --no-fund --silent && MERGEBOARD_BIN=$(CURDIR)/build/debug/mergeboard npm test
+
+web-deps:
+	@bash scripts/install-deps.sh --web
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/Backends.h"
 #include "app/KitSetup.h"
 
 #include <filesystem>
@@ -13,58 +14,39 @@
 #include "engine/math/Random.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
 #include "platform/FileRemoteConfig.h"
-#include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalAppServicesCore.h"
 #include "platform/LocalInAppReview.h"
-#include "platform/LocalNotifications.h"
 #include "platform/Settings.h"
-
-#ifndef MERGEBOARD_RESOURCES
-#define MERGEBOARD_RESOURCES "resources"
-#endif
 
 namespace app {
 
 namespace fs = std::filesystem;
-
-static std::string ResourcesRoot() {
-    // Beside the binary when installed, else the source tree it was built from.
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "resources";
-        if (fs::is_directory(beside, ec)) return beside.string();
-    }
-    return MERGEBOARD_RESOURCES;
-}
 
 App::App(const Options& options) : options_(options) {
     dataDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
     std::error_code ec;
     fs::create_directories(dataDir_, ec);
     if (ec) engine::Log::Error("cannot create the data folder " + dataDir_ + ": " + ec.message());
-    engine::Log::OpenFile((fs::path(dataDir_) / "mergeboard.log").string());
+    OpenLog(dataDir_);
 
     engine_ = std::make_unique<engine::Engine>();
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
     if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))
         engine::DeviceClock::SetNow(t);
-    engine_->prefs().UseBackend(
-        std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir_) / "prefs.db").string()));
+    engine_->prefs().UseBackend(MakePrefsBackend(dataDir_));
     engine_->resources().SetRoot(ResourcesRoot());
 
     engine::PlatformServices& services = engine_->platform();
     services.application.dataPath = dataDir_;
-    services.notifications = std::make_unique<platform::LocalNotifications>(dataDir_);
+    services.notifications = MakeNotifications(dataDir_);
     services.inAppReview = std::make_unique<platform::LocalInAppReview>(dataDir_);
-    auto analytics = std::make_unique<platform::JsonLinesAnalytics>(dataDir_);
+    auto analytics = MakeAnalytics(dataDir_);
     analytics_ = analytics.get();
     services.analytics = std::move(analytics);
     platform::Settings::SetCurrent(platform::Settings::Load(dataDir_));
@@ -75,8 +57,8 @@ App::App(const Options& options) : options_(options) {
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
     else
-        services.remoteConfig = std::make_unique<platform::HttpRemoteConfig>(
-            settings.remote_config_url, settings.remote_config_timeout_ms);
+        services.remoteConfig =
+            MakeRemoteConfig(settings.remote_config_url, settings.remote_config_timeout_ms);
 
     // Sound: the clips always exist (the game refers to them); only a window plays them.
     if (options.headless)

@@ -21,13 +21,18 @@ std::string JsonLinesAnalytics::Line(const std::string& name,
     event["sdk"] = "product";
     event["name"] = name;
     engine::json::Json& p = event["params"] = engine::json::Json::object();
-    for (const auto& [key, value] : params)
-        std::visit([&p, &key](const auto& v) { p[key] = v; }, value);
+    for (const auto& param : params)  // a structured binding: the web's compiler cannot capture one
+        std::visit([&p, &param](const auto& v) { p[param.first] = v; }, param.second);
     return engine::DumpJson(event);
 }
 
 void JsonLinesAnalytics::LogEvent(const std::string& name, const engine::AnalyticsParams& params) {
     std::string line = Line(name, params);
+    Append(line);
+    recent_.push_back(std::move(line));
+}
+
+void JsonLinesAnalytics::Append(const std::string& line) {
     std::error_code ec;
     if (!dataDir_.empty()) std::filesystem::create_directories(dataDir_, ec);
     std::ofstream out(path(), std::ios::app);
@@ -36,7 +41,6 @@ void JsonLinesAnalytics::LogEvent(const std::string& name, const engine::Analyti
         reportedWriteError_ = true;  // once: the events still reach the dump
         engine::Log::Error("analytics: cannot append to " + path());
     }
-    recent_.push_back(std::move(line));
 }
 
 std::vector<std::string> JsonLinesAnalytics::TakeRecent() {

@@ -1,6 +1,6 @@
 // Product analytics for desktop and headless runs: each event is appended as one JSON line
 // {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl, and kept in memory
-// until TakeRecent() hands it to the driver's dump.
+// until TakeRecent() hands it to the driver's dump. A subclass may keep the lines elsewhere.
 #pragma once
 
 #include <string>
@@ -22,6 +22,10 @@ public:
 
     // The line for one event (no line break).
     static std::string Line(const std::string& name, const engine::AnalyticsParams& params);
+
+protected:
+    // Keeps one line for good (the file here).
+    virtual void Append(const std::string& line);
 
 private:
     std::string dataDir_;

@@ -327,8 +327,9 @@ void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
     for (const Group& g : groups_)
         instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    // No data pointer for an empty frame: WebGL's binding reads a size of 0 as "to the end".
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)),
-                 instanceData_.data(), GL_STREAM_DRAW);
+                 instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
 
     glUseProgram(meshProgram_);
     glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
@@ -410,6 +411,8 @@ void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
                  GL_STREAM_DRAW);
     size_t at = 0;
     for (UiBatch* b : batches) {
+        // A size of 0 is not a no-op under WebGL's emscripten binding: it means "to the end".
+        if (b->vertices.empty()) continue;
         glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(UiVertex)),
                         static_cast<GLsizeiptr>(b->vertices.size() * sizeof(UiVertex)),
                         b->vertices.data());

@@ -228,7 +228,7 @@ void main() {
         if (kind == 14) { r = m * 0.25; edge = m * 0.12; }
         d = box(p, half_, r);
         float face = box(p - vec2(0.0, edge * 0.5), half_ - vec2(0.0, edge * 0.5), r);
-        float aa = fwidth(face);
+        float aa = max(fwidth(face), 1e-4);  // smoothstep(-0, 0, x) is undefined
         rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
         // A soft gloss along the top of the face.
         float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) *
@@ -242,7 +242,7 @@ void main() {
         d = (length(p / half_) - 1.0) * m;
         float edge = kind == 11 ? 0.12 : 0.08;
         float face = (length((p - vec2(0.0, edge * m)) / (half_ - vec2(0.0, edge * m))) - 1.0) * m;
-        float aa = fwidth(face);
+        float aa = max(fwidth(face), 1e-4);  // smoothstep(-0, 0, x) is undefined
         rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
         if (kind == 11) {
             float ring = abs(length(q - vec2(0.0, edge)) - 0.6) - 0.07;

@@ -1,0 +1,143 @@
+#include "app/web/Canvas.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "render/Renderer.h"
+
+namespace app::web {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+// A browser that also sends mouse events for a touch sends them within this time of it.
+constexpr double kTouchMouseMs = 800;
+
+}  // namespace
+
+std::unique_ptr<Canvas> Canvas::Open(std::string& error) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_TRUE;
+    attrs.antialias = EM_TRUE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    // Not kept between frames: keeping it costs a read-back per frame on software GL.
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+    if (context <= 0) {
+        error = "this browser gives no WebGL 2 context";
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(context);
+    std::unique_ptr<Canvas> canvas(new Canvas());
+    canvas->context_ = context;
+    canvas->renderer_ = std::make_unique<render::Renderer>();
+    if (!canvas->renderer_->ok()) {
+        error = "the renderer's shaders do not build (see the console)";
+        return nullptr;
+    }
+    canvas->InstallInput();
+    return canvas;
+}
+
+Canvas::~Canvas() {
+    renderer_.reset();
+    if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+bool Canvas::SyncSize(bool keepScreen) {
+    emscripten_get_element_css_size(kCanvas, &cssWidth_, &cssHeight_);
+    double ratio = emscripten_get_device_pixel_ratio();
+    int w = static_cast<int>(std::lround(cssWidth_ * ratio));
+    int h = static_cast<int>(std::lround(cssHeight_ * ratio));
+    if (w < 16 || h < 16) return false;  // hidden, or not laid out yet
+    if (w != width_ || h != height_) {
+        emscripten_set_canvas_element_size(kCanvas, w, h);
+        width_ = w;
+        height_ = h;
+    }
+    if (!keepScreen && engine::Engine::HasInstance()) engine::Screen::SetSize(w, h);
+    return true;
+}
+
+void Canvas::Draw() {
+    if (width_ <= 0 || height_ <= 0) return;
+    emscripten_webgl_make_context_current(context_);
+    renderer_->Render(width_, height_);
+}
+
+void Canvas::Pointer(bool setDown, bool down, double cssX, double cssY) {
+    if (!engine::Engine::HasInstance() || cssWidth_ <= 0 || cssHeight_ <= 0) return;
+    // Pixels of the engine's screen, which is the drawing buffer unless a script fixed it.
+    double sw = engine::Screen::width(), sh = engine::Screen::height();
+    engine::Vector2 p{static_cast<float>(cssX * sw / cssWidth_),
+                      static_cast<float>(sh - cssY * sh / cssHeight_)};
+    engine::Input& input = engine::Engine::Get().input();
+    if (setDown)
+        input.SetPointer(down, p);
+    else
+        input.MovePointer(p);
+}
+
+EM_BOOL Canvas::OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* self = static_cast<Canvas*>(user);
+    self->lastTouchMs_ = emscripten_get_now();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && self->primaryTouch_ < 0) {
+            self->primaryTouch_ = t.identifier;
+            self->Pointer(true, true, t.targetX, t.targetY);
+        } else if (t.identifier == self->primaryTouch_) {
+            if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+                self->Pointer(false, false, t.targetX, t.targetY);
+            } else if (type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+                self->Pointer(true, false, t.targetX, t.targetY);
+                self->primaryTouch_ = -1;
+            }
+        }
+    }
+    return EM_TRUE;  // no scrolling, no zoom, no mouse events made up from the touch
+}
+
+EM_BOOL Canvas::OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* self = static_cast<Canvas*>(user);
+    if (emscripten_get_now() - self->lastTouchMs_ < kTouchMouseMs) return EM_TRUE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        self->Pointer(false, false, e->targetX, e->targetY);
+        return EM_FALSE;
+    }
+    if (e->button != 0) return EM_FALSE;
+    bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+    if (!down && !self->mouseHeld_) return EM_FALSE;  // a press that began outside the canvas
+    self->mouseHeld_ = down;
+    if (down) {
+        self->Pointer(true, true, e->targetX, e->targetY);
+    } else if (engine::Engine::HasInstance()) {
+        // Heard on the document, where the canvas's coordinates are not given: the last move's.
+        engine::Input& input = engine::Engine::Get().input();
+        input.SetPointer(false, input.position());
+    }
+    return EM_TRUE;
+}
+
+void Canvas::InstallInput() {
+    emscripten_set_touchstart_callback(kCanvas, this, EM_FALSE, &Canvas::OnTouch);
+    emscripten_set_touchmove_callback(kCanvas, this, EM_FALSE, &Canvas::OnTouch);
+    emscripten_set_touchend_callback(kCanvas, this, EM_FALSE, &Canvas::OnTouch);
+    emscripten_set_touchcancel_callback(kCanvas, this, EM_FALSE, &Canvas::OnTouch);
+    emscripten_set_mousedown_callback(kCanvas, this, EM_FALSE, &Canvas::OnMouse);
+    emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &Canvas::OnMouse);
+    // On the document, so a press dragged off the canvas still ends.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE,
+                                    &Canvas::OnMouse);
+}
+
+}  // namespace app::web

@@ -1,0 +1,33 @@
+// Local notifications on the web: the permission is granted and the schedule is the record of
+// LocalNotifications (cancel count, pending notifications), kept under one storage key. At most
+// `capacity` notifications are pending; scheduling one more drops the one scheduled first.
+#pragma once
+
+#include <string>
+
+#include "engine/platform/LocalNotifications.h"
+#include "platform/LocalNotifications.h"
+#include "platform/web/KeyValueStorage.h"
+
+namespace platform {
+
+class StorageNotifications : public engine::ILocalNotifications {
+public:
+    // Continues the record already stored, if any.
+    StorageNotifications(KeyValueStorage& storage, std::string key, size_t capacity = 64);
+
+    void CancelAll() override;
+    void Schedule(const engine::LocalNotification& notification) override;
+
+    const NotificationRecord& record() const { return record_; }
+
+private:
+    void Write();
+
+    KeyValueStorage& storage_;
+    std::string key_;
+    size_t capacity_;
+    NotificationRecord record_;
+};
+
+}  // namespace platform

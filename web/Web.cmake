@@ -1,0 +1,57 @@
+# The web build (emscripten): the same libraries, the browser's backends, one page in
+# ${MB_WEB_OUT}. Included by CMakeLists.txt when the toolchain is emscripten's.
+set(MB_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page goes")
+
+# Header-only libraries from the Debian packages, through a folder of their own: putting
+# /usr/include itself on the path would bring the host's C library headers in.
+set(MB_WEB_INCLUDE ${CMAKE_BINARY_DIR}/include)
+file(MAKE_DIRECTORY ${MB_WEB_INCLUDE})
+foreach(lib glm nlohmann stb)
+  if(NOT EXISTS /usr/include/${lib})
+    message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/install-deps.sh")
+  endif()
+  file(CREATE_LINK /usr/include/${lib} ${MB_WEB_INCLUDE}/${lib} SYMBOLIC)
+endforeach()
+
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/web/compat)
+include_directories(SYSTEM ${MB_WEB_INCLUDE} ${MB_WEB_INCLUDE}/stb)
+add_compile_definitions(GLM_FORCE_XYZW_ONLY)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
+  engine/*.cpp game/*.cpp vsdk/*.cpp content/*.cpp platform/*.cpp render/*.cpp audio/*.cpp)
+# The desktop's backends: SQLite, libcurl and a worker thread, GLFW, EGL.
+list(FILTER WEB_SOURCES EXCLUDE REGEX
+  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|render/Window|render/OffscreenRenderer)\\.cpp$")
+file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS app/*.cpp app/web/*.cpp)
+list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends)\\.cpp$")
+
+set(MB_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/EmbeddedFonts.cpp)
+add_custom_command(OUTPUT ${MB_FONTS_CPP}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${MB_FONTS_CPP}
+          -DTITLE=/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf
+          -DBODY=/usr/share/fonts/opentype/dosis/Dosis-ExtraBold.otf
+          -DFALLBACK=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
+          -P ${CMAKE_SOURCE_DIR}/render/EmbedFonts.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/render/EmbedFonts.cmake
+  COMMENT "Embedding the fonts")
+
+add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP})
+target_include_directories(mergeboard PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(mergeboard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MB_WEB_OUT})
+target_link_options(mergeboard PRIVATE
+  -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFETCH
+  -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
+  -sEXPORTED_FUNCTIONS=_main,_mb_run,_mb_flush,_free
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,allocateUTF8,FS
+  "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  target_compile_options(mergeboard PRIVATE -Oz -flto)
+  target_link_options(mergeboard PRIVATE -Oz -flto)
+endif()
+set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/resources)
+
+# The page and its optional deployment settings beside it.
+add_custom_command(TARGET mergeboard POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${MB_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/settings.json ${MB_WEB_OUT}/settings.json)

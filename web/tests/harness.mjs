@@ -1,0 +1,159 @@
+// What every browser test shares: the built page served from the loopback, Debian's Chromium
+// through playwright-core, a phone's viewport, real touch events, and the page's driver.
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+import { serve } from "../serve.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+export const sourceDir = path.resolve(here, "../..");
+export const webRoot = path.join(sourceDir, "build/web");
+
+export const phone = { width: 390, height: 844, scale: 3 };
+
+// The one warning the game logs by design on a platform that is not a phone's app store.
+export const expectedConsole = [/^ShowRateUs is only supported on Android\.$/];
+
+const chromiumArgs = [
+  "--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
+  "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+];
+
+export async function start() {
+  const server = await serve({ host: "127.0.0.1", port: 0, root: webRoot });
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  const args = [...chromiumArgs];
+  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  const browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    args,
+  });
+  return {
+    origin,
+    browser,
+    async close() {
+      await browser.close();
+      await new Promise((r) => server.close(r));
+    },
+  };
+}
+
+// A phone: 390x844 CSS pixels at device scale 3, touch. Every console line and page error is
+// kept in `messages`.
+export async function phonePage(env, context) {
+  context = context || (await newPhoneContext(env));
+  const page = await context.newPage();
+  page.messages = [];
+  page.on("console", (m) => page.messages.push({ type: m.type(), text: m.text() }));
+  page.on("pageerror", (e) => page.messages.push({ type: "pageerror", text: String(e) }));
+  return page;
+}
+
+export function newPhoneContext(env) {
+  return env.browser.newContext({
+    viewport: { width: phone.width, height: phone.height },
+    deviceScaleFactor: phone.scale,
+    hasTouch: true,
+    isMobile: true,
+  });
+}
+
+// Errors and warnings but the expected ones.
+export function badMessages(page) {
+  return page.messages.filter(
+    (m) => (m.type === "error" || m.type === "warning" || m.type === "pageerror") &&
+      !expectedConsole.some((re) => re.test(m.text)),
+  );
+}
+
+// Opens the page and waits for the first drawn frame of the game scene.
+export async function openGame(env, page, query = "") {
+  await page.goto(`${env.origin}/${query}`);
+  await page.waitForFunction(() => window.mergeboard && window.mergeboard.firstGameFrameMs > 0,
+    null, { timeout: 60000 });
+}
+
+// Runs driver commands in the page: {code, output, errors}.
+export function run(page, script) {
+  return page.evaluate((s) => window.mergeboard.run(s), script);
+}
+
+export async function dump(page) {
+  const r = await run(page, "dump");
+  if (r.code !== 0) throw new Error("dump failed: " + r.errors.join("\n"));
+  return JSON.parse(r.output[0]);
+}
+
+// Polls the game's dump until `test` holds.
+export async function waitForDump(page, test, timeoutMs = 30000) {
+  const end = Date.now() + timeoutMs;
+  let d;
+  while (Date.now() < end) {
+    d = await dump(page);
+    if (test(d)) return d;
+    await page.waitForTimeout(100);
+  }
+  throw new Error("timed out; last dump: " + JSON.stringify(d).slice(0, 2000));
+}
+
+// The CSS point of a button (CLASS.METHOD) or of "slot N", from the page's driver.
+export async function where(page, what) {
+  const r = await run(page, `where ${what}`);
+  if (r.code !== 0) throw new Error(r.errors.join("\n"));
+  const p = JSON.parse(r.output[0]);
+  return { x: p.x / phone.scale, y: p.y / phone.scale };
+}
+
+// Real touch events, as a finger makes them, through the browser's input pipeline.
+export async function touch(page) {
+  const cdp = await page.context().newCDPSession(page);
+  const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  return {
+    async tap(p) {
+      await send("touchStart", [{ x: p.x, y: p.y }]);
+      await page.waitForTimeout(120);
+      await send("touchEnd", []);
+      await page.waitForTimeout(120);
+    },
+    async drag(from, to, steps = 12) {
+      await send("touchStart", [{ x: from.x, y: from.y }]);
+      await page.waitForTimeout(150);
+      for (let i = 1; i <= steps; ++i) {
+        const t = i / steps;
+        await send("touchMove", [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }]);
+        await page.waitForTimeout(50);
+      }
+      await page.waitForTimeout(150);
+      await send("touchEnd", []);
+      await page.waitForTimeout(150);
+    },
+  };
+}
+
+// The page as a picture, read back in the page itself: `share(x0, y0, x1, y1, test)` is the share
+// of pixels in that rectangle (device pixels from the top-left) whose colour passes `test`, a
+// function source over r, g, b.
+export async function picture(page) {
+  const png = await page.screenshot();
+  return {
+    png,
+    async share(rect, test) {
+      return page.evaluate(async ({ data, rect, test }) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + data;
+        await img.decode();
+        const c = document.createElement("canvas");
+        c.width = img.width;
+        c.height = img.height;
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        const [x0, y0, x1, y1] = rect;
+        const px = g.getImageData(x0, y0, x1 - x0, y1 - y0).data;
+        const pass = new Function("r", "g", "b", "return " + test);
+        let hits = 0;
+        for (let i = 0; i < px.length; i += 4) hits += pass(px[i], px[i + 1], px[i + 2]) ? 1 : 0;
+        return hits / (px.length / 4);
+      }, { data: png.toString("base64"), rect, test });
+    },
+  };
+}
