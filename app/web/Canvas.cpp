@@ -26,7 +26,9 @@ std::unique_ptr<Canvas> Canvas::Open(std::string& error) {
     attrs.minorVersion = 0;
     attrs.alpha = EM_FALSE;
     attrs.depth = EM_TRUE;
-    attrs.antialias = EM_TRUE;
+    // Multisampling only where pixels are big enough to show jagged edges: at 2x and above it
+    // costs a phone's GPU more than it shows.
+    attrs.antialias = emscripten_get_device_pixel_ratio() < 2 ? EM_TRUE : EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     // Not kept between frames: keeping it costs a read-back per frame on software GL.
     attrs.preserveDrawingBuffer = EM_FALSE;

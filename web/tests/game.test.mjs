@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   start, phonePage, newPhoneContext, badMessages, openGame, dump, waitForDump, where, touch,
-  picture, phone,
+  picture, phone, run,
 } from "./harness.mjs";
 
 let env;
@@ -41,6 +41,40 @@ test("the page loads with a clean console, fills the phone's screen and draws th
   const shot = await picture(page);
   assert.ok(await shot.share([60, 1330, 1110, 1440], White) > 0.9, "the dialog's panel");
   assert.ok(await shot.share([150, 1500, 520, 1640], Green) > 0.6, "its YES button");
+  assert.deepEqual(badMessages(page), []);
+  await page.context().close();
+});
+
+test("a first session by touch: consent, the tutorial, Fight, the result screen, no thanks", async () => {
+  const page = await phonePage(env);
+  await openGame(env, page);
+  const finger = await touch(page);
+  await consentAndTutorial(page, finger);
+
+  // The board shows across the screen once the dialog has gone.
+  const W = phone.width * phone.scale, H = phone.height * phone.scale;
+  const board = await picture(page);
+  assert.ok(await board.share([W * 0.15, H * 0.5, W * 0.85, H * 0.62], Warm) > 0.3, "the ally half");
+  assert.ok(await board.share([W * 0.3, H * 0.3, W * 0.7, H * 0.38], Cool) > 0.3, "the enemy half");
+
+  await finger.tap(await where(page, "UIController.OnClickFight"));
+  const battle = await waitForDump(page, (d) => d.state === "BATTLE", 10000);
+  assert.equal(battle.hud.uiPrepare, false);
+  // The battle plays out at the driver's fixed frames: software GL draws a phone's screen slowly.
+  const fought = await run(page, "until state=END 60\nwait 2\ndump");
+  assert.equal(fought.code, 0, fought.errors.join("\n"));
+  const end = JSON.parse(fought.output[0]);
+  assert.equal(end.result, "WIN");
+  assert.equal(end.resultScreen.shown, true);
+  // The button shows a few seconds after the result screen.
+  assert.equal((await run(page, "wait 5")).code, 0);
+  // The expanded banner covers the bottom of the screen: a player folds it first.
+  await finger.tap(await where(page, "CollapsibleBanner.OnClickCollapse"));
+  const noThanks = await where(page, "UIResult.OnClickNoThank");
+  await finger.tap(noThanks);
+  const next = await waitForDump(page, (d) => d.state === "PREPARE" && d.lv === 1, 15000);
+  assert.equal(next.hud.lv, "LEVEL 2");
+  assert.ok(next.coin > 500, "the win's coins");
   assert.deepEqual(badMessages(page), []);
   await page.context().close();
 });

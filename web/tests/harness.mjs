@@ -97,11 +97,18 @@ export async function waitForDump(page, test, timeoutMs = 30000) {
 }
 
 // The CSS point of a button (CLASS.METHOD) or of "slot N", from the page's driver.
-export async function where(page, what) {
-  const r = await run(page, `where ${what}`);
-  if (r.code !== 0) throw new Error(r.errors.join("\n"));
-  const p = JSON.parse(r.output[0]);
-  return { x: p.x / phone.scale, y: p.y / phone.scale };
+// Waits up to `timeoutMs` for it to show.
+export async function where(page, what, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const r = await run(page, `where ${what}`);
+    if (r.code === 0) {
+      const p = JSON.parse(r.output[0]);
+      return { x: p.x / phone.scale, y: p.y / phone.scale };
+    }
+    if (Date.now() > end) throw new Error(r.errors.join("\n"));
+    await page.waitForTimeout(100);
+  }
 }
 
 // Real touch events, as a finger makes them, through the browser's input pipeline.
