@@ -18,7 +18,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
+#include "game/battle/BattleEvent.h"
 #include "game/battle/BattleManager.h"
+#include "game/units/BattleObj.h"
 #include "render/FrameCapture.h"
 
 namespace app::web {
@@ -79,15 +81,24 @@ bool FindButton(const std::string& handler, double& x, double& y) {
     return true;
 }
 
-// `where CLASS.METHOD` or `where slot N`: the screen point (pixels from the top-left corner) a
-// finger touches for that button or for ally slot N, as {"where":..., "x":..., "y":...}.
+// `where CLASS.METHOD`, `where slot N` or `where held`: a screen point (pixels from the top-left
+// corner), as {"where":..., "x":..., "y":...}.
 void AddWhere(HeadlessDriver& driver) {
     driver.AddCommand("where", [&driver](const std::vector<std::string>& a) -> std::string {
         double x = 0, y = 0;
         std::string what;
-        if (a.size() == 1) {
+        if (a.size() == 1 && a[0] != "held") {
             what = a[0];
             if (!FindButton(what, x, y)) return "where: no pressable button of " + what + " shows";
+        } else if (a.size() == 1 && a[0] == "held") {
+            what = "held";
+            game::BattleEvent* be = game::BattleEvent::instance;
+            game::BattleObj* unit = be ? be->currBObj.get() : nullptr;
+            engine::Camera* cam = engine::Camera::main();
+            if (!unit || !cam) return "where: no unit is held";
+            engine::Vector3 s = cam->WorldToScreenPoint(unit->transform().position());
+            x = s.x;
+            y = engine::Screen::height() - s.y;
         } else if (a.size() == 2 && a[0] == "slot") {
             what = "slot " + a[1];
             game::BattleManager* bm = game::BattleManager::instance;

@@ -20,9 +20,9 @@ const Orange = "r > 200 && g > 110 && g < 200 && b < 100";
 
 // Answers the consent dialog and takes the tutorial's first step by touch.
 async function consentAndTutorial(page, finger) {
-  await waitForDump(page, (d) => d.state === "PREPARE");
+  await waitForDump(page, (d) => d.state === "PREPARE" && d.dialogs.includes("RequestDataUI"));
   await finger.tap(await where(page, "RequestDataUI.OnClickYes"));
-  await waitForDump(page, (d) => !d.dialogs || !JSON.stringify(d.dialogs).includes('"RequestDataUI":{"shown":true'));
+  await waitForDump(page, (d) => !d.dialogs.includes("RequestDataUI"));
   // The tutorial takes a tap anywhere on the board (the native first session taps 540,700 of 1920).
   await finger.tap({ x: phone.width / 2, y: phone.height * 700 / 1920 });
   await waitForDump(page, (d) => d.tutorial.step >= 1);
@@ -58,7 +58,7 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   assert.ok(await board.share([W * 0.3, H * 0.3, W * 0.7, H * 0.38], Cool) > 0.3, "the enemy half");
 
   await finger.tap(await where(page, "UIController.OnClickFight"));
-  const battle = await waitForDump(page, (d) => d.state === "BATTLE", 10000);
+  const battle = await waitForDump(page, (d) => d.state === "BATTLE", 5);
   assert.equal(battle.hud.uiPrepare, false);
   // The battle plays out at the driver's fixed frames: software GL draws a phone's screen slowly.
   const fought = await run(page, "until state=END 60\nwait 2\ndump");
@@ -72,9 +72,89 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   await finger.tap(await where(page, "CollapsibleBanner.OnClickCollapse"));
   const noThanks = await where(page, "UIResult.OnClickNoThank");
   await finger.tap(noThanks);
-  const next = await waitForDump(page, (d) => d.state === "PREPARE" && d.lv === 1, 15000);
+  const next = await waitForDump(page, (d) => d.state === "PREPARE" && d.lv === 1, 10);
   assert.equal(next.hud.lv, "LEVEL 2");
   assert.ok(next.coin > 500, "the win's coins");
   assert.deepEqual(badMessages(page), []);
   await page.context().close();
+});
+
+// The first session's script up to its two bought dinosaurs (examples/first_session.txt).
+const toTwoBoughtUnits = `until state=PREPARE 10
+wait 0.5
+click RequestDataUI.OnClickYes
+wait 0.5
+tap 540 700
+fight
+until state=END 60
+wait 7
+click UIResult.OnClickNoThank
+until state=PREPARE 5
+wait 1
+click UIController.OnClickSpawnDinoCoin
+click UIController.OnClickSpawnDinoCoin
+wait 0.5
+dump`;
+
+function storedPrefs(page) {
+  return page.evaluate(() => JSON.parse(localStorage.getItem("mergeboard.prefs")));
+}
+
+test("a finger drags a unit onto its twin: they merge, the stored formation follows, a reload keeps it all", async () => {
+  const page = await phonePage(env);
+  await openGame(env, page, "?seed=3&now=2026-05-04%2012:00:00");
+  const setup = await run(page, toTwoBoughtUnits);
+  assert.equal(setup.code, 0, setup.errors.join("\n"));
+  const before = JSON.parse(setup.output.at(-1));
+  assert.ok(before.allies.some((u) => u.slot === 13 && u.lv === 1), JSON.stringify(before.allies));
+  assert.ok(before.allies.some((u) => u.slot === 1 && u.lv === 1));
+
+  const finger = await touch(page);
+  await finger.drag(await where(page, "slot 13"), await where(page, "slot 1"), () => where(page, "held"));
+  const after = await waitForDump(page, (d) => d.allies.some((u) => u.slot === 1 && u.lv === 2), 5);
+  assert.ok(!after.allies.some((u) => u.slot === 13), "the dragged unit has gone into the merge");
+  const stored = await storedPrefs(page);
+  const formation = JSON.parse(stored.AllyData.s);
+  assert.ok(formation.liAOData.some((u) => u.posIndex === 1 && u.lv === 2), stored.AllyData.s);
+  assert.ok(!formation.liAOData.some((u) => u.posIndex === 13));
+
+  // A tab is closed, never quit: what was stored by the last frame is what comes back.
+  await page.reload();
+  await page.waitForFunction(() => window.mergeboard && window.mergeboard.firstGameFrameMs > 0);
+  // The scene takes a few frames to lay out the stored level; a lost one would show level 1.
+  const back = await waitForDump(page, (d) => d.state === "PREPARE" && d.hud.lv === "LEVEL 2" && d.allies.length > 0);
+  assert.equal(back.lv, after.lv);
+  assert.equal(back.hud.lv, "LEVEL 2");
+  assert.equal(back.coin, after.coin);
+  assert.deepEqual(back.allies.map((u) => [u.slot, u.lv]), after.allies.map((u) => [u.slot, u.lv]));
+  assert.deepEqual(badMessages(page), []);
+  await page.context().close();
+});
+
+test("with every request off the page's origin blocked, the game loads and plays", async () => {
+  const context = await newPhoneContext(env);
+  const blocked = [];
+  await context.route("**/*", (route) => {
+    const url = new URL(route.request().url());
+    if (url.origin === env.origin) return route.continue();
+    blocked.push(url.href);
+    return route.abort("internetdisconnected");
+  });
+  // A deployment whose remote configuration lives elsewhere: its fetch fails, the game goes on.
+  await context.route(`${env.origin}/settings.json`, (route) =>
+    route.fulfill({ contentType: "application/json",
+      body: JSON.stringify({ remote_config_url: "https://config.invalid/remote.json", remote_config_timeout_ms: 2000 }) }));
+  const page = await phonePage(env, context);
+  await openGame(env, page);
+  const finger = await touch(page);
+  await consentAndTutorial(page, finger);
+  await finger.tap(await where(page, "UIController.OnClickFight"));
+  await waitForDump(page, (d) => d.state === "BATTLE", 5);
+  const fought = await run(page, "until state=END 60\ndump");
+  assert.equal(fought.code, 0, fought.errors.join("\n"));
+  assert.equal(JSON.parse(fought.output[0]).result, "WIN");
+  assert.ok(blocked.some((u) => u.startsWith("https://config.invalid/")), JSON.stringify(blocked));
+  const problems = badMessages(page).filter((m) => !/remote config|config\.invalid|ERR_INTERNET_DISCONNECTED|Failed to load resource/.test(m.text));
+  assert.deepEqual(problems, []);
+  await context.close();
 });

@@ -84,55 +84,69 @@ export async function dump(page) {
   return JSON.parse(r.output[0]);
 }
 
-// Polls the game's dump until `test` holds.
-export async function waitForDump(page, test, timeoutMs = 30000) {
-  const end = Date.now() + timeoutMs;
+// Runs the game on (at the driver's fixed frames) until its dump passes `test`, for at most
+// `seconds` of game time. Software GL draws a phone's screen at a few frames a second on a busy
+// machine, so the tests do not wait for the page's own animation frames to move the game.
+export async function waitForDump(page, test, seconds = 30) {
   let d;
-  while (Date.now() < end) {
-    d = await dump(page);
+  for (let t = 0; t <= seconds; t += 0.1) {
+    const r = await run(page, "dump\nframes 6");
+    if (r.code !== 0) throw new Error("dump failed: " + r.errors.join("\n"));
+    d = JSON.parse(r.output[0]);
     if (test(d)) return d;
-    await page.waitForTimeout(100);
   }
   throw new Error("timed out; last dump: " + JSON.stringify(d).slice(0, 2000));
 }
 
 // The CSS point of a button (CLASS.METHOD) or of "slot N", from the page's driver.
-// Waits up to `timeoutMs` for it to show.
-export async function where(page, what, timeoutMs = 10000) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
+// Runs the game on for up to `seconds` of game time until it shows (a fading screen may cover
+// it for a few frames).
+export async function where(page, what, seconds = 10) {
+  for (let t = 0; ; t += 0.1) {
     const r = await run(page, `where ${what}`);
     if (r.code === 0) {
       const p = JSON.parse(r.output[0]);
       return { x: p.x / phone.scale, y: p.y / phone.scale };
     }
-    if (Date.now() > end) throw new Error(r.errors.join("\n"));
-    await page.waitForTimeout(100);
+    if (t > seconds) throw new Error(r.errors.join("\n"));
+    await run(page, "frames 6");
   }
 }
 
-// Real touch events, as a finger makes them, through the browser's input pipeline.
+// Real touch events, as a finger makes them, through the browser's input pipeline into the
+// page's touch handlers. After each step the game runs a frame or two (at the driver's fixed
+// frame), so it sees every step however slowly the page draws.
 export async function touch(page) {
   const cdp = await page.context().newCDPSession(page);
   const send = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const frames = (n) => run(page, `frames ${n}`);
   return {
     async tap(p) {
       await send("touchStart", [{ x: p.x, y: p.y }]);
-      await page.waitForTimeout(120);
+      await frames(2);
       await send("touchEnd", []);
-      await page.waitForTimeout(120);
+      await frames(2);
     },
-    async drag(from, to, steps = 12) {
+    // Picks up what is at `from` and carries it, as a player's eye guides the finger, until the
+    // carried unit shows over `to` (in CSS pixels); `held` tells where the unit shows now.
+    async drag(from, to, held, steps = 8) {
       await send("touchStart", [{ x: from.x, y: from.y }]);
-      await page.waitForTimeout(150);
-      for (let i = 1; i <= steps; ++i) {
-        const t = i / steps;
-        await send("touchMove", [{ x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t }]);
-        await page.waitForTimeout(50);
+      await frames(2);
+      let finger = { ...from };
+      for (let pass = 0; pass < 3; ++pass) {
+        const unit = await held();
+        const end = { x: finger.x + to.x - unit.x, y: finger.y + to.y - unit.y };
+        const n = pass === 0 ? steps : 2;
+        for (let i = 1; i <= n; ++i) {
+          const t = i / n;
+          await send("touchMove", [{ x: finger.x + (end.x - finger.x) * t, y: finger.y + (end.y - finger.y) * t }]);
+          await frames(1);
+        }
+        finger = end;
       }
-      await page.waitForTimeout(150);
+      await frames(1);
       await send("touchEnd", []);
-      await page.waitForTimeout(150);
+      await frames(2);
     },
   };
 }
