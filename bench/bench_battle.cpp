@@ -88,7 +88,8 @@ public:
             for (int i = 0; i < count_ / 2; ++i) {
                 int slot = i % 15, rows = i / 15;
                 float x = static_cast<float>(slot % 5 - 2) * 1.6f;
-                float z = 1.6f + static_cast<float>(slot / 5) * 1.6f + static_cast<float>(rows) * 4.8f;
+                float z =
+                    1.6f + static_cast<float>(slot / 5) * 1.6f + static_cast<float>(rows) * 4.8f;
                 units_.push_back({x, side ? z : -z, side ? 3.14159265f : 0.f, 600, side, 0, -1});
             }
         accumulator_ = 0;
