@@ -87,6 +87,9 @@ public:
         engine_.scenes().LoadSceneAsync("GamePlay");
         for (int i = 0; i < 600 && !Ready(); ++i) engine_.Tick(kFrame);
         if (!Ready()) std::abort();
+        // The scene's Start prepares its first level on a later frame; a board set up before
+        // it would be prepared twice, with the first set of units left on the field.
+        for (int i = 0; i < 120; ++i) engine_.Tick(kFrame);
         SetBoard(30);
     }
 

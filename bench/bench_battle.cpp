@@ -110,7 +110,7 @@ public:
 private:
     static constexpr float kStep = 0.02f, kReach = 1.48f, kSpeed = 3.7f, kRadius = 0.51f;
     static constexpr float kTurn = 5.f, kPeriod = 1.f;
-    static constexpr int kDamage = 120;
+    static constexpr int kDamage = 60;
 
     void Step() {
         alive_[0] = alive_[1] = 0;

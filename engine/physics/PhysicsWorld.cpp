@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -122,32 +123,34 @@ float PhysicsWorld::Separate(size_t i, size_t j) {
 }
 
 void PhysicsWorld::BuildGrid(float cell) {
+    const size_t n = bodies_.size();
     size_t slots = 16;
-    while (slots < bodies_.size() * 2) slots *= 2;
-    cellHead_.assign(slots, -1);
-    cellNext_.resize(bodies_.size());
-    cellX_.resize(bodies_.size());
-    cellZ_.resize(bodies_.size());
-    // Pushed in reverse so that every list runs in registration order.
-    for (size_t k = bodies_.size(); k-- > 0;) {
+    while (slots < n * 2) slots *= 2;
+    words_ = (n + 63) / 64;
+    cellBits_.assign(slots * words_, 0);
+    rowBits_.resize(words_);
+    cellX_.resize(n);
+    cellZ_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
         cellX_[k] = CellOf(bodies_[k].center.x, cell);
         cellZ_[k] = CellOf(bodies_[k].center.z, cell);
         size_t slot = CellSlot(cellX_[k], cellZ_[k], slots - 1);
-        cellNext_[k] = cellHead_[slot];
-        cellHead_[slot] = static_cast<int>(k);
+        cellBits_[slot * words_ + k / 64] |= uint64_t{1} << (k % 64);
     }
 }
 
 void PhysicsWorld::GatherCandidates(size_t i) {
-    candidates_.clear();
-    size_t mask = cellHead_.size() - 1;
+    // Cells that share a slot only add candidates, which is harmless.
+    std::fill(rowBits_.begin(), rowBits_.end(), 0);
+    size_t mask = cellBits_.size() / words_ - 1;
     for (int dz = -1; dz <= 1; ++dz)
-        for (int dx = -1; dx <= 1; ++dx)
-            for (int k = cellHead_[CellSlot(cellX_[i] + dx, cellZ_[i] + dz, mask)]; k >= 0;
-                 k = cellNext_[static_cast<size_t>(k)])
-                if (static_cast<size_t>(k) > i) candidates_.push_back(static_cast<size_t>(k));
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint64_t* cellRow =
+                &cellBits_[CellSlot(cellX_[i] + dx, cellZ_[i] + dz, mask) * words_];
+            for (size_t w = i / 64; w < words_; ++w) rowBits_[w] |= cellRow[w];
+        }
+    // Only later bodies: pair (i, j) for j > i.
+    rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
 }
 
 void PhysicsWorld::Step() {
@@ -180,14 +183,15 @@ void PhysicsWorld::Step() {
             continue;
         }
         GatherCandidates(i);
-        for (size_t k = 0; k < candidates_.size(); ++k) {
-            size_t j = candidates_[k];
-            moved = std::max(moved, Separate(i, j));
-            if (moved > safeMove) {
-                for (size_t rest = j + 1; rest < n; ++rest) Separate(i, rest);
-                break;
+        for (size_t w = i / 64; w < words_ && moved <= safeMove; ++w)
+            for (uint64_t bits = rowBits_[w]; bits; bits &= bits - 1) {
+                size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                moved = std::max(moved, Separate(i, j));
+                if (moved > safeMove) {
+                    for (size_t rest = j + 1; rest < n; ++rest) Separate(i, rest);
+                    break;
+                }
             }
-        }
     }
 }
 

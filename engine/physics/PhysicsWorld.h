@@ -13,6 +13,7 @@
 // surfaces that bodies stand on should be triggers (it also widens the grid's cells).
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -63,9 +64,10 @@ private:
     std::vector<Collider*> colliders_;
     // Reused by Step so that a battle allocates nothing.
     std::vector<Body> bodies_;
-    std::vector<int> cellHead_, cellNext_;
     std::vector<int> cellX_, cellZ_;
-    std::vector<size_t> candidates_;
+    // Per grid slot, a bit for each body in it; rowBits_ holds one body's candidates.
+    std::vector<uint64_t> cellBits_, rowBits_;
+    size_t words_ = 0;
 };
 
 }  // namespace engine
