@@ -16,7 +16,7 @@
 #include <map>
 #include <string>
 
-#include "bench/BenchSupport.h"
+#include "bench/support/BenchSupport.h"
 
 namespace {
 

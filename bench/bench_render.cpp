@@ -13,7 +13,7 @@
 
 #include <GLES3/gl3.h>
 
-#include "bench/BenchSupport.h"
+#include "bench/support/BenchSupport.h"
 #include "engine/render/RenderStats.h"
 #include "render/OffscreenRenderer.h"
 
