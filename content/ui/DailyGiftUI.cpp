@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui/CardDialogs.h"
+#include "content/ui/SafeArea.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
@@ -77,9 +78,10 @@ GameObject* BuildDailyGift(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "DAILY GIFT", 84, "title");
+    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "DAILY GIFT", 84, "title");
     AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "DailyGift.OnClickClose", [self] {
                   if (self) self->OnClickClose();

@@ -2,6 +2,7 @@
 // blocker stops taps reaching the board) and holds a centred panel; the dialog components scale
 // and move the root.
 #include "content/ui/SmallDialogs.h"
+#include "content/ui/SafeArea.h"
 
 #include "content/ui/UiBuild.h"
 
@@ -60,16 +61,17 @@ struct Frame {
 
 Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
                   const std::string& title) {
-    GameObject* root = GameObject::Create(name, parent);
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = ui::DialogRoot(name, parent ? &parent->gameObject() : nullptr);
     GameObject* blocker = GameObject::Create("blocker", &root->transform());
     blocker->AddComponent<engine::RectTransform>()->Stretch();
     ui::AddImage(blocker, "blocker", true);
     GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
     ui::AddImage(panel, "panel", true);
+    panel->AddComponent<ui::FitBetweenBands>();
     GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
     ui::AddImage(header, "panel_header");
-    Label(header, "textTitle", {0, 0}, {panelSize.x - 240, 130}, title, 80, "title");
+    // Narrow enough to stay clear of the close button in the corner.
+    Label(header, "textTitle", {0, 0}, {panelSize.x - 320, 130}, title, 80, "title");
     return {root, panel};
 }
 
@@ -158,7 +160,9 @@ Transform* ConsentParent(GameObject& board) {
         if (child->gameObject().GetComponent<game::UIController>()) return child;
     GameObject* canvas = GameObject::Create("ConsentCanvas", &board.transform());
     canvas->AddComponent<engine::RectTransform>()->Stretch();
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    auto* c = canvas->AddComponent<engine::Canvas>();
+    c->sortingOrder = 10;
+    ui::UseExpandingCanvas(c);
     return &canvas->transform();
 }
 
