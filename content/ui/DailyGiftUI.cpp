@@ -57,7 +57,8 @@ game::DailyGiftItem* BuildTile(GameObject* panel, int day, Vector2 at, Vector2 s
     }
 
     item->bgClaimed = Fill("bgClaimed", tile);
-    AddImage(item->bgClaimed, "white")->color = {0.1f, 0.1f, 0.15f, 0.45f};
+    // Rounded as the tile is, so no square corner shows past it.
+    AddImage(item->bgClaimed, "panel_dark")->color = {0.1f, 0.1f, 0.15f, 0.5f};
     item->tick = Node("tick", tile, {0.5f, 0.5f}, {0, -10}, {130, 130});
     AddImage(item->tick, "icon_check");
     item->textDay = Node("textDay", tile, {0.5f, 1}, {0, -15}, {size.x - 20, 64});

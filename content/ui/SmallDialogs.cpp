@@ -92,15 +92,16 @@ GameObject* BuildSettingUI(Transform* parent) {
                     "SettingUI.OnClickSwitchSound", [ui] { ui->OnClickSwitchSound(); });
     sw->GetComponent<engine::Image>()->color = {1, 1, 1, 0};  // the states draw the switch
 
-    GameObject* on = Node("soundOnState", sw, kCentre, {0, 0}, {380, 170});
-    ui::AddImage(on, "button_green");
-    ui::AddImage(Node("icon", on, kCentre, {-100, 0}, {110, 110}), "icon_sound_on");
-    Label(on, "text", {60, 0}, {200, 110}, "ON", 64);
-
-    GameObject* off = Node("soundOffState", sw, kCentre, {0, 0}, {380, 170});
-    ui::AddImage(off, "button_gray");
-    ui::AddImage(Node("icon", off, kCentre, {-100, 0}, {110, 110}), "icon_sound_off");
-    Label(off, "text", {60, 0}, {200, 110}, "OFF", 64);
+    // A switch: the knob sits at the end of its state, on to the right, off to the left.
+    auto state = [sw](const char* name, const char* sprite, float knobX, const char* text) {
+        GameObject* o = Node(name, sw, kCentre, {0, 0}, {380, 170});
+        ui::AddImage(o, sprite);
+        ui::AddImage(Node("knob", o, kCentre, {knobX, 6}, {130, 130}), "circle");
+        Label(o, "text", {-knobX * 0.8f, 0}, {200, 110}, text, 64);
+        return o;
+    };
+    GameObject* on = state("soundOnState", "button_green", 110, "ON");
+    GameObject* off = state("soundOffState", "button_gray", -110, "OFF");
 
     ui->soundOnState = on;
     ui->soundOffState = off;
