@@ -36,13 +36,22 @@ add_custom_command(OUTPUT ${MB_FONTS_CPP}
   DEPENDS ${CMAKE_SOURCE_DIR}/render/EmbedFonts.cmake
   COMMENT "Embedding the fonts")
 
-add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP})
+# The resource documents built in, as on the desktop.
+file(GLOB_RECURSE MB_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.json)
+set(MB_RESOURCES_CPP ${CMAKE_BINARY_DIR}/generated/BuiltInResources.cpp)
+add_custom_command(OUTPUT ${MB_RESOURCES_CPP}
+  COMMAND ${CMAKE_COMMAND} -DOUT=${MB_RESOURCES_CPP} -DROOT=${CMAKE_SOURCE_DIR}/resources
+          -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+  DEPENDS ${MB_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
+  COMMENT "Embedding the resource documents")
+
+add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP} ${MB_RESOURCES_CPP})
 target_include_directories(mergeboard PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(mergeboard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MB_WEB_OUT})
 target_link_options(mergeboard PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFETCH
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
-  -sEXPORTED_FUNCTIONS=_main,_mb_run,_mb_flush,_free
+  -sEXPORTED_FUNCTIONS=_main,_mb_run,_mb_pause,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,allocateUTF8,FS
   "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")
 if(CMAKE_BUILD_TYPE STREQUAL "Release")

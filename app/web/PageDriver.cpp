@@ -99,20 +99,21 @@ void AddWhere(HeadlessDriver& driver) {
             engine::Vector3 s = cam->WorldToScreenPoint(unit->transform().position());
             x = s.x;
             y = engine::Screen::height() - s.y;
-        } else if (a.size() == 2 && a[0] == "slot") {
-            what = "slot " + a[1];
+        } else if (a.size() == 2 && (a[0] == "slot" || a[0] == "enemy")) {
+            what = a[0] + " " + a[1];
             game::BattleManager* bm = game::BattleManager::instance;
             engine::Camera* cam = engine::Camera::main();
+            const auto* slots = bm ? (a[0] == "slot" ? &bm->liAllyPos : &bm->liEnemyPos) : nullptr;
             double slot = -1;
-            if (!ParseNumber(a[1], slot) || !bm || slot < 0 || slot >= bm->liAllyPos.size() ||
+            if (!ParseNumber(a[1], slot) || !slots || slot < 0 || slot >= slots->size() ||
                 slot != static_cast<int>(slot))
-                return "where: slot takes an ally slot number of the board";
+                return "where: " + a[0] + " takes a slot number of the board";
             if (!cam) return "where: the scene has no camera";
-            engine::Vector3 s = cam->WorldToScreenPoint(bm->liAllyPos[static_cast<int>(slot)]->position());
+            engine::Vector3 s = cam->WorldToScreenPoint((*slots)[static_cast<int>(slot)]->position());
             x = s.x;
             y = engine::Screen::height() - s.y;
         } else {
-            return "where expects CLASS.METHOD or slot N";
+            return "where expects CLASS.METHOD, slot N, enemy N or held";
         }
         nlohmann::ordered_json j;
         j["where"] = what;

@@ -63,13 +63,14 @@ EM_JS(void, mb_install_audio_resume, (), {
     };
 });
 
-// A hidden or closing page is the last chance to keep what changed this frame.
-EM_JS(void, mb_install_flush, (), {
-    function flush() { Module._mb_flush(); }
+// A hidden page is the app in the background (often killed there without a word), a closing one
+// the last chance to keep what changed in the frame in progress.
+EM_JS(void, mb_install_pause, (), {
     document.addEventListener("visibilitychange", function() {
-        if (document.visibilityState === "hidden") flush();
+        Module._mb_pause(document.visibilityState === "hidden" ? 1 : 0);
     });
-    window.addEventListener("pagehide", flush);
+    window.addEventListener("pagehide", function() { Module._mb_pause(1); });
+    window.addEventListener("pageshow", function(e) { if (e.persisted) Module._mb_pause(0); });
 });
 // clang-format on
 
@@ -103,11 +104,6 @@ bool PageOption(const std::string& word) {
     return true;
 }
 
-void Commit(Page& page) {
-    engine::Preferences& prefs = page.app->engine().prefs();
-    if (prefs.HasUnsavedChanges()) prefs.Save();
-}
-
 void Frame() {
     Page& page = ThePage();
     if (page.running || !page.app) return;
@@ -116,7 +112,6 @@ void Frame() {
     page.lastMs = now;
     bool drawn = page.canvas && page.canvas->SyncSize(page.scripted);
     if (!page.scripted) page.app->Frame(seconds);
-    Commit(page);
     if (drawn) page.canvas->Draw();
     engine::Engine& engine = page.app->engine();
     if (drawn && !page.sawGameFrame && engine.scenes().GetActiveScene().name == "GamePlay") {
@@ -129,9 +124,12 @@ void Frame() {
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void mb_flush() {
+// The page hidden (1) or shown again (0): the app's pause, which flushes the preferences.
+EMSCRIPTEN_KEEPALIVE void mb_pause(int hidden) {
     Page& page = ThePage();
-    if (page.app) page.app->engine().prefs().Save();
+    if (!page.app) return;
+    page.app->Pause(hidden != 0);
+    if (hidden) page.app->engine().prefs().Save();  // even when already paused
 }
 
 // The result document of one script, as a malloc'ed text the caller frees.
@@ -182,7 +180,7 @@ int main() {
         mb_page_event("error", error.c_str());
     }
     mb_install_audio_resume();
-    mb_install_flush();
+    mb_install_pause();
     mb_page_event("started", "");
     page.lastMs = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, EM_FALSE);

@@ -68,26 +68,38 @@ std::string StoragePrefsBackend::Document(
     return engine::DumpJson(doc);
 }
 
+// Keeps the stored text under "<key>.corrupt", for someone to look at; says whether it could.
+std::string StoragePrefsBackend::KeepAside(const std::string& text) {
+    std::string aside = key_ + ".corrupt";
+    std::string error;
+    if (storage_.Set(aside, text, error)) return "kept aside as '" + aside + "'";
+    return "it could not be kept aside (" + error + ")";
+}
+
 std::vector<engine::PrefEntry> StoragePrefsBackend::Load() {
     stored_.clear();
     std::optional<std::string> text = storage_.Get(key_);
     if (!text) return {};
     Json doc;
     if (!engine::ParseJson(*text, doc) || !doc.is_object()) {
-        std::string aside = key_ + ".corrupt";
-        std::string error;
-        bool kept = storage_.Set(aside, *text, error);
         engine::Log::Error("preferences: the stored '" + key_ + "' is not a preference document; " +
-                           (kept ? "kept aside as '" + aside + "'" : "it could not be kept aside (" + error + ")") +
-                           ", starting a fresh store");
+                           KeepAside(*text) + "; starting a fresh store");
         return {};
     }
+    std::vector<std::string> skipped;
     for (const auto& [key, entry] : doc.items()) {
         engine::PrefValue value;
         if (ReadEntry(entry, value))
             stored_[key] = std::move(value);
         else
-            engine::Log::Error("preferences: the stored entry '" + key + "' is not {\"i\"|\"f\"|\"s\": value}; skipped");
+            skipped.push_back(key);
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& k : skipped) names += (names.empty() ? "'" : ", '") + k + "'";
+        engine::Log::Error("preferences: the stored entries " + names +
+                           " are not {\"i\"|\"f\"|\"s\": value} and are skipped; the document is " +
+                           KeepAside(*text));
     }
     std::vector<engine::PrefEntry> out;
     for (const auto& [key, value] : stored_) out.push_back({key, value});

@@ -5,7 +5,8 @@
 //
 // A float is kept as its shortest text that reads back as the same float (NaN and the
 // infinities included). A document that is not such an object is logged, kept aside under
-// "<key>.corrupt", and a fresh store starts; an entry of a wrong shape is logged and skipped.
+// "<key>.corrupt", and a fresh store starts; an entry of a wrong shape is logged and skipped,
+// and the document is kept aside as well.
 #pragma once
 
 #include <map>
@@ -27,6 +28,8 @@ public:
     static std::string Document(const std::map<std::string, engine::PrefValue, std::less<>>& entries);
 
 private:
+    std::string KeepAside(const std::string& text);
+
     KeyValueStorage& storage_;
     std::string key_;
     std::map<std::string, engine::PrefValue, std::less<>> stored_;

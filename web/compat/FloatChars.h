@@ -55,7 +55,11 @@ inline std::to_chars_result ToCharsShortest(char* first, char* last, F value) {
         const int n = static_cast<int>(d.size());
         std::string fixed;
         if (e >= n - 1) {
-            fixed = d + std::string(e - n + 1, '0');
+            // A whole number prints exactly, as printf's %.0f does, not with zeros after the
+            // shortest digits: the length, which decides the format, is the same.
+            char whole[400];
+            std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value < 0 ? -value : value));
+            fixed = whole;
         } else if (e >= 0) {
             fixed = d.substr(0, e + 1) + "." + d.substr(e + 1);
         } else {

@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   start, phonePage, newPhoneContext, badMessages, openGame, dump, waitForDump, where, touch,
-  picture, phone, run,
+  picture, phone, run, gameStarted,
 } from "./harness.mjs";
 
 let env;
@@ -17,6 +17,13 @@ const Cool = "b > 180 && b > r + 40";
 const White = "r > 235 && g > 235 && b > 235";
 const Green = "g > 170 && r < 140 && b < 140";
 const Orange = "r > 200 && g > 110 && g < 200 && b < 100";
+
+// A rectangle of device pixels around a CSS point, half-sizes in CSS pixels.
+function around(p, halfWidth, halfHeight) {
+  const s = phone.scale;
+  return [(p.x - halfWidth) * s, (p.y - halfHeight) * s, (p.x + halfWidth) * s, (p.y + halfHeight) * s]
+    .map(Math.round);
+}
 
 // Answers the consent dialog and takes the tutorial's first step by touch.
 async function consentAndTutorial(page, finger) {
@@ -30,17 +37,17 @@ async function consentAndTutorial(page, finger) {
 
 test("the page loads with a clean console, fills the phone's screen and draws the board", async () => {
   const page = await phonePage(env);
-  await openGame(env, page);
-  await page.waitForTimeout(1000);
+  await openGame(env, page, "", { drawn: true });
   const size = await page.evaluate(() => {
     const c = document.getElementById("canvas");
     return { w: c.width, h: c.height, loading: getComputedStyle(document.getElementById("loading")).display };
   });
   assert.deepEqual(size, { w: phone.width * phone.scale, h: phone.height * phone.scale, loading: "none" });
-  // The first thing drawn over the game: the consent dialog's white panel and its green YES.
+  // The first thing drawn over the game: the consent dialog, its green YES on its white panel.
+  const yes = await where(page, "RequestDataUI.OnClickYes");
   const shot = await picture(page);
-  assert.ok(await shot.share([60, 1330, 1110, 1440], White) > 0.9, "the dialog's panel");
-  assert.ok(await shot.share([150, 1500, 520, 1640], Green) > 0.6, "its YES button");
+  assert.ok(await shot.share(around({ x: yes.x - 45, y: yes.y }, 12, 8), Green) > 0.6, "the YES button beside its word");
+  assert.ok(await shot.share(around({ x: yes.x, y: yes.y - 45 }, 40, 6), White) > 0.8, "the panel above it");
   assert.deepEqual(badMessages(page), []);
   await page.context().close();
 });
@@ -52,12 +59,19 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   await consentAndTutorial(page, finger);
 
   // The board shows across the screen once the dialog has gone.
-  const W = phone.width * phone.scale, H = phone.height * phone.scale;
   const board = await picture(page);
-  assert.ok(await board.share([W * 0.15, H * 0.5, W * 0.85, H * 0.62], Warm) > 0.3, "the ally half");
-  assert.ok(await board.share([W * 0.3, H * 0.3, W * 0.7, H * 0.38], Cool) > 0.3, "the enemy half");
+  // The halves between their corner slots: warm tiles under the allies, cool under the enemies.
+  const span = async (side) => {
+    const corners = await Promise.all([0, 4, 10, 14].map((n) => where(page, `${side} ${n}`)));
+    const xs = corners.map((p) => p.x), ys = corners.map((p) => p.y);
+    return [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)].map((v) => Math.round(v * phone.scale));
+  };
+  assert.ok(await board.share(await span("slot"), Warm) > 0.3, "the ally half");
+  assert.ok(await board.share(await span("enemy"), Cool) > 0.4, "the enemy half");
+  const fight = await where(page, "UIController.OnClickFight");
+  assert.ok(await board.share(around(fight, 30, 8), Orange) > 0.5, "the orange Fight button");
 
-  await finger.tap(await where(page, "UIController.OnClickFight"));
+  await finger.tap(fight);
   const battle = await waitForDump(page, (d) => d.state === "BATTLE", 5);
   assert.equal(battle.hud.uiPrepare, false);
   // The battle plays out at the driver's fixed frames: software GL draws a phone's screen slowly.
@@ -68,9 +82,12 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   assert.equal(end.resultScreen.shown, true);
   // The button shows a few seconds after the result screen.
   assert.equal((await run(page, "wait 5")).code, 0);
-  // The expanded banner covers the bottom of the screen: a player folds it first.
-  await finger.tap(await where(page, "CollapsibleBanner.OnClickCollapse"));
+  // An expanded banner covers the bottom of the screen: a player folds it first.
+  const fold = await where(page, "CollapsibleBanner.OnClickCollapse", 0).catch(() => null);
+  if (fold) await finger.tap(fold);
   const noThanks = await where(page, "UIResult.OnClickNoThank");
+  const result = await picture(page);
+  assert.ok(await result.share(around(noThanks, 40, 10), Warm) < 0.05, "the board is darkened");
   await finger.tap(noThanks);
   const next = await waitForDump(page, (d) => d.state === "PREPARE" && d.lv === 1, 10);
   assert.equal(next.hud.lv, "LEVEL 2");
@@ -120,7 +137,7 @@ test("a finger drags a unit onto its twin: they merge, the stored formation foll
 
   // A tab is closed, never quit: what was stored by the last frame is what comes back.
   await page.reload();
-  await page.waitForFunction(() => window.mergeboard && window.mergeboard.firstGameFrameMs > 0);
+  await gameStarted(page);
   // The scene takes a few frames to lay out the stored level; a lost one would show level 1.
   const back = await waitForDump(page, (d) => d.state === "PREPARE" && d.hud.lv === "LEVEL 2" && d.allies.length > 0);
   assert.equal(back.lv, after.lv);

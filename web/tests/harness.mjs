@@ -66,11 +66,23 @@ export function badMessages(page) {
   );
 }
 
-// Opens the page and waits for the first drawn frame of the game scene.
-export async function openGame(env, page, query = "") {
+// Opens the page and brings the game to its game scene: with `drawn`, by the page's own frames
+// until the first frame of the game scene is drawn; else by the driver's frames once it starts.
+export async function openGame(env, page, query = "", { drawn = false } = {}) {
   await page.goto(`${env.origin}/${query}`);
-  await page.waitForFunction(() => window.mergeboard && window.mergeboard.firstGameFrameMs > 0,
-    null, { timeout: 60000 });
+  await gameStarted(page, { drawn });
+}
+
+export async function gameStarted(page, { drawn = false } = {}) {
+  if (drawn) {
+    await page.waitForFunction(() => window.mergeboard && window.mergeboard.firstGameFrameMs > 0,
+      null, { timeout: 180000 });
+    return;
+  }
+  await page.waitForFunction(() => window.mergeboard && window.mergeboard.startedMs > 0, null,
+    { timeout: 60000 });
+  const r = await run(page, "until scene=GamePlay 30");
+  if (r.code !== 0) throw new Error(r.errors.join("\n"));
 }
 
 // Runs driver commands in the page: {code, output, errors}.
