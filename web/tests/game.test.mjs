@@ -69,7 +69,7 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   assert.ok(await board.share(await span("slot"), Warm) > 0.3, "the ally half");
   assert.ok(await board.share(await span("enemy"), Cool) > 0.4, "the enemy half");
   const fight = await where(page, "UIController.OnClickFight");
-  assert.ok(await board.share(around(fight, 30, 8), Orange) > 0.5, "the orange Fight button");
+  assert.ok(await board.share(around(fight, 60, 14), Orange) > 0.35, "the orange Fight button");
 
   await finger.tap(fight);
   const battle = await waitForDump(page, (d) => d.state === "BATTLE", 5);

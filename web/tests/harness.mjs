@@ -81,8 +81,9 @@ export async function gameStarted(page, { drawn = false } = {}) {
   }
   await page.waitForFunction(() => window.mergeboard && window.mergeboard.startedMs > 0, null,
     { timeout: 60000 });
-  const r = await run(page, "until scene=GamePlay 30");
-  if (r.code !== 0) throw new Error(r.errors.join("\n"));
+  // A few frames at a time: the browser answers fetches (settings, remote configuration) only
+  // between scripts.
+  await waitForDump(page, (d) => d.scene === "GamePlay", 30);
 }
 
 // Runs driver commands in the page: {code, output, errors}.

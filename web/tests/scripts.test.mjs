@@ -13,7 +13,8 @@ const binary = process.env.MERGEBOARD_BIN || path.join(sourceDir, "build/debug/m
 
 // Each example with the options it is written for, as the binary's and as the page's.
 const examples = [
-  { file: "demo.txt", args: [] },
+  // A fixed clock: dumps show the device's date and time.
+  { file: "demo.txt", args: ["--now", "2026-05-04 12:00:00"] },
   { file: "first_session.txt", args: ["--seed", "3", "--now", "2026-05-04 12:00:00"] },
   { file: "screenshots.txt", args: ["--screen", "540x960"] },
   { file: "autoplay.txt", args: ["--seed", "5"] },
@@ -36,6 +37,25 @@ function native(example) {
   }
 }
 
+// The path of the first difference beyond a float's last digits, or "" when there is none.
+function differs(a, b, at) {
+  if (typeof a === "number" && typeof b === "number") {
+    const close = Math.abs(a - b) <= 1e-5 * Math.max(1, Math.abs(a), Math.abs(b));
+    return close ? "" : `${at}: ${a} in the page, ${b} from the binary`;
+  }
+  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
+    return `${at}: ${JSON.stringify(a)} in the page, ${JSON.stringify(b)} from the binary`;
+  if (typeof a !== "object" || a === null)
+    return a === b ? "" : `${at}: ${JSON.stringify(a)} in the page, ${JSON.stringify(b)} from the binary`;
+  const keys = Object.keys(a);
+  if (keys.join() !== Object.keys(b).join()) return `${at}: keys ${keys} in the page, ${Object.keys(b)} from the binary`;
+  for (const k of keys) {
+    const d = differs(a[k], b[k], `${at}.${k}`);
+    if (d) return d;
+  }
+  return "";
+}
+
 let env;
 before(async () => { env = await start(); });
 after(async () => { await env.close(); });
@@ -53,7 +73,14 @@ for (const example of examples) {
     assert.deepEqual(got.errors, []);
     assert.equal(got.code, 0);
     assert.equal(got.output.length, want.length, "as many lines");
-    for (let i = 0; i < want.length; ++i) assert.equal(got.output[i], want[i], `line ${i + 1}`);
+    for (let i = 0; i < want.length; ++i) {
+      if (got.output[i] === want[i]) continue;
+      // Screen geometry goes through sinf, atan2f and the like, whose last bit the browser's C
+      // library (musl) and the desktop's (glibc) round differently; a projection then carries
+      // that into the sixth digit. Such numbers may differ there, nothing else may.
+      const where = differs(JSON.parse(got.output[i]), JSON.parse(want[i]), "");
+      if (where) assert.fail(`line ${i + 1} differs at ${where}`);
+    }
     assert.deepEqual(badMessages(page), []);
     await context.close();
   });
