@@ -109,7 +109,8 @@ void AddWhere(HeadlessDriver& driver) {
                 slot != static_cast<int>(slot))
                 return "where: " + a[0] + " takes a slot number of the board";
             if (!cam) return "where: the scene has no camera";
-            engine::Vector3 s = cam->WorldToScreenPoint((*slots)[static_cast<int>(slot)]->position());
+            engine::Vector3 s =
+                cam->WorldToScreenPoint((*slots)[static_cast<int>(slot)]->position());
             x = s.x;
             y = engine::Screen::height() - s.y;
         } else {

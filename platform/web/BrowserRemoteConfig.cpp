@@ -76,8 +76,9 @@ void BrowserRemoteConfig::FetchAsync(Done done) {
                      address_.find("://") == std::string::npos;
     if (address_.empty() || !addressOk) {
         if (!address_.empty())
-            engine::Log::Error("remote config: only http://, https:// or an address relative to "
-                               "the page can be fetched");
+            engine::Log::Error(
+                "remote config: only http://, https:// or an address relative to "
+                "the page can be fetched");
         status_ = engine::FetchStatus::Failure;
         if (done) done();
         return;

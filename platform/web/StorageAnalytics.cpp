@@ -13,12 +13,14 @@ void StorageAnalytics::Append(const std::string& line) {
     if (std::optional<std::string> text = storage_.Get(key_)) {
         // Anything but an array of lines is not ours to keep: start again.
         if (!engine::ParseJson(*text, lines) || !lines.is_array()) {
-            engine::Log::Error("analytics: the stored '" + key_ + "' is not a list of events; it is replaced");
+            engine::Log::Error("analytics: the stored '" + key_ +
+                               "' is not a list of events; it is replaced");
             lines = engine::json::Json::array();
         }
     }
     lines.push_back(line);
-    if (lines.size() > capacity_) lines.erase(lines.begin(), lines.begin() + (lines.size() - capacity_));
+    if (lines.size() > capacity_)
+        lines.erase(lines.begin(), lines.begin() + (lines.size() - capacity_));
     std::string error;
     if (!storage_.Set(key_, engine::DumpJson(lines), error) && !reportedWriteError_) {
         reportedWriteError_ = true;  // once: the events still reach the dump

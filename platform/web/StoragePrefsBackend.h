@@ -25,7 +25,8 @@ public:
     bool Write(const engine::PrefBatch& batch, std::string& error) override;
 
     // The stored document for these entries.
-    static std::string Document(const std::map<std::string, engine::PrefValue, std::less<>>& entries);
+    static std::string Document(
+        const std::map<std::string, engine::PrefValue, std::less<>>& entries);
 
 private:
     std::string KeepAside(const std::string& text);

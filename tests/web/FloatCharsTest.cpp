@@ -36,11 +36,12 @@ F FromBits(Bits bits) {
 }
 
 TEST(FloatCharsTest, ShortestTextMatchesTheNativeLibrary) {
-    const float floats[] = {0.f, -0.f, 1.f, 0.1f, 2.5f, 10.f, 1e7f, 1.5e-6f, 123456.7f, 1e-45f,
-                            3.4028235e38f, 1.17549435e-38f, 100.f, 1e21f, 0.3f, 577.f, 16777216.f};
+    const float floats[] = {0.f,   -0.f,    1.f,       0.1f,   2.5f,          10.f,
+                            1e7f,  1.5e-6f, 123456.7f, 1e-45f, 3.4028235e38f, 1.17549435e-38f,
+                            100.f, 1e21f,   0.3f,      577.f,  16777216.f};
     for (float f : floats) EXPECT_EQ(Web(f), Native(f)) << Native(f);
-    const double doubles[] = {0.1, 1.0 / 3, 5e-324, 1.7976931348623157e308, 2.5, 1e22, 1e23,
-                              4600.0, 30.049999237060547, 123456789012345680.0};
+    const double doubles[] = {0.1,  1.0 / 3, 5e-324, 1.7976931348623157e308, 2.5,
+                              1e22, 1e23,    4600.0, 30.049999237060547,     123456789012345680.0};
     for (double d : doubles) EXPECT_EQ(Web(d), Native(d)) << Native(d);
 
     std::mt19937 random(7);
@@ -57,9 +58,11 @@ TEST(FloatCharsTest, ShortestTextMatchesTheNativeLibrary) {
 }
 
 TEST(FloatCharsTest, ParsingMatchesTheNativeLibrary) {
-    const char* texts[] = {"0", "-0", "2.5", "  2.5", "+1", "1e5", "1E-5", "1e", "1e+", ".5", "5.",
-                           ".", "-", "", "inf", "-Infinity", "nan", "NaN(123)", "0x10", "1e999",
-                           "1e-999", "0e999", "12abc", "3.4028236e38", "1.5e-45", "123456789012"};
+    const char* texts[] = {
+        "0",     "-0",        "2.5",          "  2.5",    "+1",          "1e5",   "1E-5",
+        "1e",    "1e+",       ".5",           "5.",       ".",           "-",     "",
+        "inf",   "-Infinity", "nan",          "NaN(123)", "0x10",        "1e999", "1e-999",
+        "0e999", "12abc",     "3.4028236e38", "1.5e-45",  "123456789012"};
     for (const char* text : texts) {
         const char* end = text + std::strlen(text);
         double nd = -1, wd = -1;

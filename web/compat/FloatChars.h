@@ -58,7 +58,8 @@ inline std::to_chars_result ToCharsShortest(char* first, char* last, F value) {
             // A whole number prints exactly, as printf's %.0f does, not with zeros after the
             // shortest digits: the length, which decides the format, is the same.
             char whole[400];
-            std::snprintf(whole, sizeof whole, "%.0f", static_cast<double>(value < 0 ? -value : value));
+            std::snprintf(whole, sizeof whole, "%.0f",
+                          static_cast<double>(value < 0 ? -value : value));
             fixed = whole;
         } else if (e >= 0) {
             fixed = d.substr(0, e + 1) + "." + d.substr(e + 1);
@@ -99,8 +100,8 @@ inline size_t ScanNumber(const char* first, const char* last) {
         const char* q = p + 3;
         if (q != last && *q == '(') {
             const char* r = q + 1;
-            while (r != last && (IsDigit(*r) || ((*r | 0x20) >= 'a' && (*r | 0x20) <= 'z') ||
-                                 *r == '_'))
+            while (r != last &&
+                   (IsDigit(*r) || ((*r | 0x20) >= 'a' && (*r | 0x20) <= 'z') || *r == '_'))
                 ++r;
             if (r != last && *r == ')') q = r + 1;
         }

@@ -67,7 +67,8 @@ TEST(StoragePrefsBackendTest, EveryValueComesBackExactlyThroughTheStorage) {
     std::vector<PrefEntry> back = again.Load();
     ASSERT_EQ(back.size(), values.size());
     for (const PrefEntry& want : values) {
-        auto it = std::find_if(back.begin(), back.end(), [&](auto& e) { return e.key == want.key; });
+        auto it =
+            std::find_if(back.begin(), back.end(), [&](auto& e) { return e.key == want.key; });
         ASSERT_NE(it, back.end()) << want.key;
         EXPECT_TRUE(SameValue(it->value, want.value)) << want.key;
     }
@@ -115,7 +116,8 @@ TEST(StoragePrefsBackendTest, ADamagedDocumentIsKeptAsideAndBadEntriesAreSkipped
         {"not json", 0, true},
         {"[1,2]", 0, true},
         {R"({"Level":{"i":3},"Coin":{"f":"12.5"}})", 2, false},
-        {R"({"Level":{"i":3},"odd":5,"two":{"i":1,"s":"x"},"big":{"i":4294967296},"f":{"f":"1e99"}})", 1, true},
+        {R"({"Level":{"i":3},"odd":5,"two":{"i":1,"s":"x"},"big":{"i":4294967296},"f":{"f":"1e99"}})",
+         1, true},
     };
     for (const Case& c : cases) {
         MemoryStorage storage;

@@ -15,7 +15,8 @@ using platform::MemoryStorage;
 TEST(StorageAnalyticsTest, KeepsTheNewestEventsUpToItsCapacityAndHandsThemToTheDump) {
     MemoryStorage storage;
     platform::StorageAnalytics analytics(storage, "events", 3);
-    for (int i = 0; i < 5; ++i) analytics.LogEvent("lv_" + std::to_string(i), {{"level", int64_t{i}}});
+    for (int i = 0; i < 5; ++i)
+        analytics.LogEvent("lv_" + std::to_string(i), {{"level", int64_t{i}}});
     nlohmann::json kept = nlohmann::json::parse(*storage.Get("events"));
     ASSERT_EQ(kept.size(), 3u);
     EXPECT_EQ(kept[0], R"({"sdk":"product","name":"lv_2","params":{"level":2}})");
@@ -41,7 +42,8 @@ TEST(StorageNotificationsTest, ContinuesTheStoredScheduleAndKeepsAtMostItsCapaci
     {
         platform::StorageNotifications n(storage, "notes", 2);
         n.CancelAll();
-        for (int day = 1; day <= 3; ++day) n.Schedule({"title", "day " + std::to_string(day), day, "", "", ""});
+        for (int day = 1; day <= 3; ++day)
+            n.Schedule({"title", "day " + std::to_string(day), day, "", "", ""});
     }
     platform::StorageNotifications again(storage, "notes", 2);
     ASSERT_EQ(again.record().scheduled.size(), 2u);
