@@ -13,11 +13,11 @@ const binary = process.env.MERGEBOARD_BIN || path.join(sourceDir, "build/debug/m
 
 // Each example with the options it is written for, as the binary's and as the page's.
 const examples = [
-  // A fixed clock: dumps show the device's date and time.
+  // A fixed clock throughout: dumps show the device's date and time.
   { file: "demo.txt", args: ["--now", "2026-05-04 12:00:00"] },
   { file: "first_session.txt", args: ["--seed", "3", "--now", "2026-05-04 12:00:00"] },
-  { file: "screenshots.txt", args: ["--screen", "540x960"] },
-  { file: "autoplay.txt", args: ["--seed", "5"] },
+  { file: "screenshots.txt", args: ["--screen", "540x960", "--now", "2026-05-04 12:00:00"] },
+  { file: "autoplay.txt", args: ["--seed", "5", "--now", "2026-05-04 12:00:00"] },
 ];
 
 function query(args) {
