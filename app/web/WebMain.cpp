@@ -110,11 +110,15 @@ void Frame() {
     double now = emscripten_get_now();
     float seconds = static_cast<float>((now - page.lastMs) / 1000);
     page.lastMs = now;
-    bool drawn = page.canvas && page.canvas->SyncSize(page.scripted);
+    bool sized = page.canvas && page.canvas->SyncSize(page.scripted);
     if (!page.scripted) page.app->Frame(seconds);
-    if (drawn) page.canvas->Draw();
+    // Until the game scene's first frame the page's loading bar covers the canvas: drawing the
+    // loading scene under it would only slow the start on a phone's slow GPU.
     engine::Engine& engine = page.app->engine();
-    if (drawn && !page.sawGameFrame && engine.scenes().GetActiveScene().name == "GamePlay") {
+    bool gameScene = engine.scenes().GetActiveScene().name == "GamePlay";
+    if (!sized || (!page.sawGameFrame && !gameScene)) return;
+    page.canvas->Draw();
+    if (!page.sawGameFrame) {
         page.sawGameFrame = true;
         mb_page_event("firstGameFrame", "");
     }
