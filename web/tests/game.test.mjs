@@ -56,7 +56,11 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   const page = await phonePage(env);
   await openGame(env, page);
   const finger = await touch(page);
+  assert.equal(await page.evaluate(() => window.mergeboard.audioResumeTries()), 0);
   await consentAndTutorial(page, finger);
+  // The first lifted finger resumes the sound (a browser starts it suspended until a gesture).
+  assert.ok(await page.evaluate(() => window.mergeboard.audioResumeTries()) >= 1);
+  assert.equal(await page.evaluate(() => window.mergeboard.audioState()), "running");
 
   // The board shows across the screen once the dialog has gone.
   const board = await picture(page);
