@@ -60,7 +60,7 @@ protected:
     void SetUp() override {
         auto s = std::make_unique<platform::LocalAttributionLog>("");
         sink = s.get();
-        engine::KitPlatform::SetAttribution(std::move(s));
+        engine::PlatformServices::Get().SetAttribution(std::move(s));
         KitHooks::Current().appVersion = [] { return std::string("2.3.1"); };
     }
 
