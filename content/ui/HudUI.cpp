@@ -18,38 +18,12 @@
 
 namespace content {
 
-namespace hud {
-
-using engine::GameObject;
-using engine::Vector2;
-
-engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                       Vector2 size, const std::string& sprite) {
-    return ui::AddImage(Node(name, parent, anchor, at, size), sprite);
-}
-
-engine::Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                    Vector2 size, float fontSize, const std::string& text,
-                    const std::string& font) {
-    return ui::AddText(Node(name, parent, anchor, at, size), text, fontSize, font);
-}
-
-GameObject* ButtonNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                       Vector2 size, const std::string& sprite, const std::string& handlerName,
-                       std::function<void()> handler) {
-    GameObject* o = Node(name, parent, anchor, at, size);
-    ui::AddButton(o, sprite, handlerName, std::move(handler));
-    return o;
-}
-
-}  // namespace hud
-
 namespace {
 
 using engine::GameObject;
 using engine::Vector2;
 using game::UIController;
-using namespace hud;
+using namespace ui;
 
 const Vector2 kTopLeft{0, 1};
 const Vector2 kTop{0.5f, 1};
@@ -75,15 +49,15 @@ GameObject* BuyButton(const std::string& name, GameObject* parent, float x, bool
             (ads ? (dino ? "OnClickSpawnDinoAds" : "OnClickSpawnCharacterAds")
                  : (dino ? "OnClickSpawnDinoCoin" : "OnClickSpawnCharacterCoin")),
         Hud(method));
-    Picture("icon", b, kLeft, {20, 0}, {130, 130}, dino ? "icon_dino" : "icon_warrior");
-    Label("family", b, kTop, {70, -12}, {270, 56}, 40, dino ? "DINO" : "WARRIOR");
+    ImageNode("icon", b, kLeft, {20, 0}, {130, 130}, dino ? "icon_dino" : "icon_warrior");
+    TextNode("family", b, kTop, {70, -12}, {270, 56}, 40, dino ? "DINO" : "WARRIOR");
     if (ads) {
-        Picture("iconAd", b, kBottom, {10, 18}, {64, 64}, "icon_ad");
-        Label("free", b, kBottom, {110, 14}, {150, 72}, 52, "FREE");
+        ImageNode("iconAd", b, kBottom, {10, 18}, {64, 64}, "icon_ad");
+        TextNode("free", b, kBottom, {110, 14}, {150, 72}, 52, "FREE");
     } else {
-        Picture("iconCoin", b, kBottom, {0, 20}, {60, 60}, "icon_coin");
-        *price = Label(name == "btnSpawnDinoCoin" ? "textDinoPrice" : "textCharPrice", b, kBottom,
-                       {120, 14}, {190, 72}, 56, "");
+        ImageNode("iconCoin", b, kBottom, {0, 20}, {60, 60}, "icon_coin");
+        *price = TextNode(name == "btnSpawnDinoCoin" ? "textDinoPrice" : "textCharPrice", b,
+                          kBottom, {120, 14}, {190, 72}, 56, "");
     }
     return b;
 }
@@ -93,13 +67,13 @@ void BuildProgressStrip(GameObject* hud, UIController* ui) {
     for (int i = 0; i < 10; ++i) {
         GameObject* slot = Node("progressItem_" + std::to_string(i), strip, kLeft,
                                 {22.f + 92.f * static_cast<float>(i), 0}, {80, 80});
-        Picture("bg", slot, kCentre, {0, 0}, {80, 80}, "dot");
+        ImageNode("bg", slot, kCentre, {0, 0}, {80, 80}, "dot");
         auto* item = slot->AddComponent<game::ProgressItem>();
-        item->image = Picture("fill", slot, kCentre, {0, 0}, {80, 80}, "dot_filled");
+        item->image = ImageNode("fill", slot, kCentre, {0, 0}, {80, 80}, "dot_filled");
         item->battleIcon =
-            &Picture("battle", slot, kCentre, {0, 0}, {56, 56}, "icon_battle")->gameObject();
+            &ImageNode("battle", slot, kCentre, {0, 0}, {56, 56}, "icon_battle")->gameObject();
         item->bossIcon =
-            &Picture("boss", slot, kCentre, {0, 0}, {64, 64}, "icon_boss")->gameObject();
+            &ImageNode("boss", slot, kCentre, {0, 0}, {64, 64}, "icon_boss")->gameObject();
         ui->liProgressItem.push_back(item);
     }
 }
@@ -125,12 +99,12 @@ void BuildIcons(GameObject* hud, UIController* ui) {
         ButtonNode("dailyGiftIcon", hud, kTopLeft, {30, -660}, {150, 150}, "icon_gift",
                    "UIController.ShowDailyGiftUI", Hud(&UIController::ShowDailyGiftUI));
     ui->dailyGiftIcon = &gift->transform();
-    engine::Image* tag = Picture("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
+    engine::Image* tag = ImageNode("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
     tag->color = {0.95f, 0.2f, 0.2f, 1};
-    Label("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
+    TextNode("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
     ui->tagDailyGift = &tag->gameObject();
     ui->countDownDailyGift =
-        Label("countDownDailyGift", hud, kTopLeft, {10, -815}, {250, 56}, 40, "");
+        TextNode("countDownDailyGift", hud, kTopLeft, {10, -815}, {250, 56}, 40, "");
 }
 
 // A banner in the middle that fades in and out when no advertisement can be shown; it never
@@ -142,7 +116,7 @@ void BuildNotice(GameObject* hud, UIController* ui) {
     group->alpha = 0;
     group->blocksRaycasts = false;
     group->interactable = false;
-    Label("text", notice, kCentre, {0, 0}, {740, 100}, 50, "No advertisement available");
+    TextNode("text", notice, kCentre, {0, 0}, {740, 100}, 50, "No advertisement available");
     auto* anim = notice->AddComponent<engine::Animation>();
     anim->clips.push_back({.name = "Show", .length = 2, .sample = [](GameObject& o, float t) {
                                auto* g = o.GetComponent<engine::CanvasGroup>();
@@ -168,11 +142,11 @@ GameObject* BuildHudUI(GameObject* parent) {
     hud->AddComponent<engine::Canvas>();
     auto* ui = hud->AddComponent<UIController>();
 
-    ui->lv = Label("textLevel", hud, kTop, {0, -210}, {520, 100}, 76, "LEVEL 1", "title");
+    ui->lv = TextNode("textLevel", hud, kTop, {0, -210}, {520, 100}, 76, "LEVEL 1", "title");
     GameObject* coinBox = Node("coinBox", hud, kTopRight, {-30, -200}, {330, 100});
     coinBox->AddComponent<engine::Image>()->sprite = "panel_dark";
-    Picture("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
-    ui->textCoin = Label("textCoin", coinBox, kRight, {-16, 0}, {220, 84}, 56, "0");
+    ImageNode("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
+    ui->textCoin = TextNode("textCoin", coinBox, kRight, {-16, 0}, {220, 84}, 56, "0");
 
     BuildProgressStrip(hud, ui);
     BuildIcons(hud, ui);
@@ -183,8 +157,8 @@ GameObject* BuildHudUI(GameObject* parent) {
     GameObject* fight =
         ButtonNode("btnFight", prepare, kBottom, {0, 390}, {480, 170}, "button_orange",
                    "UIController.OnClickFight", Hud(&UIController::OnClickFight));
-    Picture("icon", fight, kLeft, {30, 0}, {100, 100}, "icon_battle");
-    Label("textFight", fight, kCentre, {40, 0}, {320, 120}, 80, "FIGHT", "title");
+    ImageNode("icon", fight, kLeft, {30, 0}, {100, 100}, "icon_battle");
+    TextNode("textFight", fight, kCentre, {40, 0}, {320, 120}, 80, "FIGHT", "title");
     ui->btnSpawnDinoCoin = BuyButton("btnSpawnDinoCoin", prepare, -260, false, true,
                                      &UIController::OnClickSpawnDinoCoin, &ui->textDinoPrice);
     ui->btnSpawnDinoAds = BuyButton("btnSpawnDinoAds", prepare, -260, true, true,
