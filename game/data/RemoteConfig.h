@@ -2,11 +2,13 @@
 // RemoteConfigSDK). Every screen and system reads the fields of RemoteConfig::instance.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/ConfigLvDesign.h"
+#include "game/data/TuningRanges.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
 namespace game {
@@ -59,12 +61,18 @@ public:
     void LoadConfigLvDesign();
     void EndLoad(bool isNew) override;
     std::vector<vsdk::ConfigField> Fields() override;
+    // Puts back the last good value of every number outside its sensible range (TuningRanges),
+    // logging one error naming the key for each; returns what it refused.
+    std::vector<TuningFinding> RefuseBadValues(const char* source);
+    void OnValuesApplied(const char* source) override;
 
 protected:
     // The engine application's deployment value `key` (empty without an engine).
     static std::string DeploymentValue(const char* key);
 
     void Awake() override;
+    std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
+
     void Start() override;
     void OnDestroy() override;
 };
