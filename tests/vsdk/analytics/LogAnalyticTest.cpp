@@ -30,6 +30,8 @@ TEST(VSDKServicesTest, CleansPlacementNames) {
         {"ÉCRAN Été", "écran_été"},
         {"\tshop\n", "shop"},
         {"shop\xff", "invalid_name"},
+        {"chapter \u216B", "invalid_name"},  // a Roman numeral is a number, not a letter
+        {"\u24B6rena", "invalid_name"},      // a circled letter is a symbol
     };
     for (const Case& c : cases) EXPECT_EQ(VSDKServices::ValidateEventName(c.in), c.out) << c.in;
 }
