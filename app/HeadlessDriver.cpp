@@ -28,6 +28,12 @@ HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(ou
     AddBuiltins();
 }
 
+std::vector<std::string> HeadlessDriver::CommandNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands_) names.push_back(name);
+    return names;
+}
+
 void HeadlessDriver::AddCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
 }
