@@ -1,5 +1,6 @@
 // The tutorial overlay: layout for the 1080x1920 portrait canvas and the hands' pulse.
 #include "content/ui/TutorialUI.h"
+#include "content/ui/SafeArea.h"
 
 #include <string>
 
@@ -57,7 +58,7 @@ GameObject* HandNode(const char* name, GameObject* parent, GameObject* button, V
         anchor = target->anchorMin;
         Vector2 centre =
             target->anchoredPosition + (Vector2(0.5f, 0.5f) - target->pivot) * target->sizeDelta;
-        float outward = centre.x < 0 ? -kHandSize * 0.55f : kHandSize * 0.55f;
+        float outward = centre.x < 0 ? -kHandSize * 0.2f : kHandSize * 0.2f;
         at = centre + Vector2(outward, target->sizeDelta.y * 0.5f + kHandSize * 0.5f - 40);
     }
     GameObject* hand = ui::Node(name, parent, anchor, at, {kHandSize, kHandSize});
@@ -89,7 +90,9 @@ void BuildTutorialUI(GameObject* board) {
     if (!tutorial) return;
 
     GameObject* root = ui::StretchedNode("TutorialCanvas", board);
-    root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    ui::UseExpandingCanvas(canvas);
 
     GameObject* blocker = ui::StretchedNode("blockBG", root);
     ui::AddImage(blocker, "blocker", true);
