@@ -49,7 +49,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    // Rows read from a faulty store before it was moved aside; Load hands them on.
+    // Rows read from a faulty store before it was moved aside, for the fresh store.
     std::vector<PrefEntry> salvaged_;
     bool salvageOnMove_ = false;  // the fault leaves the rows readable
     bool salvageAside_ = false;   // read them from the moved file (its log paths were bad)
