@@ -39,8 +39,10 @@ private:
     void Close();
     bool OpenOrReplace(std::string& error);
     bool MoveAside(std::string& aside, std::string& error);
-    bool ReplaceWith(const std::vector<PrefEntry>& rows, const std::string& reason,
-                     const char* holding);
+    // Moves the store aside and starts a fresh one holding `rows` (or, with `readAside`, the
+    // rows still readable in the moved file); reports the outcome once.
+    bool ReplaceWith(std::vector<PrefEntry> rows, const std::string& reason, const char* holding,
+                     bool readAside = false);
     bool ReadAll(sqlite3* db, std::vector<PrefEntry>& out, std::string& error,
                  bool scanTable = false);
     void SalvageFrom(const std::string& path);
