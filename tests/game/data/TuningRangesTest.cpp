@@ -93,6 +93,16 @@ protected:
     RemoteConfig* rc = nullptr;
 };
 
+TEST_F(RefusedTuningTest, EveryFloatTuningValueHasARange) {
+    Load();
+    for (const vsdk::ConfigField& f : rc->Fields()) {
+        if (f.type == vsdk::FieldType::Float) {
+            EXPECT_TRUE(game::FindTuningRange(f.name)) << f.name;
+        }
+    }
+    EXPECT_TRUE(log.errors.empty()) << "the defaults are inside their ranges";
+}
+
 TEST_F(RefusedTuningTest, RemoteNumbersOutOfRangeKeepTheLastGoodValueAndAreNeverCached) {
     engine.prefs().SetFloat("rc_winBonusCoin", 7.f);   // a good cached value
     engine.prefs().SetFloat("rc_loseBonusCoin", NAN);  // a bad one
