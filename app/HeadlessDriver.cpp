@@ -12,7 +12,6 @@
 #include "engine/platform/RemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
-#include "engine/text/Format.h"
 
 namespace app {
 
@@ -41,8 +40,9 @@ std::string CommitLine(const engine::PrefBatch& batch, bool done) {
         if (const int32_t* i = std::get_if<int32_t>(&e.value)) {
             sets[e.key] = *i;
         } else if (const float* f = std::get_if<float>(&e.value)) {
-            sets[e.key] =
-                std::isfinite(*f) ? nlohmann::ordered_json(engine::ShortestDouble(*f)) : nullptr;
+            sets[e.key] = std::isfinite(*f)
+                              ? nlohmann::ordered_json(engine::Preferences::JsonNumber(*f))
+                              : nullptr;
         } else {
             sets[e.key] = std::get<std::string>(e.value);
         }
