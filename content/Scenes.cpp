@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 
 #include "content/BoardLayout.h"
+#include "content/BuiltInResources.h"
 #include "content/ContentData.h"
 #include "content/GameSceneGate.h"
 #include "content/LoadingScene.h"
@@ -200,6 +201,7 @@ void RegisterScenes() {
 }
 
 void RegisterContent() {
+    RegisterBuiltInResources(engine::Engine::Get().resources());
     RegisterLooks(engine::Resources::LoadText("Data/looks"));
     RegisterUnitTemplates(engine::Engine::Get().resources());
     RegisterCardDialogs(engine::Engine::Get().resources());

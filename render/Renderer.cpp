@@ -2,6 +2,7 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -35,6 +36,20 @@ using engine::Rect;
 using engine::Vector3;
 
 namespace {
+
+// Adds the time until it goes out of scope to `micros`.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& micros) : micros_(micros), start_(Clock::now()) {}
+    ~Stopwatch() {
+        micros_ += std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double& micros_;
+    Clock::time_point start_;
+};
 
 void SetColor(float* out, const Color& c) {
     out[0] = c.r;
@@ -473,15 +488,24 @@ void Renderer::Render(int width, int height) {
             Matrix4 viewProj = cam->ProjectionMatrix(aspect) * view;
             Vector3 camPos = cam->transform().position();
             Vector3 right = cam->transform().right(), up = cam->transform().up();
-            CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            }
             DrawMeshes(viewProj, camPos);
-            CollectParticles(right, up);
-            CollectWorldCanvases(camPos, right, up);
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectParticles(right, up);
+                CollectWorldCanvases(camPos, right, up);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(viewProj, glm::ortho(0.f, static_cast<float>(width), 0.f,
                                         static_cast<float>(height), -1.f, 1.f));
         } else {
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(Matrix4(1), glm::ortho(0.f, static_cast<float>(width), 0.f,
                                           static_cast<float>(height), -1.f, 1.f));
         }

@@ -218,6 +218,7 @@ void Engine::RequestDestroy(Component* component) {
     assert(dynamic_cast<Transform*>(component) == nullptr &&
            "a Transform cannot be destroyed on its own; destroy its GameObject");
     component->destroyPending_ = true;
+    ++component->gameObject().componentsVersion_;
     pendingComponents_.push_back(component);
 }
 
@@ -229,6 +230,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     routines_->StopAllOf(c);
     c->destroyPending_ = true;
+    ++c->gameObject().componentsVersion_;
     componentsDirty_ = true;
 }
 
