@@ -2,7 +2,9 @@
 // that are not UTF-8.
 #include <gtest/gtest.h>
 
+#include "render/EmbeddedFonts.h"
 #include "render/Font.h"
+#include "render/FontBake.h"
 
 using engine::Rect;
 using engine::TextAnchor;
@@ -81,3 +83,30 @@ TEST(Font, BreaksAndWrapsLinesAndSurvivesBadBytes) {
 }
 
 }  // namespace
+
+TEST(Font, TheAtlasTheGameReadsIsTheOneTheFacesBakeTo) {
+    const FontAtlas& atlas = FontAtlas::Get();
+    render::BakedAtlas fresh =
+        render::BakeAtlas(render::EmbeddedBodyFont(), render::EmbeddedTitleFont());
+    ASSERT_TRUE(fresh.errors.empty());
+    EXPECT_EQ(atlas.width, fresh.width);
+    EXPECT_EQ(atlas.height, fresh.height);
+    EXPECT_TRUE(atlas.pixels == fresh.pixels);
+    EXPECT_EQ(atlas.solidU, fresh.solidU);
+    EXPECT_EQ(atlas.solidV, fresh.solidV);
+    for (FontFace f : {FontFace::Body, FontFace::Title}) {
+        const render::BakedFace& face = fresh.faces[static_cast<int>(f)];
+        EXPECT_EQ(atlas.ascent(f), face.ascent);
+        EXPECT_EQ(atlas.descent(f), face.descent);
+        EXPECT_EQ(atlas.lineHeight(f), face.lineHeight);
+        for (size_t i = 0; i < face.codepoints.size(); ++i) {
+            const render::Glyph* g = atlas.Find(f, face.codepoints[i]);
+            ASSERT_NE(g, nullptr);
+            const render::Glyph& want = face.glyphs[i];
+            EXPECT_TRUE(g->x0 == want.x0 && g->y0 == want.y0 && g->x1 == want.x1 &&
+                        g->y1 == want.y1 && g->u0 == want.u0 && g->v0 == want.v0 &&
+                        g->u1 == want.u1 && g->v1 == want.v1 && g->advance == want.advance)
+                << "code point " << face.codepoints[i];
+        }
+    }
+}
