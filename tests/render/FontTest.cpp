@@ -5,6 +5,7 @@
 #include "render/EmbeddedFonts.h"
 #include "render/Font.h"
 #include "render/FontBake.h"
+#include "render/UiBatch.h"
 
 using engine::Rect;
 using engine::TextAnchor;
@@ -109,4 +110,42 @@ TEST(Font, TheAtlasTheGameReadsIsTheOneTheFacesBakeTo) {
                 << "code point " << face.codepoints[i];
         }
     }
+}
+
+TEST(Font, LayoutsAreKeptWhileDrawnAndLaidOutAgainWhenTheTextOrBoxChanges) {
+    render::TextLayoutCache cache;
+    Rect box{10, 20, 300, 80};
+    auto layout = [&](std::string_view text, float size, Rect b) {
+        return LayoutText(FontAtlas::Get(), FontFace::Body, text, size, b,
+                          TextAnchor::MiddleCenter);
+    };
+    auto get = [&](std::string_view text, float size, Rect b) -> const auto& {
+        return cache.Get(text, FontFace::Body, size, b, TextAnchor::MiddleCenter);
+    };
+    auto same = [](const std::vector<render::GlyphQuad>& a,
+                   const std::vector<render::GlyphQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].rect.x != b[i].rect.x || a[i].rect.y != b[i].rect.y ||
+                a[i].rect.width != b[i].rect.width || a[i].u0 != b[i].u0)
+                return false;
+        return true;
+    };
+    const auto* first = &get("00:15", 60, box);
+    EXPECT_TRUE(same(*first, layout("00:15", 60, box)));
+    EXPECT_EQ(&get("00:15", 60, box), first);  // kept, not laid out again
+    EXPECT_EQ(cache.size(), 1u);
+    // Each change of what decides the layout is a layout of its own.
+    EXPECT_TRUE(same(get("00:14", 60, box), layout("00:14", 60, box)));
+    EXPECT_TRUE(same(get("00:15", 61, box), layout("00:15", 61, box)));
+    Rect moved{11, 20, 300, 80};
+    EXPECT_TRUE(same(get("00:15", 60, moved), layout("00:15", 60, moved)));
+    EXPECT_EQ(cache.size(), 4u);
+    // Text no longer drawn goes after a few seconds of frames; text drawn every frame stays.
+    for (int frame = 0; frame < 600; ++frame) {
+        cache.NextFrame();
+        get("00:15", 60, box);
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(same(get("00:15", 60, box), layout("00:15", 60, box)));
 }
