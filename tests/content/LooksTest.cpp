@@ -116,6 +116,45 @@ TEST(Looks, EverySpriteTheScreensAndCardsNameIsRegistered) {
     EXPECT_EQ(first("card_dino_lock_1").g, first("card_dino_lock_9").g);
 }
 
+// Cards, locked cards, gift tiles and buy buttons picture the unit itself, from its model at
+// its level.
+TEST(Looks, UnitPicturesShowTheirUnitsModelAtItsLevel) {
+    BuildMesh("cube", 0);  // registers the looks
+    struct Case {
+        std::string sprite, mesh;
+        int level;
+    };
+    std::vector<Case> cases = {{"icon_dino", "dino", 1}, {"icon_warrior", "warrior", 1}};
+    content::CardTables cards =
+        content::LoadCardTables(content::test::ReadResource("Data/cards.json"));
+    for (const game::Card& card : cards.liDinoCard) {
+        cases.push_back({card.activeSprite, "dino", card.id + 1});
+        cases.push_back({card.lockSprite, "dino", card.id + 1});
+    }
+    for (const game::Card& card : cards.liCharCard) {
+        cases.push_back({card.activeSprite, "warrior", card.id + 1});
+        cases.push_back({card.lockSprite, "warrior", card.id + 1});
+    }
+    for (int lv = 1; lv <= 10; ++lv) {
+        cases.push_back({"unit_dino_" + std::to_string(lv), "dino", lv});
+        cases.push_back({"unit_char_" + std::to_string(lv), "warrior", lv});
+    }
+    for (const Case& c : cases) {
+        const engine::Sprite* sprite = engine::SpriteLibrary::Find(c.sprite);
+        ASSERT_NE(sprite, nullptr) << c.sprite;
+        int pictures = 0;
+        for (const engine::SpriteLayer& layer : sprite->layers)
+            if (layer.shape == engine::SpriteShape::Mesh) {
+                ++pictures;
+                EXPECT_EQ(layer.mesh, c.mesh) << c.sprite;
+                EXPECT_EQ(layer.variant, c.level) << c.sprite;
+            } else {
+                EXPECT_NE(layer.shape, engine::SpriteShape::Star) << c.sprite << ": a placeholder";
+            }
+        EXPECT_EQ(pictures, 1) << c.sprite;
+    }
+}
+
 TEST(Looks, BadLayersAreLoggedAndLeftOutAndAMissingDocumentKeepsTheMeshes) {
     content::test::ErrorLog log;
     content::RegisterLooks(R"({"sprites": [{"name": "test_odd", "layers": [
