@@ -208,7 +208,9 @@ TEST_F(RendererTest, AMeshLayerDrawsTheUnitsModelIntoItsPicture) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         std::string name = "test_dino_picture_" + std::to_string(c.level);
-        SpriteLayer layer{.shape = SpriteShape::Mesh, .square = true};
+        SpriteLayer layer;
+        layer.shape = SpriteShape::Mesh;
+        layer.square = true;
         layer.mesh = "dino";
         layer.variant = c.level;
         SpriteLibrary::Register(name, {.layers = {layer}});
