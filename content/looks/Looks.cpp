@@ -162,20 +162,14 @@ void RegisterSprites(const LooksDocument& doc) {
 
 void RegisterMeshes() {
     using engine::MeshLibrary;
-    // The level badge, gone once the unit starts to die.
-    auto badge = [](int level, const engine::Animator* anim) -> std::optional<Color> {
-        if (anim && anim->currentState() == "Die") return std::nullopt;
-        return LevelColor(level);
-    };
+    // The level badge rides on the unit's health bar (UnitTemplates), not on the model.
     MeshLibrary::Register(kMeshDino, {.build = [](int lv) { return DinoMesh(lv, PaletteAt(lv)); },
                                       .variants = true,
-                                      .pose = UnitPose,
-                                      .badge = badge});
+                                      .pose = UnitPose});
     MeshLibrary::Register(kMeshWarrior,
                           {.build = [](int lv) { return WarriorMesh(lv, PaletteAt(lv)); },
                            .variants = true,
-                           .pose = UnitPose,
-                           .badge = badge});
+                           .pose = UnitPose});
     MeshLibrary::Register(kMeshBoardTile, {.build = BoardTileMesh, .variants = true, .flat = true});
     MeshLibrary::Register(kMeshSlotHighlight,
                           {.build = [](int) { return SlotHighlightMesh(); }, .flat = true});

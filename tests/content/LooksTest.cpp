@@ -2,6 +2,7 @@
 // every sprite the screens and cards name is registered, and bad rows are logged and dropped.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -47,6 +48,18 @@ TEST(Looks, EveryLevelOfBothFamiliesHasItsOwnShapeAndHigherLevelsStandTaller) {
         EXPECT_EQ(Signature(BuildMesh(family, 0)), Signature(BuildMesh(family, 1)));
         EXPECT_EQ(Signature(BuildMesh(family, 99)), Signature(BuildMesh(family, 10)));
     }
+}
+
+// Colour tells the levels apart as well as shape: no two levels are close in colour.
+TEST(Looks, NoTwoLevelsShareABodyColour) {
+    BuildMesh("cube", 0);  // registers the looks
+    for (int a = 1; a <= 10; ++a)
+        for (int b = a + 1; b <= 10; ++b) {
+            engine::Color ca = content::LevelColor(a), cb = content::LevelColor(b);
+            float d = std::sqrt((ca.r - cb.r) * (ca.r - cb.r) + (ca.g - cb.g) * (ca.g - cb.g) +
+                                (ca.b - cb.b) * (ca.b - cb.b));
+            EXPECT_GT(d, 0.25f) << "levels " << a << " and " << b;
+        }
 }
 
 TEST(Looks, FacesAreWoundOutwardAndEdgeNormalsAreUnitLength) {
