@@ -6,6 +6,7 @@
 
 #include "content/BoardLayout.h"
 #include "content/ContentData.h"
+#include "content/DropHints.h"
 #include "content/GameSceneGate.h"
 #include "content/LoadingScene.h"
 #include "content/Sounds.h"
@@ -172,6 +173,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     bm->worldCanvas = worldCanvas;
     bm->confettiEfx = confetti;
     Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
+    AddDropHints(board);
     Make("Tutorial", board)->AddComponent<game::Tutorial>();
 
     GameObject* soundObj = Make("SoundManager", board);
