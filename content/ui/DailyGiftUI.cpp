@@ -34,9 +34,11 @@ constexpr TileReward kRewards[7] = {
     {"icon_dino", 5, 1}, {"icon_warrior", 6, 1}, {"icon_dino", 7, 2},
 };
 
+// The unit itself, drawn from its model, with its level under it.
 GameObject* RewardPicture(GameObject* tile, const char* icon, int lv, Vector2 at) {
-    GameObject* pic = Node(std::string("reward_") + icon, tile, {0.5f, 0.5f}, at, {150, 150});
-    AddImage(pic, icon);
+    bool dino = std::string(icon) == "icon_dino";
+    GameObject* pic = Node(std::string("reward_") + icon, tile, {0.5f, 0.5f}, at, {170, 170});
+    AddImage(pic, (dino ? "unit_dino_" : "unit_char_") + std::to_string(lv));
     AddText(Node("lv", pic, {0.5f, 0}, {0, -66}, {160, 56}), "Lv " + std::to_string(lv), 42);
     return pic;
 }
