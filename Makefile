@@ -1,7 +1,11 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
+<<<<<<< HEAD
 .PHONY: play test deps release debug asan-test bench clean web web-deps web-serve web-test
+=======
+.PHONY: play test deps release debug asan-test bench format-check clean
+>>>>>>> main
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,8 +18,11 @@ debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Opens the game's window; with no display at all it runs the headless demo script instead.
-play: release
+# Builds the game alone (no tests, no benchmarks) and opens its window; with no display at all
+# it runs the headless demo script instead.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target mergeboard
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		./build/release/mergeboard; \
 	else \
@@ -35,6 +42,7 @@ asan-test: deps
 bench: release
 	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+<<<<<<< HEAD
 # The game as a web page in build/web/ (emscripten, release flags).
 web: web-deps
 	@bash scripts/build-web.sh $(JOBS)
@@ -52,6 +60,11 @@ web-test: web debug
 
 web-deps:
 	@bash scripts/install-deps.sh --web
+=======
+# Every tracked C++ file against .clang-format.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+>>>>>>> main
 
 clean:
 	rm -rf build
