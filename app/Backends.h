@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/LocalNotifications.h"
-#include "engine/platform/RemoteConfigService.h"
+#include "engine/platform/ILocalNotifications.h"
+#include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/PrefsBackend.h"
 #include "platform/JsonLinesAnalytics.h"
 

@@ -22,7 +22,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp game/*.cpp vsdk/*.cpp content/*.cpp platform/*.cpp render/*.cpp audio/*.cpp)
 # The desktop's backends: SQLite, libcurl and a worker thread, GLFW, EGL.
 list(FILTER WEB_SOURCES EXCLUDE REGEX
-  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|render/Window|render/OffscreenRenderer)\\.cpp$")
+  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
 file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS app/*.cpp app/web/*.cpp)
 list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends)\\.cpp$")
 
@@ -36,6 +36,17 @@ add_custom_command(OUTPUT ${MB_FONTS_CPP}
   DEPENDS ${CMAKE_SOURCE_DIR}/render/EmbedFonts.cmake
   COMMENT "Embedding the fonts")
 
+# The font atlas baked at build time, as on the desktop: the baker is built for Node (it writes
+# to the host's file system) and run there.
+add_executable(bake_font_atlas render/bake/BakeFontAtlas.cpp render/FontBake.cpp ${MB_FONTS_CPP})
+target_include_directories(bake_font_atlas PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_options(bake_font_atlas PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH)
+set(MB_ATLAS_CPP ${CMAKE_BINARY_DIR}/generated/FontAtlasData.cpp)
+add_custom_command(OUTPUT ${MB_ATLAS_CPP}
+  COMMAND node --no-experimental-fetch $<TARGET_FILE:bake_font_atlas> ${MB_ATLAS_CPP}
+  DEPENDS bake_font_atlas
+  COMMENT "Baking the font atlas")
+
 # The resource documents built in, as on the desktop.
 file(GLOB_RECURSE MB_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.json)
 set(MB_RESOURCES_CPP ${CMAKE_BINARY_DIR}/generated/BuiltInResources.cpp)
@@ -45,7 +56,8 @@ add_custom_command(OUTPUT ${MB_RESOURCES_CPP}
   DEPENDS ${MB_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
   COMMENT "Embedding the resource documents")
 
-add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP} ${MB_RESOURCES_CPP})
+add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP} ${MB_RESOURCES_CPP}
+  ${MB_ATLAS_CPP})
 target_include_directories(mergeboard PRIVATE ${CMAKE_SOURCE_DIR})
 set_target_properties(mergeboard PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MB_WEB_OUT})
 target_link_options(mergeboard PRIVATE

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/RemoteConfigService.h"
+#include "engine/platform/IRemoteConfigService.h"
 #include "platform/RemoteValues.h"
 
 namespace platform {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/ILocalNotifications.h"
 #include "platform/LocalNotifications.h"
 #include "platform/web/KeyValueStorage.h"
 
