@@ -1,11 +1,7 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-<<<<<<< HEAD
-.PHONY: play test deps release debug asan-test bench clean web web-deps web-serve web-test
-=======
-.PHONY: play test deps release debug asan-test bench format-check clean
->>>>>>> main
+.PHONY: play test deps release debug asan-test bench format-check clean web web-deps web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,7 +38,6 @@ asan-test: deps
 bench: release
 	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
 
-<<<<<<< HEAD
 # The game as a web page in build/web/ (emscripten, release flags).
 web: web-deps
 	@bash scripts/build-web.sh $(JOBS)
@@ -60,11 +55,10 @@ web-test: web debug
 
 web-deps:
 	@bash scripts/install-deps.sh --web
-=======
+
 # Every tracked C++ file against .clang-format.
 format-check: deps
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
->>>>>>> main
 
 clean:
 	rm -rf build
