@@ -40,9 +40,12 @@ for (const scale of [3, 1]) {
   await context.route(`${env.origin}/remote.json`, (r) => r.fulfill({ contentType: "application/json", body: JSON.stringify({ LvDesign: JSON.stringify(design) }) }));
   const page = await phonePage(env, context);
   await openGame(env, page);
-  await waitForDump(page, (d) => d.state === "PREPARE" && d.allies.length === 15 && d.enemies.length === 15, 30)
-    .catch(async () => { await run(page, "click RequestDataUI.OnClickYes"); return waitForDump(page, (d) => d.allies.length === 15, 30); });
-  await run(page, "click RequestDataUI.OnClickYes\nwait 0.5\nfight");
+  await waitForDump(page, (d) => d.state === "PREPARE" && d.dialogs.includes("RequestDataUI"), 30);
+  await run(page, "click RequestDataUI.OnClickYes");
+  await waitForDump(page, (d) => d.allies.length === 15 && d.enemies.length === 15, 30);
+  const { w, h } = await page.evaluate(() => ({ w: document.getElementById("canvas").width, h: document.getElementById("canvas").height }));
+  const started = await run(page, `wait 0.5\ntap ${w / 2} ${Math.round(h * 700 / 1920)}\nfight`);
+  if (started.code !== 0) throw new Error(started.errors.join("\n"));
   const fps = await page.evaluate(() => new Promise((resolve) => {
     let n = 0;
     const t0 = performance.now();
