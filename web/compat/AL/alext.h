@@ -4,5 +4,5 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-typedef void(*LPALCDEVICEPAUSESOFT)(ALCdevice* device);
-typedef void(*LPALCDEVICERESUMESOFT)(ALCdevice* device);
+typedef void (*LPALCDEVICEPAUSESOFT)(ALCdevice* device);
+typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice* device);
