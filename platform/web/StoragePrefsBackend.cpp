@@ -28,7 +28,9 @@ bool ParseFloatText(const std::string& text, float& out) {
 
 bool ReadEntry(const Json& j, engine::PrefValue& out) {
     if (!j.is_object() || j.size() != 1) return false;
-    const auto& [tag, value] = *j.items().begin();
+    auto it = j.begin();  // not items(): its proxy would be gone by the next line
+    const std::string& tag = it.key();
+    const Json& value = it.value();
     if (tag == "i" && value.is_number_integer()) {
         int64_t v = value.get<int64_t>();
         if (v < INT32_MIN || v > INT32_MAX) return false;
