@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tools/SimCommand.h"
+#include "tools/TuneCommand.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     std::string command = args[0];
     args.erase(args.begin());
     if (command == "sim") return tools::SimCommand(args, std::cout, std::cerr);
+    if (command == "tune") return tools::TuneCommand(args, std::cout, std::cerr);
     std::cerr << "mergeboard-tools: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

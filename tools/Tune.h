@@ -1,0 +1,58 @@
+// The tuner: simulates a design, compares the result with a target curve, and moves the enemy
+// formations of the levels that miss it one step at a time (a unit's level up or down, a unit
+// more or fewer) until the simulation meets the target or the rounds run out.
+//
+// A step keeps a level's character: the families, slots and order of its units stay; a new
+// unit copies the family of the formation's larger family and joins a row that family holds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/ConfigLvDesign.h"
+#include "tools/Sim.h"
+#include "tools/SimStats.h"
+
+namespace tools {
+
+struct TuneTarget {
+    app::PlayerModel player = app::PlayerModel::Sensible;
+    double normalLow = 0.80, normalHigh = 0.95;  // first-try win rate over the normal levels
+    double bossLow = 0.35, bossHigh = 0.65;      // and over the boss levels
+    double battleLow = 12, battleHigh = 30;      // median battle seconds of the first tries
+    int mostTries = 5;                           // no level needs more tries than this
+    int nomergeThrough = 10;  // the never-merging player clears this many levels (0: no demand)
+};
+
+// How far a simulation is from the target; empty `misses` means it meets it.
+struct Verdict {
+    PlayerSummary player, nomerge;
+    std::vector<std::string> misses;
+};
+
+Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
+              const TuneTarget& target, const SimOptions& sim);
+
+// One step on a level's enemies; false when the formation cannot move that way.
+bool StepHarder(game::LvData& level, bool moreUnits, std::string& what);
+bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what);
+
+struct TuneResult {
+    game::ConfigLvDesign design;
+    std::vector<LevelRow> rows;  // the last simulation, of the tuned design
+    Verdict verdict;
+    int rounds = 0;
+    std::vector<std::string> changes;  // every step taken, by round
+    std::vector<std::string> errors;
+};
+
+// `sim.players` is ignored: the tuner plays the target's player and, when asked for, the
+// never-merging one. `remoteConfigFor` turns a design into the document the games are served.
+// `progress` hears one line per round.
+TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& target, SimOptions sim,
+                int rounds,
+                const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
+                const std::function<void(const std::string&)>& progress);
+
+}  // namespace tools
