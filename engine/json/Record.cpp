@@ -29,14 +29,8 @@ void ReportError(std::string_view message) {
 }  // namespace json
 
 bool ParseJson(std::string_view text, json::Json& j) {
-    // Parse errors come back as a discarded value instead of an exception (exceptions may be
-    // compiled out on the web build).
-    j = json::Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        j = json::Json();
-        return false;
-    }
-    return true;
+    JsonError error;
+    return ParseOutsideJson(text, j, error);
 }
 
 std::string DumpJson(const json::Json& j) {

@@ -23,13 +23,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/json/OutsideJson.h"
 #include "engine/text/Format.h"
 
 namespace engine {
 
 namespace json {
-
-using Json = nlohmann::ordered_json;
 
 // Where a value sits in the document, for error messages ("AllyData.liAOData[2].lv").
 // Built on the stack while reading; turned into text only when something is wrong.
@@ -182,7 +181,8 @@ const char* TypeName() {
 
 }  // namespace json
 
-// Parses text; false (j discarded, no exception) when it is not JSON.
+// Parses text within the outside-data limits (see OutsideJson.h); false (j null, no exception)
+// when it is not JSON or goes past them.
 bool ParseJson(std::string_view text, json::Json& j);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string DumpJson(const json::Json& j);
@@ -213,9 +213,10 @@ bool FromJsonValue(const json::Json& j, T& out) {
 template <json::Record T>
 bool FromJson(std::string_view text, T& out) {
     json::Json j;
-    if (!ParseJson(text, j)) {
-        json::ReportError(std::string("JSON: ") + json::TypeName<T>() +
-                          ": text is not valid JSON; keeping defaults");
+    JsonError error;
+    if (!ParseOutsideJson(text, j, error)) {
+        json::ReportError(std::string("JSON: ") + json::TypeName<T>() + ": " + error.Text() +
+                          "; keeping defaults");
         return false;
     }
     return FromJsonValue(j, out);
