@@ -7,6 +7,7 @@
 
 #include "audio/ClipSynth.h"
 #include "audio/InstallSoundBackend.h"
+#include "content/BoardLayout.h"
 #include "content/Scenes.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -17,6 +18,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
+#include "game/data/LvDesignRules.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -85,6 +87,12 @@ App::App(const Options& options) : options_(options) {
         audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
+    // The level design's load rules check against the board and templates just registered.
+    game::LvDesignBoard& board = game::GameBoard();
+    board.allySlots = board.enemySlots = content::kSlotsPerSide;
+    board.hasTemplate = [](const std::string& name) {
+        return engine::Resources::HasTemplate(name);
+    };
     InstallKit(settings, options.adsOption, dataDir_);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
@@ -104,6 +112,7 @@ void App::Quit() {
 
 App::~App() {
     Quit();
+    game::GameBoard().hasTemplate = nullptr;
     engine_.reset();
     RemoveKit();
     engine::Log::CloseFile();
