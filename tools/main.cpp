@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/CheckCommand.h"
 #include "tools/SimCommand.h"
 #include "tools/TuneCommand.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     }
     std::string command = args[0];
     args.erase(args.begin());
+    if (command == "check") return tools::CheckCommand(args, std::cout, std::cerr);
     if (command == "sim") return tools::SimCommand(args, std::cout, std::cerr);
     if (command == "tune") return tools::TuneCommand(args, std::cout, std::cerr);
     std::cerr << "mergeboard-tools: unknown command '" << command << "'\n" << kUsage;
