@@ -100,6 +100,14 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
     std::string player = app::PlayerModelName(t.player);
     v.player = Summarise(rows, player, design, sim.firstLevel);
     v.nomerge = Summarise(rows, app::PlayerModelName(app::PlayerModel::NeverMerge), design, 0);
+    // Percentage points off, seconds off, and ten for each level too hard.
+    auto off = [](double v, double lo, double hi) {
+        return v < lo ? lo - v : v > hi ? v - hi : 0.0;
+    };
+    if (v.player.normalLevels)
+        v.distance += 100 * off(v.player.normalWinRate, t.normalLow, t.normalHigh);
+    if (v.player.bossLevels) v.distance += 100 * off(v.player.bossWinRate, t.bossLow, t.bossHigh);
+    v.distance += off(v.player.medianBattle, t.battleLow, t.battleHigh);
     auto range = [&](const char* what, double rate, double lo, double hi, int n) {
         if (n > 0 && (rate < lo - 1e-9 || rate > hi + 1e-9))
             v.misses.push_back(std::string(what) + " won at the first try " + Pct(rate) +
@@ -109,13 +117,17 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
           v.player.normalLevels);
     range("boss levels", v.player.bossWinRate, t.bossLow, t.bossHigh, v.player.bossLevels);
     for (const LevelStats& l : StatsByLevel(rows, player, design))
+        if (l.maxTries > t.mostTries || l.uncleared > 0) v.distance += 10;
+    for (const LevelStats& l : StatsByLevel(rows, player, design))
         if (l.maxTries > t.mostTries || l.uncleared > 0)
             v.misses.push_back("level " + std::to_string(l.level) + " took " +
                                std::to_string(l.maxTries) + (l.uncleared ? "+" : "") +
                                " tries (at most " + std::to_string(t.mostTries) + ")");
     int levels = sim.lastLevel - sim.firstLevel + 1;
-    if (v.player.clearedByAll < levels && v.misses.size() == 0)
-        v.misses.push_back("not every seed cleared every level");
+    if (v.player.clearedByAll < levels) {
+        v.distance += 5 * (levels - v.player.clearedByAll);
+        if (v.misses.empty()) v.misses.push_back("not every seed cleared every level");
+    }
     if (v.player.medianBattle < t.battleLow || v.player.medianBattle > t.battleHigh) {
         char buf[128];
         std::snprintf(buf, sizeof buf, "median battle %.1f s (target %.0f to %.0f s)",
@@ -123,10 +135,13 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
         v.misses.push_back(buf);
     }
     int through = std::min(t.nomergeThrough, sim.lastLevel + 1);
-    if (through > 0 && v.nomerge.clearedByAll < through)
+    if (through > 0 && v.nomerge.clearedByAll < through) {
+        v.distance += 10 * (through - v.nomerge.clearedByAll);
         v.misses.push_back("the never-merging player cleared " +
                            std::to_string(v.nomerge.clearedByAll) + " levels on every seed (" +
                            std::to_string(through) + " wanted)");
+    }
+    if (v.misses.empty()) v.distance = 0;
     return v;
 }
 
@@ -230,6 +245,18 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
     sim.maxTries = std::max(sim.maxTries, t.mostTries + 1);
     std::map<int, LevelTuning> levels;
     std::set<int> noHarder;
+    TuneResult best;
+    bool haveBest = false;
+    auto finish = [&]() {
+        if (haveBest && best.verdict.distance < r.verdict.distance) {
+            best.changes = r.changes;
+            best.rounds = r.rounds;
+            best.changes.push_back("the design of round " + std::to_string(best.bestRound) +
+                                   " came nearest the target and is the one kept");
+            return best;
+        }
+        return r;
+    };
     for (int round = 0;; ++round) {
         sim.remoteConfig = remoteConfigFor(r.design);
         SimResult s = RunSim(sim);
@@ -245,7 +272,12 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
         if (r.verdict.misses.size() > 1)
             line += " (and " + std::to_string(r.verdict.misses.size() - 1) + " more)";
         progress(line);
-        if (r.verdict.misses.empty() || round >= rounds) return r;
+        if (!haveBest || r.verdict.distance < best.verdict.distance) {
+            best = r;
+            best.bestRound = round;
+            haveBest = true;
+        }
+        if (r.verdict.misses.empty() || round >= rounds) return finish();
 
         std::map<int, LevelStats> stats;
         for (const LevelStats& l : StatsByLevel(s.rows, app::PlayerModelName(t.player), r.design))
@@ -299,7 +331,7 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
         }
         if (steps == 0) {
             progress("no level can move further towards the target");
-            return r;
+            return finish();
         }
     }
 }

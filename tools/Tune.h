@@ -29,6 +29,7 @@ struct TuneTarget {
 struct Verdict {
     PlayerSummary player, nomerge;
     std::vector<std::string> misses;
+    double distance = 0;  // how far off, summed over the misses; 0 when it meets the target
 };
 
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
@@ -43,6 +44,7 @@ struct TuneResult {
     std::vector<LevelRow> rows;  // the last simulation, of the tuned design
     Verdict verdict;
     int rounds = 0;
+    int bestRound = 0;  // the round whose design this is
     std::vector<std::string> changes;  // every step taken, by round
     std::vector<std::string> errors;
 };
