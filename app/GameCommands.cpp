@@ -8,8 +8,7 @@
 #include "engine/json/Record.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/GlobalConfig.h"
-#include "game/units/Character.h"
-#include "game/units/Dinosaur.h"
+#include "game/units/Fighter.h"
 #include "platform/JsonLinesAnalytics.h"
 
 namespace app {
@@ -44,12 +43,9 @@ Json Units(const std::vector<game::BattleObj*>& slots) {
         game::BattleObj* unit = slots[i];
         if (!unit) continue;
         int hp = 0, maxHp = 0;
-        if (auto* d = dynamic_cast<game::Dinosaur*>(unit)) {
-            hp = d->Hp();
-            maxHp = d->maxHp;
-        } else if (auto* c = dynamic_cast<game::Character*>(unit)) {
-            hp = c->Hp();
-            maxHp = c->maxHp;
+        if (auto* fighter = dynamic_cast<game::Fighter*>(unit)) {
+            hp = fighter->Hp();
+            maxHp = fighter->maxHp;
         }
         Json u;
         u["slot"] = i;

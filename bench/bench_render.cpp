@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "bench/support/SampleScene.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderStats.h"
 #include "render/OffscreenRenderer.h"
-#include "render/SampleScene.h"
 
 static void BM_FrameWithThirtyUnits(benchmark::State& state) {
     std::string error;
@@ -20,7 +20,7 @@ static void BM_FrameWithThirtyUnits(benchmark::State& state) {
     engine::Engine engine;
     render::Renderer& renderer = offscreen->renderer();
     engine.onDraw = [&] { renderer.Render(540, 960); };
-    render::BuildSampleScene({.units = 30});
+    sample::BuildSampleScene({.units = 30});
     offscreen->RenderFrame(540, 960);  // sets up the framebuffer and uploads the meshes
     for (auto _ : state) engine.Tick(1.f / 60);
     state.counters["drawCalls"] = engine::RenderStats::last().drawCalls;
@@ -37,7 +37,7 @@ static void BM_FrameWithReadback(benchmark::State& state) {
         return;
     }
     engine::Engine engine;
-    render::BuildSampleScene({.units = 30});
+    sample::BuildSampleScene({.units = 30});
     for (auto _ : state) {
         engine.Tick(1.f / 60);
         benchmark::DoNotOptimize(offscreen->RenderFrame(540, 960));

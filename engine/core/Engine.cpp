@@ -202,6 +202,8 @@ void Engine::Tick(float frameSeconds) {
     scenes_->ProcessPendingLoad();
     ProcessDestroys();
     CompactHooks();
+    // Before drawing, the slow part: a kill from here on loses nothing of this frame.
+    prefs_->EndFrame();
     if (onDraw) onDraw();
 }
 
