@@ -44,7 +44,7 @@ struct TuneResult {
     std::vector<LevelRow> rows;  // the last simulation, of the tuned design
     Verdict verdict;
     int rounds = 0;
-    int bestRound = 0;  // the round whose design this is
+    int bestRound = 0;                 // the round whose design this is
     std::vector<std::string> changes;  // every step taken, by round
     std::vector<std::string> errors;
 };
