@@ -14,8 +14,7 @@ namespace {
 constexpr int kSlots = 15;
 constexpr int kRowLength = 5;
 constexpr int kMaxUnitLevel = 10;
-constexpr int kFixedLevels = 2;
-constexpr int kMaxJump = 8;  // the tutorial's levels keep their battles
+constexpr int kFixedLevels = 2;  // the tutorial's levels keep their battles
 
 std::string Pct(double rate) {
     char buf[32];
@@ -33,7 +32,7 @@ bool IsDino(const game::BObjData& u) {
 
 // A unit more: of the formation's larger family, at that family's lowest level, in the first
 // free slot of a row the family already holds.
-bool AddUnit(game::LvData& level, std::string& what) {
+bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
     auto& units = level.liEOData;
     if (units.empty() || static_cast<int>(units.size()) >= kSlots) return false;
     int dinos = static_cast<int>(std::count_if(units.begin(), units.end(), IsDino));
@@ -52,7 +51,8 @@ bool AddUnit(game::LvData& level, std::string& what) {
     for (int row : rows)
         for (int slot = row * kRowLength; slot < (row + 1) * kRowLength; ++slot) {
             if (taken.count(slot)) continue;
-            units.push_back(game::BObjData{type, std::max(1, lowest), slot});
+            units.push_back(
+                game::BObjData{type, atLevel > 0 ? atLevel : std::max(1, lowest), slot});
             what = "adds " + Unit(units.back());
             return true;
         }
@@ -147,193 +147,194 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
 
 namespace {
 
-struct Plan {
-    std::set<int> easier, harder;
-    std::set<int> blockers;  // too hard for the target's tries or for the never-merging player
-};
-
-Plan MakePlan(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
-              const TuneTarget& t, const SimOptions& sim, const std::set<int>& noHarder) {
-    Plan plan;
-    std::string player = app::PlayerModelName(t.player);
-    std::map<int, LevelStats> stats, nomerge;
-    for (const LevelStats& l : StatsByLevel(rows, player, design)) stats[l.level] = l;
-    for (const LevelStats& l :
-         StatsByLevel(rows, app::PlayerModelName(app::PlayerModel::NeverMerge), design))
-        nomerge[l.level] = l;
-
-    for (const auto& [level, l] : stats)
-        if (l.maxTries > t.mostTries || l.uncleared > 0) plan.blockers.insert(level);
-    int through = std::min(t.nomergeThrough, sim.lastLevel + 1);
-    for (int level = 0; level < through; ++level) {
-        auto it = nomerge.find(level);
-        if (it == nomerge.end()) break;
-        if (it->second.uncleared > 0) {
-            plan.blockers.insert(level);
-            break;
-        }
-    }
-    plan.easier = plan.blockers;
-
-    for (bool boss : {false, true}) {
-        double lo = boss ? t.bossLow : t.normalLow, hi = boss ? t.bossHigh : t.normalHigh;
-        double wins = 0, plays = 0;
-        std::vector<const LevelStats*> kind;
-        for (const auto& [level, l] : stats) {
-            if (l.boss != boss || level < sim.firstLevel) continue;
-            kind.push_back(&l);
-            wins += l.firstWinRate * l.games;
-            plays += l.games;
-        }
-        if (kind.empty() || plays == 0) continue;
-        double rate = wins / plays, mid = (lo + hi) / 2;
-        int n = static_cast<int>(kind.size());
-        int cap = std::max(1, n / 3);  // a few levels a round, so the curve does not overshoot
-        if (rate > hi) {
-            int k = std::min(cap, static_cast<int>(std::ceil((rate - mid) * n)));
-            std::stable_sort(kind.begin(), kind.end(), [](const auto* a, const auto* b) {
-                if (a->firstWinRate != b->firstWinRate) return a->firstWinRate > b->firstWinRate;
-                return a->medianBattle < b->medianBattle;  // a quick win has room to spare
-            });
-            for (const LevelStats* l : kind) {
-                if (k <= 0) break;
-                bool tight = l->level < through &&
-                             (!nomerge.count(l->level) || nomerge[l->level].firstWinRate < 1);
-                if (l->level < kFixedLevels || tight || noHarder.count(l->level) ||
-                    plan.easier.count(l->level))
-                    continue;
-                plan.harder.insert(l->level);
-                --k;
-            }
-        } else if (rate < lo) {
-            int k = std::min(cap, static_cast<int>(std::ceil((mid - rate) * n)));
-            std::stable_sort(kind.begin(), kind.end(), [](const auto* a, const auto* b) {
-                return a->firstWinRate < b->firstWinRate;
-            });
-            for (const LevelStats* l : kind) {
-                if (k <= 0 || l->firstWinRate >= 1) break;
-                plan.easier.insert(l->level);
-                --k;
-            }
-        }
-    }
-    for (int level : plan.easier) plan.harder.erase(level);
-    return plan;
+// A level's formation `offset` steps from the start; a `fine` level above 0 then adds one unit
+// of that level, a step smaller than any unit's level up.
+game::LvData Shifted(const game::LvData& start, int offset, int fine = 0) {
+    game::LvData level = start;
+    std::string what;
+    for (int i = 0; i < std::abs(offset); ++i)
+        if (!(offset > 0 ? StepHarder(level, false, what) : StepEasier(level, false, what))) break;
+    if (fine > 0) AddUnit(level, what, fine);
+    return level;
 }
 
-// What the tuner remembers of a level between rounds. Levels fall off a cliff (won at every
-// first try, or hardly at all, since the battle plays out nearly alike on every seed), so a
-// level is pushed harder by a jump that doubles while it keeps winning, and when it lands too
-// hard it goes back and tries half the jump; a jump of one that lands too hard ends it.
-struct LevelTuning {
-    int jump = 1;
-    int pending = 0;  // steps of the last round's jump, 0 when it did not move harder
-    std::optional<game::LvData> before;  // the formation before that jump
-    bool done = false;                   // no harder steps any more
+std::string Describe(const game::LvData& from, const game::LvData& to) {
+    auto text = [](const game::LvData& l) {
+        std::string s;
+        for (const game::BObjData& u : l.liEOData)
+            s += (s.empty() ? "" : " ") + std::string(IsDino(u) ? "D" : "C") +
+                 std::to_string(u.lv) + "@" + std::to_string(u.posIndex);
+        return s;
+    };
+    return text(from) + "  ->  " + text(to);
+}
+
+// How one level fared in one probe.
+struct Outcome {
+    double rate = 0;  // won at the first try, over the seeds
+    int maxTries = 0;
+    bool blocked = false;  // too many tries, never won, or the never-merging player stuck
 };
 
 }  // namespace
 
-TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptions sim, int rounds,
+TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptions sim, int probes,
                 const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
                 const std::function<void(const std::string&)>& progress) {
     TuneResult r;
     r.design = start;
-    sim.players = {t.player};
-    if (t.nomergeThrough > 0 && t.player != app::PlayerModel::NeverMerge)
-        sim.players.push_back(app::PlayerModel::NeverMerge);
     sim.maxTries = std::max(sim.maxTries, t.mostTries + 1);
-    std::map<int, LevelTuning> levels;
-    std::set<int> noHarder;
-    TuneResult best;
-    bool haveBest = false;
-    auto finish = [&]() {
-        if (haveBest && best.verdict.distance < r.verdict.distance) {
-            best.changes = r.changes;
-            best.rounds = r.rounds;
-            best.changes.push_back("the design of round " + std::to_string(best.bestRound) +
-                                   " came nearest the target and is the one kept");
-            return best;
+    const std::string player = app::PlayerModelName(t.player);
+    const std::string nomerge = app::PlayerModelName(app::PlayerModel::NeverMerge);
+    const int through = std::min(t.nomergeThrough, sim.lastLevel + 1);
+
+    // Levels that should be lost at the first try now and then: every boss, and a share of the
+    // normal levels that brings their first-try rate to the middle of its range when such a
+    // level is won at half its first tries.
+    double normalLoss = 1 - (t.normalLow + t.normalHigh) / 2;
+    int every = normalLoss > 0 ? std::max(1, static_cast<int>(std::lround(0.5 / normalLoss))) : 0;
+    int normalSeen = 0;
+
+    auto probe = [&](int level, int offset, int fine = 0) {
+        game::ConfigLvDesign design = r.design;
+        design.liLvData[level] = Shifted(start.liLvData[level], offset, fine);
+        SimOptions one = sim;
+        one.firstLevel = one.lastLevel = level;
+        one.players = {t.player};
+        if (level < through && t.player != app::PlayerModel::NeverMerge)
+            one.players.push_back(app::PlayerModel::NeverMerge);
+        one.remoteConfig = remoteConfigFor(design);
+        SimResult s = RunSim(one);
+        for (const std::string& e : s.errors) r.errors.push_back(e);
+        Outcome o;
+        int games = 0, wins = 0, nomergeGames = 0;
+        for (const LevelRow& row : s.rows) {
+            if (row.player == nomerge && t.player != app::PlayerModel::NeverMerge) {
+                ++nomergeGames;
+                o.blocked = o.blocked || !row.cleared;
+                continue;
+            }
+            ++games;
+            wins += row.firstWon;
+            o.maxTries = std::max(o.maxTries, row.tries);
+            o.blocked = o.blocked || !row.cleared || row.tries > t.mostTries;
         }
-        return r;
+        int seeds = static_cast<int>(sim.seeds.size());
+        if (games < seeds || (one.players.size() > 1 && nomergeGames < seeds)) o.blocked = true;
+        o.rate = games ? static_cast<double>(wins) / games : 0;
+        return o;
     };
-    for (int round = 0;; ++round) {
-        sim.remoteConfig = remoteConfigFor(r.design);
-        SimResult s = RunSim(sim);
-        r.rows = s.rows;
-        r.rounds = round;
-        if (!s.errors.empty()) {
-            r.errors = s.errors;
-            return r;
-        }
-        r.verdict = Judge(s.rows, r.design, t, sim);
-        std::string line = "round " + std::to_string(round) + ": ";
-        line += r.verdict.misses.empty() ? "meets the target" : r.verdict.misses.front();
-        if (r.verdict.misses.size() > 1)
-            line += " (and " + std::to_string(r.verdict.misses.size() - 1) + " more)";
-        progress(line);
-        if (!haveBest || r.verdict.distance < best.verdict.distance) {
-            best = r;
-            best.bestRound = round;
-            haveBest = true;
-        }
-        if (r.verdict.misses.empty() || round >= rounds) return finish();
 
-        std::map<int, LevelStats> stats;
-        for (const LevelStats& l : StatsByLevel(s.rows, app::PlayerModelName(t.player), r.design))
-            stats[l.level] = l;
-        Plan plan = MakePlan(s.rows, r.design, t, sim, noHarder);
-        bool shortBattles = r.verdict.player.medianBattle < t.battleLow;
-        bool longBattles = r.verdict.player.medianBattle > t.battleHigh;
-        int steps = 0;
-        auto note = [&](int level, const std::string& what) {
-            r.changes.push_back("round " + std::to_string(round + 1) + ": liLvData[" +
-                                std::to_string(level) + "] " + what);
-            ++steps;
-        };
-
-        // Last round's jumps: too far goes back, not far enough jumps further next time.
-        for (auto& [level, lt] : levels) {
-            if (lt.pending == 0) continue;
-            if (plan.blockers.count(level) && lt.before) {
-                r.design.liLvData[level] = *lt.before;
-                note(level, "back to its formation before the last " + std::to_string(lt.pending) +
-                                " steps");
-                lt.done = lt.pending == 1;
-                lt.jump = std::max(1, lt.pending / 2);
-                plan.easier.erase(level);
-            } else if (stats.count(level) && stats[level].firstWinRate >= 1) {
-                lt.jump = std::min(kMaxJump, lt.pending * 2);
-            } else {
-                lt.jump = 1;
+    for (int level = std::max(sim.firstLevel, kFixedLevels); level <= sim.lastLevel; ++level) {
+        bool boss = IsBoss(start, level);
+        bool flip = boss || (every > 0 && ++normalSeen % every == 0);
+        int used = 0, k = 0;
+        Outcome o = probe(level, 0);
+        ++used;
+        // Too hard: down by doubling jumps until it is not, then halve the bracket to the
+        // hardest formation that is not too hard.
+        bool cameDown = o.blocked;
+        if (o.blocked) {
+            int bad = 0, jump = 1;
+            while (used < probes) {
+                k = bad - jump;
+                o = probe(level, k);
+                ++used;
+                if (!o.blocked) break;
+                bad = k;
+                jump *= 2;
             }
-            lt.pending = 0;
-            if (lt.done) noHarder.insert(level);
-        }
-        for (int level : plan.easier) {
-            std::string what;
-            if (StepEasier(r.design.liLvData[level], longBattles, what)) note(level, what);
-            if (plan.blockers.count(level)) {
-                levels[level].done = true;
-                noHarder.insert(level);
+            while (!o.blocked && bad - k > 1 && used < probes) {
+                int mid = k + (bad - k) / 2;
+                Outcome n = probe(level, mid);
+                ++used;
+                if (n.blocked) {
+                    bad = mid;
+                } else {
+                    k = mid;
+                    o = n;
+                }
             }
         }
-        for (int level : plan.harder) {
-            LevelTuning& lt = levels[level];
-            if (lt.done) continue;
-            lt.before = r.design.liLvData[level];
-            for (int i = 0; i < lt.jump; ++i) {
-                std::string what;
-                if (!StepHarder(r.design.liLvData[level], shortBattles, what)) break;
-                note(level, what);
-                ++lt.pending;
+        int fine = 0;
+        if (!o.blocked && o.rate >= 1 && !cameDown) {
+            // Up by doubling jumps until the edge is bracketed, then halve the bracket: `lo`
+            // won at every first try, `hi` too hard; a flip level stops at its first loss.
+            int lo = k, jump = 1;
+            std::optional<int> hi;
+            Outcome atLo = o;
+            bool lost = false;
+            while (used < probes) {
+                int next = hi ? lo + (*hi - lo) / 2 : lo + jump;
+                if (next <= lo) break;
+                Outcome n = probe(level, next);
+                ++used;
+                if (n.blocked) {
+                    hi = next;
+                } else if (n.rate < 1) {
+                    if (flip) {
+                        k = next;
+                        o = n;
+                        lost = true;
+                        break;
+                    }
+                    hi = next;
+                } else {
+                    lo = next;
+                    atLo = n;
+                    jump *= 2;
+                }
+                if (hi && *hi - lo <= 1) break;
+            }
+            if (!lost) {
+                // The edge lies within one step: one unit more, as strong as the weakest or
+                // weaker, may land between.
+                // A level to be won stays halfway to its edge: a closer fight, with room.
+                k = flip ? lo : k + (lo - k) / 2;
+                o = atLo;
+                if (!flip && k != lo) o = probe(level, k), ++used;
+                int top = 1;
+                for (const game::BObjData& u : Shifted(start.liLvData[level], lo).liEOData)
+                    top = std::max(top, u.lv);
+                for (int lv = top; flip && lv >= 1 && used < probes + 4; --lv) {
+                    Outcome n = probe(level, lo, lv);
+                    ++used;
+                    if (!n.blocked && n.rate < 1) {
+                        fine = lv;
+                        o = n;
+                        break;
+                    }
+                    if (!n.blocked && n.rate >= 1) break;  // weaker ones win too
+                }
             }
         }
-        if (steps == 0) {
-            progress("no level can move further towards the target");
-            return finish();
-        }
+        if (!r.errors.empty()) return r;
+        r.design.liLvData[level] = Shifted(start.liLvData[level], k, fine);
+        char buf[160];
+        std::snprintf(buf, sizeof buf,
+                      "level %d%s: %+d steps%s, first try %.0f %%, at most %d tries%s", level,
+                      boss   ? " (boss)"
+                      : flip ? " (to be lost now and then)"
+                             : "",
+                      k, fine ? " and a unit more" : "", o.rate * 100, o.maxTries,
+                      o.blocked ? ", still too hard" : "");
+        progress(buf);
     }
+
+    SimOptions all = sim;
+    all.players = {t.player};
+    if (through > 0 && t.player != app::PlayerModel::NeverMerge)
+        all.players.push_back(app::PlayerModel::NeverMerge);
+    all.remoteConfig = remoteConfigFor(r.design);
+    SimResult s = RunSim(all);
+    r.errors = s.errors;
+    r.rows = s.rows;
+    r.verdict = Judge(s.rows, r.design, t, sim);
+    for (size_t i = 0; i < start.liLvData.size(); ++i)
+        if (engine::ToJson(start.liLvData[i]) != engine::ToJson(r.design.liLvData[i]))
+            r.changes.push_back("liLvData[" + std::to_string(i) + "] " +
+                                Describe(start.liLvData[i], r.design.liLvData[i]));
+    return r;
 }
 
 }  // namespace tools

@@ -1,9 +1,15 @@
-// The tuner: simulates a design, compares the result with a target curve, and moves the enemy
-// formations of the levels that miss it one step at a time (a unit's level up or down, a unit
-// more or fewer) until the simulation meets the target or the rounds run out.
+// The tuner: walks the levels in play order and moves each level's enemy formation a number of
+// steps (a unit's level up or down, a unit more or fewer) until the simulation of the levels
+// up to it meets the target for that level. A level only depends on the levels before it (they
+// set the player's coins and units), so each level is settled once, in order.
+//
+// Levels fall off a cliff: won at every first try up to some step and hardly ever won just
+// past it, since a battle plays out nearly alike on every seed. So every boss, and a share of
+// the normal levels, is pushed to just past its edge (lost at some first tries, still won
+// within the allowed tries); the other levels only come down when they are too hard.
 //
 // A step keeps a level's character: the families, slots and order of its units stay; a new
-// unit copies the family of the formation's larger family and joins a row that family holds.
+// unit copies the formation's larger family and joins a row that family holds.
 #pragma once
 
 #include <functional>
@@ -43,17 +49,15 @@ struct TuneResult {
     game::ConfigLvDesign design;
     std::vector<LevelRow> rows;  // the last simulation, of the tuned design
     Verdict verdict;
-    int rounds = 0;
-    int bestRound = 0;                 // the round whose design this is
-    std::vector<std::string> changes;  // every step taken, by round
+    std::vector<std::string> changes;  // one line per level that changed
     std::vector<std::string> errors;
 };
 
-// `sim.players` is ignored: the tuner plays the target's player and, when asked for, the
-// never-merging one. `remoteConfigFor` turns a design into the document the games are served.
-// `progress` hears one line per round.
+// `sim.players` is ignored: the tuner plays the target's player and, for the first levels the
+// target names, the never-merging one. At most `probes` simulations a level. `remoteConfigFor`
+// turns a design into the document the games are served; `progress` hears a line a level.
 TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& target, SimOptions sim,
-                int rounds,
+                int probes,
                 const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
                 const std::function<void(const std::string&)>& progress);
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int& rounds,
+bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int& probes,
                       std::string& error) {
     std::string v;
     Range r;
@@ -46,11 +46,11 @@ bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int&
         auto n = ParseInt(v, 0, 100000);
         if (!n) return bad("a number of levels, 0 for no demand");
         t.nomergeThrough = *n;
-    } else if (a == "--rounds") {
+    } else if (a == "--probes") {
         if (!args.Value(a, v, error)) return true;
-        auto n = ParseInt(v, 0, 1000);
-        if (!n) return bad("a whole number from 0 to 1000");
-        rounds = *n;
+        auto n = ParseInt(v, 1, 1000);
+        if (!n) return bad("a whole number from 1 to 1000");
+        probes = *n;
     } else {
         return false;
     }
@@ -64,13 +64,13 @@ int TuneCommand(const std::vector<std::string>& argv, std::ostream& out, std::os
     SimOptions sim;
     sim.seeds = {1, 2, 3, 4, 5, 6, 7, 8};
     TuneTarget target;
-    int rounds = 40;
+    int probes = 10;
     std::string file, outDir = "tune-report", error;
     bool levelsSet = false;
     while (!args.Done() && error.empty()) {
         std::string a = args.Next();
         if (TakeSimOption(a, args, sim, levelsSet, error) ||
-            TakeTargetOption(a, args, target, rounds, error)) {
+            TakeTargetOption(a, args, target, probes, error)) {
             continue;
         } else if (a == "--out") {
             args.Value(a, outDir, error);
@@ -96,7 +96,7 @@ int TuneCommand(const std::vector<std::string>& argv, std::ostream& out, std::os
     all.players = app::AllPlayerModels();
     all.remoteConfig = serve(doc.design);
     SimResult before = RunSim(all);
-    TuneResult tuned = Tune(doc.design, target, sim, rounds, serve,
+    TuneResult tuned = Tune(doc.design, target, sim, probes, serve,
                             [&out](const std::string& line) { out << line << '\n'
                                                                   << std::flush; });
     all.remoteConfig = serve(tuned.design);
@@ -126,8 +126,7 @@ int TuneCommand(const std::vector<std::string>& argv, std::ostream& out, std::os
     report.notes.push_back("Design: " + file + "; tuned for the " +
                            app::PlayerModelName(target.player) + " player over levels " +
                            std::to_string(sim.firstLevel) + " to " + std::to_string(sim.lastLevel) +
-                           " with " + std::to_string(sim.seeds.size()) + " seeds, in " +
-                           std::to_string(tuned.rounds) + " rounds; written to " +
+                           " with " + std::to_string(sim.seeds.size()) + " seeds; written to " +
                            designOut.string() + ".");
     Verdict v = Judge(after.rows, tuned.design, target, sim);
     report.notes.push_back(v.misses.empty() ? "The tuned design meets the target."

@@ -16,7 +16,7 @@ const char* kUsage =
     "                            [--max-tries N] [--jobs N] [--out DIR]\n"
     "       mergeboard-tools tune FILE [--out DIR] [--player P] [--normal LO-HI] [--boss LO-HI]\n"
     "                            [--battle LO-HI] [--most-tries N] [--nomerge-through N]\n"
-    "                            [--rounds N] [sim options]\n"
+    "                            [--probes N] [sim options]\n"
     "See docs/level-design.md.\n";
 
 }  // namespace
