@@ -257,27 +257,40 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
             }
         }
         int fine = 0;
-        if (!o.blocked && o.rate >= 1 && !cameDown) {
+        // A flip level wants its first-try rate at most this: a boss the top of its range, a
+        // normal level any loss at all.
+        double want = boss ? t.bossHigh : 0.99;
+        auto good = [&](const Outcome& n) { return !n.blocked && n.rate <= want; };
+        // The most-lost formation seen that is not too hard, for when none is good.
+        std::optional<std::pair<int, int>> nearest;  // offset, fine
+        Outcome atNearest;
+        auto note = [&](const Outcome& n, int offset, int f) {
+            if (!n.blocked && n.rate < 1 && (!nearest || n.rate < atNearest.rate)) {
+                nearest = {offset, f};
+                atNearest = n;
+            }
+        };
+        note(o, k, 0);
+        if (!o.blocked && !cameDown && (flip ? !good(o) : o.rate >= 1)) {
             // Up by doubling jumps until the edge is bracketed, then halve the bracket: `lo`
-            // won at every first try, `hi` too hard; a flip level stops at its first loss.
+            // not yet what is wanted, `hi` too hard.
             int lo = k, jump = 1;
             std::optional<int> hi;
             Outcome atLo = o;
-            bool lost = false;
+            bool found = false;
             while (used < probes) {
                 int next = hi ? lo + (*hi - lo) / 2 : lo + jump;
                 if (next <= lo) break;
                 Outcome n = probe(level, next);
                 ++used;
-                if (n.blocked) {
-                    hi = next;
-                } else if (n.rate < 1) {
-                    if (flip) {
-                        k = next;
-                        o = n;
-                        lost = true;
-                        break;
-                    }
+                note(n, next, 0);
+                if (flip && good(n)) {
+                    k = next;
+                    o = n;
+                    found = true;
+                    break;
+                }
+                if (n.blocked || (!flip && n.rate < 1)) {
                     hi = next;
                 } else {
                     lo = next;
@@ -286,25 +299,32 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                 }
                 if (hi && *hi - lo <= 1) break;
             }
-            if (!lost) {
-                // The edge lies within one step: one unit more, as strong as the weakest or
-                // weaker, may land between.
+            if (!found) {
                 // A level to be won stays halfway to its edge: a closer fight, with room.
                 k = flip ? lo : k + (lo - k) / 2;
                 o = atLo;
                 if (!flip && k != lo) o = probe(level, k), ++used;
+                // The edge lies within one step: one unit more, as strong as the formation's
+                // strongest or weaker, may land between.
                 int top = 1;
                 for (const game::BObjData& u : Shifted(start.liLvData[level], lo).liEOData)
                     top = std::max(top, u.lv);
                 for (int lv = top; flip && lv >= 1 && used < probes + 4; --lv) {
                     Outcome n = probe(level, lo, lv);
                     ++used;
-                    if (!n.blocked && n.rate < 1) {
+                    note(n, lo, lv);
+                    if (good(n)) {
                         fine = lv;
                         o = n;
+                        found = true;
                         break;
                     }
                     if (!n.blocked && n.rate >= 1) break;  // weaker ones win too
+                }
+                if (flip && !found && nearest) {
+                    k = nearest->first;
+                    fine = nearest->second;
+                    o = atNearest;
                 }
             }
         }
