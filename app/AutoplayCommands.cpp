@@ -2,12 +2,25 @@
 #include "app/AutoplayCommands.h"
 
 #include <charconv>
+#include <climits>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplayer.h"
 
 namespace app {
+
+namespace {
+
+// The balance as a whole number; a balance past the 64-bit range (it may reach the float's
+// top without ClampCoin) prints as the largest one rather than overflow the conversion.
+long long WholeCoins(double coins) {
+    if (!(coins < 9.2e18)) return std::isnan(coins) ? 0 : LLONG_MAX;
+    return static_cast<long long>(coins);
+}
+
+}  // namespace
 
 void AddAutoplayCommands(HeadlessDriver& driver, App& app) {
     driver.AddCommand("autoplay", [&driver, &app](const std::vector<std::string>& a) {
@@ -28,7 +41,7 @@ void AddAutoplayCommands(HeadlessDriver& driver, App& app) {
             nlohmann::ordered_json line = {{"level", play.level},
                                            {"result", play.won ? "WIN" : "LOSE"},
                                            {"battleSeconds", play.battleSeconds},
-                                           {"coins", static_cast<long long>(play.coins)}};
+                                           {"coins", WholeCoins(play.coins)}};
             driver.out() << line.dump() << '\n' << std::flush;
         }
         return std::string();

@@ -1,6 +1,7 @@
 #include "app/GameCommands.h"
 
 #include "app/AdsCommands.h"
+#include "app/LayoutDump.h"
 
 #include <memory>
 #include <optional>
@@ -71,6 +72,7 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
 
     driver.AddCommand("until", [&driver](const std::vector<std::string>& a) -> std::string {
         if (!a.empty() && a[0].rfind("scene=", 0) == 0) return UntilScene(driver, a);
+        if (!a.empty() && a[0].rfind("banner=", 0) == 0) return UntilBanner(driver, a);
         const std::string usage = "until expects state=PREPARE|BATTLE|END SECONDS";
         double seconds = 0;
         if (a.size() != 2 || a[0].rfind("state=", 0) != 0 || !ParseNumber(a[1], seconds) ||

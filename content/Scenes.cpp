@@ -5,7 +5,9 @@
 #include "content/Scenes.h"
 
 #include "content/BoardLayout.h"
+#include "content/BuiltInResources.h"
 #include "content/ContentData.h"
+#include "content/DropHints.h"
 #include "content/GameSceneGate.h"
 #include "content/LoadingScene.h"
 #include "content/Sounds.h"
@@ -172,6 +174,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     bm->worldCanvas = worldCanvas;
     bm->confettiEfx = confetti;
     Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
+    AddDropHints(board);
     Make("Tutorial", board)->AddComponent<game::Tutorial>();
 
     GameObject* soundObj = Make("SoundManager", board);
@@ -200,6 +203,7 @@ void RegisterScenes() {
 }
 
 void RegisterContent() {
+    RegisterBuiltInResources(engine::Engine::Get().resources());
     RegisterLooks(engine::Resources::LoadText("Data/looks"));
     RegisterUnitTemplates(engine::Engine::Get().resources());
     RegisterCardDialogs(engine::Engine::Get().resources());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/ui/SafeArea.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/data/GameDefine.h"
 #include "game/ui/CardItem.h"
 #include "game/ui/CardUI.h"
 #include "game/ui/NewCardUI.h"
@@ -64,14 +66,14 @@ GameObject* BuildCardItem(Transform* parent) {
     auto* item = entry->AddComponent<game::CardItem>();
     item->itemName = AddText(Node("itemName", entry, {0.5f, 1}, {0, -20}, {380, 70}), "", 44);
 
-    GameObject* active = Fill("activeState", entry);
+    GameObject* active = StretchedNode("activeState", entry);
     item->activeState = active;
     item->iconActive = AddImage(Node("iconActive", active, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconActive->preserveAspect = true;
     item->textHp = StatRow(active, "HP", -140, {320, 56}, 44);
     item->textAtk = StatRow(active, "ATK", -200, {320, 56}, 44);
 
-    GameObject* locked = Fill("lockState", entry);
+    GameObject* locked = StretchedNode("lockState", entry);
     item->lockState = locked;
     item->iconLock = AddImage(Node("iconLock", locked, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconLock->preserveAspect = true;
@@ -91,7 +93,7 @@ GameObject* BuildTab(GameObject* panel, const std::string& name, float x, const 
                      std::function<void()> handler) {
     GameObject* tab = Node(name, panel, {0.5f, 1}, {x, -185}, {430, 130});
     AddButton(tab, "button_gray", handlerName, std::move(handler));
-    GameObject* tag = Fill("tag", tab);
+    GameObject* tag = StretchedNode("tag", tab);
     AddImage(tag, "button_green");
     AddImage(Node("icon", tab, {0, 0.5f}, {20, 0}, {90, 90}), icon);
     AddText(Node("text", tab, {0.5f, 0.5f}, {55, 0}, {300, 100}), caption, 46);
@@ -126,13 +128,14 @@ GameObject* BuildCardUI(Transform* parent) {
     ui->cardItemPrefab = [](Transform* list) {
         return engine::Resources::Instantiate(kCardItemTemplate, list);
     };
-    AddImage(Fill("blocker", root), "blocker", true);
+    AddImage(StretchedNode("blocker", root), "blocker", true);
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "CARDS", 84, "title");
+    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "CARDS", 84, "title");
     AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "CardUI.OnClickClose", [self] {
                   if (self) self->OnClickClose();
@@ -152,18 +155,32 @@ GameObject* BuildCardUI(Transform* parent) {
     return root;
 }
 
+// Holds the new-card popup's backdrop beside the popup, so the backdrop covers the screen from
+// the first frame while the popup grows; goes when the popup has gone.
+class PopupHolder : public engine::Component {
+public:
+    engine::Ref<GameObject> popup;
+    void LateUpdate() override {
+        if (!popup) engine::Destroy(&gameObject());
+    }
+};
+
 GameObject* BuildNewCardUI(Transform* parent) {
-    GameObject* root = DialogRoot("NewCardUI", ParentObject(parent));
+    GameObject* holder = StretchedNode("NewCardUI", ParentObject(parent));
+    GameObject* bg = StretchedNode("bg", holder);
+    AddImage(bg, "blocker", true);
+    GameObject* root = DialogRoot("popup", holder);
+    holder->AddComponent<PopupHolder>()->popup = root;
     auto* ui = root->AddComponent<game::NewCardUI>();
     engine::Ref<game::NewCardUI> self(ui);
-    ui->bg = Fill("bg", root);
-    AddImage(ui->bg, "blocker", true);
+    ui->bg = bg;
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {900, 1240});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {900, 160});
     AddImage(header, "panel_header");
-    ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "", 80, "title");
+    ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {600, 120}), "", 66, "title");
 
     GameObject* glow = Node("glow", panel, {0.5f, 0.5f}, {0, 190}, {500, 500});
     AddImage(glow, "glow");
@@ -207,15 +224,16 @@ GameObject* BuildNewCardUI(Transform* parent) {
     efx->shape = {.type = engine::ParticleSystem::ShapeType::Sphere, .radius = 0.2f, .angle = 25};
     efx->maxParticles = 40;
     ui->efxCoin = efx;
-    return root;
+    return holder;
 }
 
 }  // namespace
 
 void RegisterCardDialogs(engine::ResourceStore& store) {
     store.RegisterTemplate(kCardItemTemplate, BuildCardItem);
-    store.RegisterTemplate("Prefabs/CardUI", BuildCardUI);
-    store.RegisterTemplate("Prefabs/NewCardUI", BuildNewCardUI);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::cardUI, BuildCardUI);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::newCardUI,
+                           BuildNewCardUI);
 }
 
 }  // namespace content
