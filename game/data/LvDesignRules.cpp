@@ -128,9 +128,10 @@ LvDesignCheck CheckLvDesign(ConfigLvDesign design, const LvDesignBoard& board) {
             CleanFormation(level.liAOData, false, at + ".liAOData", board, check.findings);
         level.liEOData =
             CleanFormation(level.liEOData, true, at + ".liEOData", board, check.findings);
+        // Legal (the fight ends at once as a win) but surely not meant.
         if (level.liEOData.empty())
-            check.findings.push_back(
-                {FindingSeverity::Error, at + ".liEOData", "the level has no enemy to fight"});
+            check.findings.push_back({FindingSeverity::Warning, at + ".liEOData",
+                                      "the level has no enemy to fight; it is won at once"});
         if (level.lvInfo != 0 && level.lvInfo != 1 && level.lvInfo != 2)
             check.findings.push_back({FindingSeverity::Warning, at + ".lvInfo",
                                       "the marker " + std::to_string(level.lvInfo) +

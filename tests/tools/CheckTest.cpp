@@ -61,7 +61,7 @@ TEST(Check, EveryFaultOfABrokenDocumentIsFoundAtItsPlace) {
          "LvDesign: liLvData[0].liEOData: 2 enemy entries for 15 slots: 1 share a slot"},
         {"unit level", Design(Level(ok + "," + Enemy(11, 4))), FindingSeverity::Error,
          "LvDesign: liLvData[0].liEOData[1].lv: there is no unit template DinoLv11"},
-        {"empty side", Design(Level(ok) + "," + Level("")), FindingSeverity::Error,
+        {"empty side", Design(Level(ok) + "," + Level("")), FindingSeverity::Warning,
          "LvDesign: liLvData[1].liEOData: the level has no enemy"},
         {"family", Design(Level(Enemy(1, 2, "dinosaur"))), FindingSeverity::Warning,
          "LvDesign: liLvData[0].liEOData[0].type: the family \"dinosaur\""},
@@ -151,7 +151,7 @@ TEST(Check, TheCommandPrintsErrorsBeforeWarningsAndExitsOneOnErrors) {
     EXPECT_NE(error, std::string::npos) << r.out;
     EXPECT_NE(warning, std::string::npos) << r.out;
     EXPECT_LT(error, warning) << r.out;
-    EXPECT_NE(r.out.find(b + ": 2 errors, 2 warnings"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(b + ": 1 error, 3 warnings"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(warn.string() + ": 0 errors, 1 warning\n"), std::string::npos) << r.out;
 
     CheckRun onlyWarnings = RunCheck({warn.string()});

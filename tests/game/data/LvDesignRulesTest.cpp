@@ -155,7 +155,7 @@ TEST(LvDesignRules, LevelsWithoutEnemiesBadMarkersAndUnitLevelsArePlaced) {
     for (const LvDesignFinding& f : check.findings) got.emplace_back(f.place, f.severity);
     std::vector<std::pair<std::string, FindingSeverity>> want = {
         {"liLvData[0].liEOData[0].lv", FindingSeverity::Error},
-        {"liLvData[0].liEOData", FindingSeverity::Error},
+        {"liLvData[0].liEOData", FindingSeverity::Warning},
         {"liLvData[1].lvInfo", FindingSeverity::Warning},
     };
     EXPECT_EQ(got, want);
