@@ -192,7 +192,8 @@ Json Layout() {
                 p["panel"] = panel ? ScreenRect(*panel) : Json();
                 p["title"] = title ? ScreenRect(*title) : Json();
                 panels.push_back(std::move(p));
-            } else if (o.name != "animAdsNotAvailable") {
+            } else if (o.name != "animAdsNotAvailable" && o.name != "coinFlight") {
+                // (the notice and the flying coins are overlays, not places of their own)
                 hud[o.name] = ScreenRect(o);
             }
         }
