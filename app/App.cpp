@@ -69,6 +69,7 @@ App::App(const Options& options) : options_(options) {
     services.analytics = std::move(analytics);
     platform::Settings::SetCurrent(platform::Settings::Load(dataDir_));
     const platform::Settings& settings = platform::Settings::Current();
+    settings.Publish(services.application);
     services.appServices =
         std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
     if (!options.remoteConfigPath.empty())
@@ -93,6 +94,13 @@ App::App(const Options& options) : options_(options) {
 void App::Frame(float seconds) {
     engine_->Tick(seconds);
     for (auto& observer : afterFrame) observer();
+}
+
+void App::Pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine_->platform().application.paused.Invoke(paused);
+    if (paused) engine_->prefs().Save();
 }
 
 void App::Quit() {

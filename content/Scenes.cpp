@@ -5,6 +5,7 @@
 #include "content/Scenes.h"
 
 #include "content/BoardLayout.h"
+#include "content/BuiltInResources.h"
 #include "content/ContentData.h"
 #include "content/DropHints.h"
 #include "content/GameSceneGate.h"
@@ -216,6 +217,7 @@ void RegisterScenes() {
 }
 
 void RegisterContent() {
+    RegisterBuiltInResources(engine::Engine::Get().resources());
     RegisterLooks(engine::Resources::LoadText("Data/looks"));
     RegisterUnitTemplates(engine::Engine::Get().resources());
     RegisterCardDialogs(engine::Engine::Get().resources());

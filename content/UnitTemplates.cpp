@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/DropMoney.h"
+#include "game/data/GameDefine.h"
 #include "game/units/Bullet.h"
 #include "game/units/Character.h"
 #include "game/units/DinoEvent.h"
@@ -131,7 +132,7 @@ UnitParts BuildUnitBody(const UnitRow& row,
     p.anim->controller = std::move(controller);
     // The renderer builds the body from the family and level and poses it from the animator.
     auto* body = p.model->AddComponent<engine::MeshRenderer>();
-    body->mesh = row.name.rfind("DinoLv", 0) == 0 ? kMeshDino : kMeshWarrior;
+    body->mesh = row.name.rfind(game::GameDefine::prefix_dino, 0) == 0 ? kMeshDino : kMeshWarrior;
     body->variant = LevelInName(row.name);
     return p;
 }

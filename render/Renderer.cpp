@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -36,6 +37,23 @@ using engine::Rect;
 using engine::Vector3;
 
 namespace {
+
+// Adds this thread's CPU time until it goes out of scope to `micros` (CPU time, so that a
+// busy machine's preemptions do not count as ours).
+class Stopwatch {
+public:
+    explicit Stopwatch(double& micros) : micros_(micros), start_(Now()) {}
+    ~Stopwatch() { micros_ += Now() - start_; }
+
+private:
+    static double Now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    }
+    double& micros_;
+    double start_;
+};
 
 void SetColor(float* out, const Color& c) {
     out[0] = c.r;
@@ -262,21 +280,19 @@ void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, f
 
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {
     particles_.Clear();
-    for (const auto& obj : engine::Engine::Get().objects()) {
-        if (!obj->activeInHierarchy() || obj->IsDestroyPending()) continue;
-        for (const auto& c : obj->components()) {
-            auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get());
-            if (!ps || !ps->isActiveAndEnabled()) continue;
-            for (const auto& p : ps->particles) {
-                float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
-                // Fade and shrink over the last part of the life.
-                float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);
-                Color col = p.color;
-                col.a *= fade;
-                float size = p.size * (0.6f + 0.4f * fade);
-                particles_.frame = {p.position, right, up, 1};
-                particles_.Quad({-size * 0.5f, -size * 0.5f, size, size}, Shape::Soft, col);
-            }
+    for (const engine::ParticleSystem* ps : engine::ParticleSystem::all()) {
+        if (ps->particles.empty() || !ps->isActiveAndEnabled() ||
+            ps->gameObject().IsDestroyPending())
+            continue;
+        for (const auto& p : ps->particles) {
+            float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+            // Fade and shrink over the last part of the life.
+            float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);
+            Color col = p.color;
+            col.a *= fade;
+            float size = p.size * (0.6f + 0.4f * fade);
+            particles_.frame = {p.position, right, up, 1};
+            particles_.Quad({-size * 0.5f, -size * 0.5f, size, size}, Shape::Soft, col);
         }
     }
 }
@@ -294,17 +310,20 @@ void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
                            engine::TextAnchor::MiddleCenter, {1, 1, 1, 1}, true,
                            {0.17f, 0.13f, 0.24f, 1});
     }
-    // World canvases, farthest first so nearer bars cover farther ones.
-    std::vector<engine::Canvas*> canvases;
+    // World canvases, farthest first so nearer bars cover farther ones; equal distances keep
+    // their registration order.
+    worldCanvases_.clear();
     for (engine::Canvas* c : engine::Engine::Get().ui().canvases())
         if (c->renderMode == engine::RenderMode::WorldSpace && c->isActiveAndEnabled() &&
             c->isRootCanvas())
-            canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [&](engine::Canvas* a, engine::Canvas* b) {
-        return glm::distance(a->transform().position(), camPos) >
-               glm::distance(b->transform().position(), camPos);
-    });
-    for (engine::Canvas* c : canvases) {
+            worldCanvases_.push_back(
+                {glm::distance(c->transform().position(), camPos), worldCanvases_.size(), c});
+    std::sort(worldCanvases_.begin(), worldCanvases_.end(),
+              [](const FarCanvas& a, const FarCanvas& b) {
+                  return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+              });
+    for (const FarCanvas& far : worldCanvases_) {
+        engine::Canvas* c = far.canvas;
         Vector3 scale = c->transform().lossyScale();
         worldUi_.frame = {c->transform().position(), right * scale.x, up * scale.y, 1};
         PaintTree(worldUi_, c->transform(), false, 1);
@@ -313,8 +332,8 @@ void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
 
 void Renderer::CollectScreenCanvases(int width, int height) {
     screenUi_.Clear();
-    std::vector<engine::Canvas*> canvases = engine::Engine::Get().ui().ScreenCanvasesTopFirst();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    engine::Engine::Get().ui().ScreenCanvasesTopFirst(screenCanvases_);
+    for (auto it = screenCanvases_.rbegin(); it != screenCanvases_.rend(); ++it) {
         float sf = (*it)->scaleFactor();
         screenUi_.frame = {{0, 0, 0}, {sf, 0, 0}, {0, sf, 0}, sf};
         screenUi_.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
@@ -567,15 +586,24 @@ void Renderer::Render(int width, int height) {
             Matrix4 viewProj = cam->ProjectionMatrix(aspect) * view;
             Vector3 camPos = cam->transform().position();
             Vector3 right = cam->transform().right(), up = cam->transform().up();
-            CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            }
             DrawMeshes(viewProj, camPos);
-            CollectParticles(right, up);
-            CollectWorldCanvases(camPos, right, up);
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectParticles(right, up);
+                CollectWorldCanvases(camPos, right, up);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(viewProj, glm::ortho(0.f, static_cast<float>(width), 0.f,
                                         static_cast<float>(height), -1.f, 1.f));
         } else {
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(Matrix4(1), glm::ortho(0.f, static_cast<float>(width), 0.f,
                                           static_cast<float>(height), -1.f, 1.f));
         }

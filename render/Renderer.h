@@ -25,6 +25,7 @@
 #include "render/UiBatch.h"
 
 namespace engine {
+class Canvas;
 class Transform;
 struct MeshLook;
 }  // namespace engine
@@ -114,6 +115,13 @@ private:
     std::vector<Blob> blobs_;
     std::vector<Badge> badges_;
     UiBatch particles_, worldUi_, screenUi_;
+    struct FarCanvas {
+        float distance;
+        size_t order;
+        engine::Canvas* canvas;
+    };
+    std::vector<FarCanvas> worldCanvases_;
+    std::vector<engine::Canvas*> screenCanvases_;
     engine::RenderStats stats_;
 };
 

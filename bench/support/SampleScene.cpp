@@ -2,13 +2,13 @@
 #include "bench/support/SampleScene.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "content/BuiltInResources.h"
 #include "content/looks/Looks.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Engine.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/resources/ResourceStore.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -41,9 +41,8 @@ static Text* Label(Transform* parent, const std::string& text, float size, Vecto
 }
 
 void RegisterGameLooks() {
-    ResourceStore& store = Engine::Get().resources();
-    if (store.root().empty()) store.SetRoot(MERGEBOARD_RESOURCES);
-    content::RegisterLooks(store.LoadText("Data/looks"));
+    std::optional<std::string_view> looks = content::BuiltInText("Data/looks");
+    content::RegisterLooks(looks ? std::optional<std::string>(*looks) : std::nullopt);
 }
 
 SampleScene BuildSampleScene(const SampleSceneOptions& options) {

@@ -28,7 +28,7 @@ struct SampleScene {
 };
 
 SampleScene BuildSampleScene(const SampleSceneOptions& options = {});
-// The game's meshes and sprites from resources/, for scenes built by hand in tests.
+// The game's meshes and sprites (the built-in copy of resources/), for scenes built by hand.
 void RegisterGameLooks();
 
 }  // namespace sample

@@ -13,6 +13,23 @@ constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
+static std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
+
+ParticleSystem::ParticleSystem() {
+    Registry().push_back(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::all() {
+    return Registry();
+}
+
 float ParticleSystem::Random01() {
     // xorshift32: the same numbers on every platform, unlike the standard distributions.
     rng_ ^= rng_ << 13;
@@ -93,6 +110,8 @@ void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    // Neither emitting nor anything alive: nothing to do (a pooled effect between uses).
+    if (!playing_ && particles.empty()) return;
     if (dt < 0) dt = 0;
     // Age and move what is alive first, so a particle born this step starts at age 0.
     Vector3 pull{0, -kGravity * gravity * dt, 0};

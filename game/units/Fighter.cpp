@@ -1,6 +1,9 @@
 // The fighter part of both unit families: a new life, hits, death and turning.
 #include "game/units/Fighter.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/anim/Animator.h"
 #include "engine/math/Vectors.h"
 #include "engine/physics/Collider.h"
@@ -59,16 +62,25 @@ void Fighter::PlayAnim(const std::string& state) {
 void Fighter::TurnTowards(engine::Vector3 targetPos) {
     engine::Transform* pivot = Pivot();
     if (!pivot) return;
-    float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
+    // Units turn about the vertical only, so the turn is a step of the yaw: at most the turn
+    // rate times the physics step, straight onto the target's bearing once within reach.
     engine::Vector3 wanted = targetPos - transform().position();
-    engine::Vector3 dir = engine::RotateTowards(pivot->forward(), wanted, maxRadians, 0.f);
-    pivot->SetRotation(engine::LookRotation(dir, engine::Vector3(0, 1, 0)));
+    if (wanted.x * wanted.x + wanted.z * wanted.z <= 1e-10f) return;  // no bearing to turn to
+    constexpr float kPi = 3.14159265358979f;
+    float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
+    float bearing = std::atan2(wanted.x, wanted.z) - rootYaw_;
+    float diff = std::remainder(bearing - pivotYaw_, 2 * kPi);
+    if (diff == 0) return;  // already facing it
+    pivotYaw_ = std::remainder(pivotYaw_ + std::clamp(diff, -maxRadians, maxRadians), 2 * kPi);
+    pivot->localRotation = glm::angleAxis(pivotYaw_, engine::Vector3(0, 1, 0));
 }
 
 void Fighter::ResetForSide() {
     constexpr float kHpBarTilt = 47.8f;
     if (engine::Transform* pivot = Pivot()) pivot->localRotation = engine::IdentityRotation();
     float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
+    rootYaw_ = glm::radians(yaw);
+    pivotYaw_ = 0;
     transform().localRotation = engine::Euler(0, yaw, 0);
     if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
     if (hpBar && GlobalConfig::instance)

@@ -55,6 +55,10 @@ private:
     void ResetForSide();
     void UpdateHpBar();
     void Die();
+
+    // Yaw in radians of the root (its side) and of the model pivot under it.
+    float rootYaw_ = 0;
+    float pivotYaw_ = 0;
 };
 
 }  // namespace game
