@@ -114,7 +114,7 @@ void CoinFlight::LateUpdate() {
 }
 
 void AddCoinFlight(engine::GameObject* hud) {
-    engine::GameObject* layer = ui::Fill("coinFlight", hud);
+    engine::GameObject* layer = ui::StretchedNode("coinFlight", hud);
     auto* flight = layer->AddComponent<CoinFlight>();
     for (int i = 0; i < CoinFlight::kCoins; ++i) {
         engine::GameObject* coin =
