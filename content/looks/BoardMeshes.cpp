@@ -75,7 +75,7 @@ MeshData GroundMesh() {
 MeshData BoardBaseMesh() {
     MeshBuilder b;
     b.Box(Place({0, -0.5f, 0}), PaintFixed(0.62f, 0.45f, 0.3f));
-    b.Box(Place({0, -0.04f, 0}, {1.02f, 0.12f, 1.02f}), PaintFixed(0.5f, 0.76f, 0.36f));
+    b.Box(Place({0, -0.04f, 0}, {1.02f, 0.12f, 1.02f}), PaintFixed(0.93f, 0.82f, 0.6f));
     return b.Finish();
 }
 
