@@ -54,7 +54,8 @@ void CoinFlight::Fly(float dt) {
         float t = (flightTime_ - kStagger * static_cast<float>(i)) / kFlightSeconds;
         bool on = t >= 0 && t < 1;
         any |= t < 1;
-        if (coin->gameObject().activeSelf() != on) coin->gameObject().SetActive(on);
+        // Hidden by its alpha rather than switched off: switching objects on and off is not free.
+        if (auto* image = coin->GetComponent<engine::Image>()) image->color.a = on ? 1.f : 0.f;
         if (!on) continue;
         // Out to its place in the fan first, then an eased arc to the counter.
         Vector2 start = from_ + spread_[static_cast<size_t>(i)] * std::min(1.f, t * 4);
@@ -119,8 +120,7 @@ void AddCoinFlight(engine::GameObject* hud) {
     for (int i = 0; i < CoinFlight::kCoins; ++i) {
         engine::GameObject* coin =
             ui::Node("coin_" + std::to_string(i), layer, {0, 0}, {0, 0}, {84, 84});
-        ui::AddImage(coin, "icon_coin");
-        coin->SetActive(false);
+        ui::AddImage(coin, "icon_coin")->color.a = 0;
         flight->coins[static_cast<size_t>(i)] = coin->GetComponent<engine::RectTransform>();
     }
 }
