@@ -147,8 +147,7 @@ bool IsHudNode(const std::string& name) {
 }
 
 GameObject* BuildHudUI(GameObject* parent) {
-    GameObject* hud = GameObject::Create("HUD", parent ? &parent->transform() : nullptr);
-    hud->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* hud = ui::StretchedNode("HUD", parent);
     ui::UseExpandingCanvas(hud->AddComponent<engine::Canvas>());
     auto* ui = hud->AddComponent<UIController>();
 
@@ -162,8 +161,7 @@ GameObject* BuildHudUI(GameObject* parent) {
     BuildProgressStrip(hud, ui);
     BuildIcons(hud, ui);
 
-    GameObject* prepare = GameObject::Create("uiPrepare", &hud->transform());
-    prepare->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* prepare = ui::StretchedNode("uiPrepare", hud);
     ui->uiPrepare = prepare;
     GameObject* fight =
         ButtonNode("btnFight", prepare, kBottom, {0, kRowY}, {kFightWidth, kRowHeight},
