@@ -8,6 +8,7 @@
 
 #include "audio/ClipSynth.h"
 #include "audio/InstallSoundBackend.h"
+#include "content/DesignBoard.h"
 #include "content/Scenes.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -68,6 +69,8 @@ App::App(const Options& options) : options_(options) {
         audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
+    // The level design's load rules check against the board and templates just registered.
+    content::WireLevelDesignBoard();
     InstallKit(settings, options.adsOption, dataDir_);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
@@ -94,6 +97,7 @@ void App::Quit() {
 
 App::~App() {
     Quit();
+    content::UnwireLevelDesignBoard();
     engine_.reset();
     RemoveKit();
     engine::Log::CloseFile();
