@@ -1,5 +1,6 @@
 #include "app/HeadlessDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -7,8 +8,8 @@
 
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/IRemoteConfigService.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/RemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 
@@ -29,15 +30,6 @@ bool ParseNumber(const std::string& text, double& out) {
 
 namespace {
 
-// As the prefs dump prints floats: the double nearest the float's shortest text.
-double ShortestFloat(float f) {
-    char text[32];
-    auto result = std::to_chars(text, text + sizeof text, f);
-    double d = 0;
-    std::from_chars(text, result.ptr, d);
-    return d;
-}
-
 std::string CommitLine(const engine::PrefBatch& batch, bool done) {
     nlohmann::ordered_json line;
     line["commit"] = done ? "done" : "begin";
@@ -48,7 +40,9 @@ std::string CommitLine(const engine::PrefBatch& batch, bool done) {
         if (const int32_t* i = std::get_if<int32_t>(&e.value)) {
             sets[e.key] = *i;
         } else if (const float* f = std::get_if<float>(&e.value)) {
-            sets[e.key] = std::isfinite(*f) ? nlohmann::ordered_json(ShortestFloat(*f)) : nullptr;
+            sets[e.key] = std::isfinite(*f)
+                              ? nlohmann::ordered_json(engine::Preferences::JsonNumber(*f))
+                              : nullptr;
         } else {
             sets[e.key] = std::get<std::string>(e.value);
         }
@@ -62,6 +56,12 @@ std::string CommitLine(const engine::PrefBatch& batch, bool done) {
 
 HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(out) {
     AddBuiltins();
+}
+
+std::vector<std::string> HeadlessDriver::CommandNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands_) names.push_back(name);
+    return names;
 }
 
 void HeadlessDriver::AddCommand(const std::string& name, Command command) {

@@ -17,6 +17,7 @@
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -122,9 +123,19 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    pictures_ = std::make_unique<PictureAtlas>();
+    glGenBuffers(1, &pictureInstanceVbo_);
+    auto picture = [this](const std::string& mesh, int variant, Rect& uv) {
+        return Picture(mesh, variant, uv);
+    };
+    screenUi_.picture = picture;
+    worldUi_.picture = picture;
 }
 
 Renderer::~Renderer() {
+    pictures_.reset();
+    glDeleteBuffers(1, &pictureInstanceVbo_);
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -173,7 +184,7 @@ Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
         glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsets[i]));
     }
-    for (GLuint i = 4; i < 10; ++i) {
+    for (GLuint i = 4; i < 11; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -219,6 +230,8 @@ void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
         std::copy_n(glm::value_ptr(model), 16, inst.model);
         SetColor(inst.color, mr->color);
         SetColor(inst.color2, mr->color2);
+        inst.extra[0] = std::clamp(mr->flash, 0.f, 1.f);
+        inst.extra[1] = inst.extra[2] = inst.extra[3] = 0;
         group->instances.push_back(inst);
 
         Vector3 scale = t.lossyScale();
@@ -385,7 +398,7 @@ void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
             if (n && (pass == 0 || g.outline)) {
                 glBindVertexArray(g.mesh->vao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                for (GLuint i = 0; i < 6; ++i) {
+                for (GLuint i = 0; i < 7; ++i) {
                     size_t offset =
                         (first * sizeof(Instance)) +
                         (i < 4 ? i * 4 * sizeof(float)
@@ -419,6 +432,83 @@ void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
     }
 }
 
+bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
+    PictureAtlas::Key key{mesh, variant};
+    if (pictures_->Find(key, uv)) return true;
+    if (!ok_) return false;
+    GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bool drawn = pictures_->Begin();
+    if (drawn) {
+        DrawPicture(mesh, variant);
+        uv = pictures_->End(key);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return drawn;
+}
+
+void Renderer::DrawPicture(const std::string& mesh, int variant) {
+    const engine::MeshLook* look = engine::MeshLibrary::Find(mesh);
+    GpuMesh& m = Mesh(mesh, variant, look);
+    // Seen from the front, a little from the right and above, framed to its bounds.
+    Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
+    const float fov = glm::radians(30.f);
+    float distance = radius / std::sin(fov * 0.5f) * 0.78f;
+    Vector3 eye = centre + glm::normalize(Vector3(0.55f, 0.32f, 1)) * distance;
+    Matrix4 viewProj = glm::perspectiveLH_NO(fov, 1.f, distance * 0.1f, distance * 3) *
+                       glm::lookAtLH(eye, centre, Vector3(0, 1, 0));
+    Instance inst;
+    std::copy_n(glm::value_ptr(Matrix4(1)), 16, inst.model);
+    SetColor(inst.color, {1, 1, 1, 1});
+    SetColor(inst.color2, {1, 1, 1, 1});
+    std::fill(std::begin(inst.extra), std::end(inst.extra), 0.f);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uCamPos"), 1, glm::value_ptr(eye));
+    Vector3 light = glm::normalize(config_.lightDir + Vector3(0, 0, 1.2f));  // lit from the front
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDir"), 1, glm::value_ptr(light));
+    const Color& oc = config_.outlineColor;
+    glUniform3f(glGetUniformLocation(meshProgram_, "uOutlineColor"), oc.r, oc.g, oc.b);
+    GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
+    for (GLuint i = 0; i < 7; ++i) {
+        size_t offset =
+            i < 4 ? i * 4 * sizeof(float) : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float);
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offset));
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    for (int pass = 0; pass < 2; ++pass) {
+        glCullFace(pass == 0 ? GL_BACK : GL_FRONT);
+        // A thicker line than on the board: the picture is seen small.
+        glUniform1f(outlineLoc, pass == 0 ? 0.f : config_.outlineWidth * 4);
+        // Not a draw of the frame: left out of its counts.
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawAllPictures() {
+    picturesDrawn_ = true;
+    engine::SpriteLibrary::ForEach([this](const std::string&, const engine::Sprite& sprite) {
+        Rect uv;
+        for (const engine::SpriteLayer& layer : sprite.layers)
+            if (layer.shape == engine::SpriteShape::Mesh) Picture(layer.mesh, layer.variant, uv);
+    });
+}
+
 void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
     UiBatch* batches[] = {&particles_, &worldUi_, &screenUi_};
     size_t quads = 0;
@@ -447,6 +537,9 @@ void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
         at += b->vertices.size();
     }
     glUseProgram(uiProgram_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, pictures_->texture());
+    glUniform1i(glGetUniformLocation(uiProgram_, "uPictures"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
@@ -479,6 +572,7 @@ void Renderer::Render(int width, int height) {
     bool resized = savedW != width || savedH != height;
     if (resized) engine::Screen::SetSize(width, height);
 
+    if (ok_ && !picturesDrawn_) DrawAllPictures();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

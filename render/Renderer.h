@@ -21,6 +21,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/RenderStats.h"
+#include "render/PictureAtlas.h"
 #include "render/UiBatch.h"
 
 namespace engine {
@@ -65,6 +66,7 @@ private:
         float model[16];
         float color[4];
         float color2[4];
+        float extra[4];  // flash, unused x3
     };
     struct Group {
         GpuMesh* mesh = nullptr;
@@ -93,6 +95,11 @@ private:
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
     void DrawUi(const engine::Matrix4& worldViewProj, const engine::Matrix4& screenProj);
     void Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances);
+    // The picture of a mesh for the screens, drawn into the atlas the first time it is asked for.
+    bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
+    void DrawPicture(const std::string& mesh, int variant);
+    // Draws every picture the registered sprites name, once, before the first frame needs them.
+    void DrawAllPictures();
 
     RendererConfig config_;
     bool ok_ = false;
@@ -102,6 +109,9 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTexture_ = 0;
     size_t uiIndexQuads_ = 0;
     std::map<std::pair<std::string, int>, GpuMesh> meshes_;
+    std::unique_ptr<PictureAtlas> pictures_;
+    GLuint pictureInstanceVbo_ = 0;
+    bool picturesDrawn_ = false;
 
     // Reused every frame so a steady scene allocates nothing.
     std::vector<Group> groups_;

@@ -54,6 +54,8 @@ Shape ShapeOf(engine::SpriteShape shape) {
             return Shape::Cog;
         case SpriteShape::Wedge:
             return Shape::Wedge;
+        case SpriteShape::Mesh:
+            return Shape::Picture;
     }
     return Shape::Panel;
 }
@@ -76,9 +78,11 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
         v.pos[0] = p.x;
         v.pos[1] = p.y;
         v.pos[2] = p.z;
-        // Glyph rows run down the atlas; shapes use 0..1 with y up.
-        v.uv[0] = shape == Shape::Glyph || shape == Shape::GlyphOutline ? (c[0] ? u1 : u0) : c[0];
-        v.uv[1] = shape == Shape::Glyph || shape == Shape::GlyphOutline ? (c[1] ? v0 : v1) : c[1];
+        // Glyph rows run down the atlas; pictures and shapes have y up.
+        bool glyph = shape == Shape::Glyph || shape == Shape::GlyphOutline;
+        bool atlas = glyph || shape == Shape::Picture;
+        v.uv[0] = atlas ? (c[0] ? u1 : u0) : c[0];
+        v.uv[1] = glyph ? (c[1] ? v0 : v1) : atlas ? (c[1] ? v1 : v0) : c[1];
         v.color[0] = color.r;
         v.color[1] = color.g;
         v.color[2] = color.b;
@@ -155,9 +159,20 @@ void UiBatch::Layer(const Rect& box, const engine::SpriteLayer& layer, Color tin
     } else if (shape == Shape::Ring) {
         a = layer.thickness;
     }
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (shape == Shape::Picture) {
+        Rect uv;
+        if (!picture || !picture(layer.mesh, layer.variant, uv)) return;
+        u0 = uv.x;
+        v0 = uv.y;
+        u1 = uv.xMax();
+        v1 = uv.yMax();
+        float side = std::min(r.width, r.height);  // pictures are square
+        r = {r.center().x - side * 0.5f, r.center().y - side * 0.5f, side, side};
+    }
     UiSpin saved = spin;
     if (std::abs(layer.turn) > 0.01f) spin = spin.Turned(layer.turn, r.center());
-    Emit(r, 0, 0, 1, 1, shape, c, a, b, &image, &box);
+    Emit(r, u0, v0, u1, v1, shape, c, a, b, &image, &box);
     spin = saved;
 }
 

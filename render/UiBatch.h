@@ -8,6 +8,7 @@
 // an unregistered name is logged once and drawn as a plain panel.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,6 +37,7 @@ enum class Shape {
     Plus = 10,
     Cog = 11,
     Wedge = 12,
+    Picture = 13,  // a cell of the renderer's picture atlas (a mesh drawn into a picture)
 };
 
 // The shader's shape for a sprite primitive.
@@ -104,6 +106,9 @@ public:
     UiFrame frame;
     UiSpin spin;
     engine::Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};  // screen pixels
+    // Where a mesh's picture lies in the picture atlas (u0, v0 to u1, v1 as a rect), drawing it
+    // on first use; false leaves the layer out.
+    std::function<bool(const std::string& mesh, int variant, engine::Rect& uv)> picture;
 
     // Starts the batch's next frame.
     void Clear() {

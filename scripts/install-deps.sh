@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqlite3-dev
           libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
-          fonts-league-spartan fonts-dosis fonts-dejavu-core)
+          fonts-league-spartan fonts-dosis fonts-dejavu-core
+          clang-format)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -152,7 +152,7 @@ std::vector<PrefEntry> Preferences::Entries() const {
 
 // The json library keeps numbers as double and would print 0.1f as 0.10000000149011612; the
 // double nearest to the float's shortest decimal text prints as that text instead.
-static double ShortestFloatAsDouble(float f) {
+double Preferences::JsonNumber(float f) {
     char text[32];
     auto result = std::to_chars(text, text + sizeof text - 1, f);
     double d = 0;
@@ -167,7 +167,7 @@ std::string Preferences::ToJson() const {
             out[key] = *i;
         } else if (const float* f = std::get_if<float>(&value)) {
             if (std::isfinite(*f)) {
-                out[key] = ShortestFloatAsDouble(*f);
+                out[key] = JsonNumber(*f);
             } else {
                 out[key] = nullptr;
             }

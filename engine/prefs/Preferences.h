@@ -70,6 +70,8 @@ public:
     // One compact JSON object, key -> value, in key order. A float prints in the shortest form
     // that reads back as the same float; NaN and infinities print as null.
     std::string ToJson() const;
+    // A float as ToJson writes it into JSON, for other dumps of stored values.
+    static double JsonNumber(float f);
 
 private:
     void Set(std::string_view key, PrefValue value);

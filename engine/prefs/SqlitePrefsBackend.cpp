@@ -269,31 +269,37 @@ void SqlitePrefsBackend::SalvageFrom(const std::string& path) {
     sqlite3_close_v2(db);
 }
 
-bool SqlitePrefsBackend::ReplaceWith(const std::vector<PrefEntry>& rows, const std::string& reason,
-                                     const char* holding) {
+bool SqlitePrefsBackend::ReplaceWith(std::vector<PrefEntry> rows, const std::string& reason,
+                                     const char* holding, bool readAside) {
     std::string aside, error;
+    auto report = [&](const std::string& outcome) {
+        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason + ")" +
+                   outcome);
+    };
     if (!MoveAside(aside, error)) {
-        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason + ") and " +
-                   error);
+        report(" and " + error);
         return false;
     }
+    if (readAside) {
+        // Its log paths were bad, so the main file alone holds the rows; read it once moved.
+        salvaged_.clear();
+        SalvageFrom(aside);
+        rows = std::move(salvaged_);
+        salvaged_.clear();
+    }
     if (!Open(error)) {
-        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason +
-                   "); moved it to '" + aside + "' but cannot start a fresh store: " + error);
+        report("; moved it to '" + aside + "' but cannot start a fresh store: " + error);
         return false;
     }
     PrefBatch batch;
     batch.clearAll = true;
-    batch.sets = rows;
-    if (!rows.empty() && !WriteBatch(batch, error)) {
-        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason +
-                   "); moved it to '" + aside +
-                   "' but the fresh store refused its values: " + error);
+    batch.sets = std::move(rows);
+    if (!batch.sets.empty() && !WriteBatch(batch, error)) {
+        report("; moved it to '" + aside + "' but the fresh store refused its values: " + error);
         return false;
     }
-    Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason +
-               "); moved it to '" + aside + "' and started a fresh store holding " +
-               std::to_string(rows.size()) + " " + holding);
+    report("; moved it to '" + aside + "' and started a fresh store holding " +
+           std::to_string(batch.sets.size()) + " " + holding);
     return true;
 }
 
@@ -308,33 +314,10 @@ bool SqlitePrefsBackend::OpenOrReplace(std::string& error) {
         error = "cannot create the store '" + path_ + "': " + error;
         return false;
     }
-    std::string reason = error;
-    bool fromAside = salvageAside_;
-    std::vector<PrefEntry> rows = salvageOnMove_ ? std::move(salvaged_) : std::vector<PrefEntry>{};
+    std::vector<PrefEntry> rows;
+    if (salvageOnMove_) rows = std::move(salvaged_);
     salvaged_.clear();
-    if (fromAside) {
-        // The log paths are bad, so the main file alone holds the rows; read it once moved.
-        std::string aside, moveError;
-        if (!MoveAside(aside, moveError)) {
-            error = "the store '" + path_ + "' cannot be used (" + reason + ") and " + moveError;
-            return false;
-        }
-        SalvageFrom(aside);
-        rows = std::move(salvaged_);
-        salvaged_.clear();
-        if (!Open(error)) {
-            error = "cannot create the store '" + path_ + "': " + error;
-            return false;
-        }
-        PrefBatch batch;
-        batch.sets = rows;
-        if (!rows.empty() && !WriteBatch(batch, error)) return false;
-        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason +
-                   "); moved it to '" + aside + "' and started a fresh store holding the " +
-                   std::to_string(rows.size()) + " values it still had");
-        return true;
-    }
-    if (ReplaceWith(rows, reason, "values it still had")) return true;
+    if (ReplaceWith(std::move(rows), error, "values it still had", salvageAside_)) return true;
     error = "cannot create the store '" + path_ + "'";
     return false;
 }

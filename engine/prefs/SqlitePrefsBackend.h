@@ -39,8 +39,10 @@ private:
     void Close();
     bool OpenOrReplace(std::string& error);
     bool MoveAside(std::string& aside, std::string& error);
-    bool ReplaceWith(const std::vector<PrefEntry>& rows, const std::string& reason,
-                     const char* holding);
+    // Moves the store aside and starts a fresh one holding `rows` (or, with `readAside`, the
+    // rows still readable in the moved file); reports the outcome once.
+    bool ReplaceWith(std::vector<PrefEntry> rows, const std::string& reason, const char* holding,
+                     bool readAside = false);
     bool ReadAll(sqlite3* db, std::vector<PrefEntry>& out, std::string& error,
                  bool scanTable = false);
     void SalvageFrom(const std::string& path);
@@ -49,7 +51,7 @@ private:
 
     std::string path_;
     sqlite3* db_ = nullptr;
-    // Rows read from a faulty store before it was moved aside; Load hands them on.
+    // Rows read from a faulty store before it was moved aside, for the fresh store.
     std::vector<PrefEntry> salvaged_;
     bool salvageOnMove_ = false;  // the fault leaves the rows readable
     bool salvageAside_ = false;   // read them from the moved file (its log paths were bad)

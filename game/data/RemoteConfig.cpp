@@ -1,7 +1,9 @@
 // The game's tuning values: the field table for the merge and cache, and the level design.
 #include "game/data/RemoteConfig.h"
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
@@ -65,6 +67,11 @@ void RemoteConfig::LoadConfigLvDesign() {
     engine::Log::Error(std::string("RemoteConfig: the built-in level design \"") + kBuiltInDesign +
                        "\" is missing or has no level; playing one empty level");
     configLvDesign = ConfigLvDesign{{LvData{}}};
+}
+
+std::string RemoteConfig::DeploymentValue(const char* key) {
+    if (!engine::Engine::HasInstance()) return "";
+    return engine::Engine::Get().platform().application.Deployment(key);
 }
 
 namespace {

@@ -288,7 +288,7 @@ void UIController::HideUIResult() {
 }
 
 engine::GameObject* UIController::OpenDialog(const std::string& name) {
-    std::string path = "Prefabs/" + name;
+    std::string path = GameDefine::prefabPath + name;
     if (!engine::Resources::HasTemplate(path)) {
         engine::Log::Error("HUD: no dialog template " + path);
         return nullptr;

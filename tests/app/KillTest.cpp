@@ -100,10 +100,15 @@ TEST_F(KillTest, AKillLosesAtMostTheFrameInProgress) {
     Json done = Json::object();
     std::optional<Json> begun;  // a batch begun and not seen done
     bool sawMerge = false;
-    for (int i = 0; i <= kills; ++i) {
-        KillRun run = RunAndKill(dir, std::chrono::milliseconds(i == kills ? 1500 : runMs(rng)));
+    // After the planned kills, runs of two seconds (each killed as well) go on until the game
+    // has won a level and merged, however slow this machine is; the last run only checks.
+    constexpr int kMoreRuns = 10;
+    bool last = false;
+    for (int i = 0; !last; ++i) {
+        last = i >= kills && ((f.maxLevel >= 1 && sawMerge) || i >= kills + kMoreRuns);
+        KillRun run = RunAndKill(dir, std::chrono::milliseconds(i < kills ? runMs(rng) : 2000));
         if (run.exitedByItself) ++f.failedRestarts;
-        if (i < kills) ++f.kills;
+        if (!last) ++f.kills;
         std::string errors = ReadAll(dir / "err.txt");
         for (const auto& file : fs::directory_iterator(dir / "data"))
             if (file.path().filename().string().find(".corrupt-") != std::string::npos)

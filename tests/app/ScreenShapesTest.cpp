@@ -64,10 +64,11 @@ void CheckLayout(const Json& d, float width, float height) {
         auto close = kClose.find(name);
         ASSERT_NE(close, kClose.end());
         ASSERT_TRUE(buttons.count(close->second)) << "no reachable " << close->second;
-        if (!s["title"].is_null())
+        if (!s["title"].is_null()) {
             EXPECT_FALSE(buttons[close->second].Meets(BoxOf(s["title"])))
                 << close->second << " " << buttons[close->second] << " over the title "
                 << BoxOf(s["title"]);
+        }
     }
 
     // The HUD as the player plans a level: nothing open over it.
@@ -100,7 +101,7 @@ TEST_P(ScreenShapes, EveryScreenFitsAndNoButtonIsEverUnderABanner) {
     float height = std::stof(size.substr(size.find('x') + 1));
     RunResult r = Run(SessionWithoutPictures(), "--screen " + size);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
-    ASSERT_EQ(r.dumps.size(), 8u) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 9u) << r.errors;
 
     std::vector<std::string> seen;
     for (const Json& d : r.dumps) {
@@ -110,6 +111,21 @@ TEST_P(ScreenShapes, EveryScreenFitsAndNoButtonIsEverUnderABanner) {
     EXPECT_EQ(seen, (std::vector<std::string>{"RequestDataUI", "uiResult", "CardUI", "DailyGift",
                                               "SettingUI", "NewCardUI"}));
     EXPECT_EQ(r.dumps.back()["layoutFaults"], Json::array());
+
+    // Carrying a unit over an equal one: the drop merges on that slot, the unit there glows and
+    // the marker floats over it; let go, the hints go.
+    const Json& carried = r.dumps[7]["drop"];
+    EXPECT_EQ(carried["slot"], 1);
+    EXPECT_TRUE(carried["merge"]);
+    EXPECT_TRUE(carried["glow"]);
+    ASSERT_FALSE(carried["marker"].is_null());
+    Box front = BoxOf(r.dumps[7]["board"][3]);  // the ally front row, where slot 1 lies
+    float x = carried["marker"]["x"], y = carried["marker"]["y"];
+    EXPECT_LT(y, front.y + front.h / 2) << "the marker floats above its slot";
+    EXPECT_GT(x, front.x + front.w * 0.2f);
+    EXPECT_LT(x, front.x + front.w * 0.4f);
+    EXPECT_EQ(r.dumps[8]["drop"]["slot"], -1);
+    EXPECT_FALSE(r.dumps[8]["drop"]["glow"]);
     EXPECT_EQ(r.dumps[1]["banners"].size(), 2u) << "both banners are up on the first level";
 }
 

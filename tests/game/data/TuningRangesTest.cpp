@@ -93,11 +93,23 @@ protected:
     RemoteConfig* rc = nullptr;
 };
 
+TEST_F(RefusedTuningTest, EveryFloatTuningValueHasARange) {
+    Load();
+    for (const vsdk::ConfigField& f : rc->Fields()) {
+        if (f.type == vsdk::FieldType::Float) {
+            EXPECT_TRUE(game::FindTuningRange(f.name)) << f.name;
+        }
+    }
+    EXPECT_TRUE(log.errors.empty()) << "the defaults are inside their ranges";
+}
+
 TEST_F(RefusedTuningTest, RemoteNumbersOutOfRangeKeepTheLastGoodValueAndAreNeverCached) {
     engine.prefs().SetFloat("rc_winBonusCoin", 7.f);   // a good cached value
     engine.prefs().SetFloat("rc_loseBonusCoin", NAN);  // a bad one
-    service->values = {{"winBonusCoin", "inf"}, {"loseBonusCoin", "2"}, {"TimeDelayNoThank", "1e9"},
-                       {"YSelected", "nan"},    {"atkPrice", "0"},      {"CoinSpawnRatio", "2"}};
+    service->values = {{"winBonusCoin", "inf"},     {"loseBonusCoin", "2"},
+                       {"TimeDelayNoThank", "1e9"}, {"YSelected", "nan"},
+                       {"atkPrice", "0"},           {"CoinSpawnRatio", "2"},
+                       {"lvLimitAtkPrice", "0"},    {"StartCoin", "900"}};
     Load();
     EXPECT_EQ(rc->winBonusCoin, 7.f) << "the cached value was the last good one";
     EXPECT_EQ(rc->loseBonusCoin, 2.f);
@@ -105,11 +117,13 @@ TEST_F(RefusedTuningTest, RemoteNumbersOutOfRangeKeepTheLastGoodValueAndAreNever
     EXPECT_EQ(rc->YSelected, 1.f);
     EXPECT_EQ(rc->atkPrice, 100.f);
     EXPECT_EQ(rc->CoinSpawnRatio, 2.f);
+    EXPECT_EQ(rc->lvLimitAtkPrice, 20);
+    EXPECT_EQ(rc->StartCoin, 900);
     for (const char* key : {"cached value of loseBonusCoin", "remote value of winBonusCoin",
                             "remote value of TimeDelayNoThank", "remote value of YSelected",
-                            "remote value of atkPrice"})
+                            "remote value of atkPrice", "remote value of lvLimitAtkPrice"})
         EXPECT_TRUE(Logged(key)) << key;
-    EXPECT_EQ(log.errors.size(), 5u);
+    EXPECT_EQ(log.errors.size(), 6u);
     EXPECT_EQ(engine.prefs().GetFloat("rc_winBonusCoin"), 7.f);
     EXPECT_EQ(engine.prefs().GetFloat("rc_TimeDelayNoThank"), 5.f);
     EXPECT_EQ(engine.prefs().GetFloat("rc_loseBonusCoin"), 2.f);
