@@ -451,7 +451,7 @@ bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
 
 void Renderer::DrawPicture(const std::string& mesh, int variant) {
     const engine::MeshLook* look = engine::MeshLibrary::Find(mesh);
-    GpuMesh& m = Mesh(mesh, variant, look);
+    GpuMesh& m = Mesh(mesh, variant, look, 0);  // pictures are drawn large: the full model
     // Seen from the front, a little from the right and above, framed to its bounds.
     Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
     float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
