@@ -7,6 +7,7 @@
 
 #include "audio/ClipSynth.h"
 #include "audio/InstallSoundBackend.h"
+#include "content/DesignBoard.h"
 #include "content/Scenes.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -33,7 +34,7 @@ namespace app {
 
 namespace fs = std::filesystem;
 
-static std::string ResourcesRoot() {
+std::string ResourcesRoot() {
     // Beside the binary when installed, else the source tree it was built from.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -86,6 +87,8 @@ App::App(const Options& options) : options_(options) {
         audio::InstallSoundBackend(engine_->audio());
 
     content::RegisterContent();
+    // The level design's load rules check against the board and templates just registered.
+    content::WireLevelDesignBoard();
     InstallKit(settings, options.adsOption, dataDir_);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
@@ -112,6 +115,7 @@ void App::Quit() {
 
 App::~App() {
     Quit();
+    content::UnwireLevelDesignBoard();
     engine_.reset();
     RemoveKit();
     engine::Log::CloseFile();

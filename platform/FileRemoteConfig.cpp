@@ -1,10 +1,6 @@
 // File-backed remote configuration.
 #include "platform/FileRemoteConfig.h"
 
-#include <charconv>
-#include <fstream>
-#include <sstream>
-
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
 
@@ -13,16 +9,6 @@ namespace platform {
 namespace {
 
 using Json = engine::json::Json;
-
-// Builds the document as usual but keeps each decimal number's text as written ("2.50").
-struct RawNumberDom : nlohmann::detail::json_sax_dom_parser<Json> {
-    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
-    using Base::Base;
-    bool number_float(double /*value*/, const std::string& text) {
-        std::string copy = text;
-        return Base::string(copy);
-    }
-};
 
 std::string ValueText(const Json& v) {
     if (v.is_string()) return v.get<std::string>();
@@ -37,10 +23,15 @@ FileRemoteConfig::FileRemoteConfig(std::string path) : path_(std::move(path)) {}
 bool FileRemoteConfig::ParseDocument(const std::string& text,
                                      std::vector<std::pair<std::string, std::string>>& out) {
     Json doc;
-    RawNumberDom dom(doc, false);
-    if (!Json::sax_parse(text, &dom, nlohmann::detail::input_format_t::json, false) ||
-        dom.is_errored() || !doc.is_object()) {
-        engine::Log::Error("remote config file: not a JSON object of key -> value");
+    engine::JsonLimits limits;
+    limits.floatsAsText = true;  // served as the digits written ("2.50")
+    engine::JsonError error;
+    if (!engine::ParseOutsideJson(text, doc, error, limits)) {
+        engine::Log::Error("the remote configuration is not JSON: " + error.Text());
+        return false;
+    }
+    if (!doc.is_object()) {
+        engine::Log::Error("the remote configuration is not a JSON object of key -> value");
         return false;
     }
     auto entries = doc.find("entries");
@@ -51,13 +42,11 @@ bool FileRemoteConfig::ParseDocument(const std::string& text,
 }
 
 void FileRemoteConfig::FetchAsync(Done done) {
-    std::ifstream in(path_);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        engine::Log::Error("remote config file: cannot read " + path_);
+    std::string text, error;
+    if (!engine::ReadOutsideFile(path_, text, error)) {
+        engine::Log::Error("the remote configuration cannot be read: " + error);
         status_ = engine::FetchStatus::Failure;
-    } else if (ParseDocument(text.str(), values_.fetched)) {
+    } else if (ParseDocument(text, values_.fetched)) {
         values_.hasFetched = true;
         status_ = engine::FetchStatus::Success;
     } else {

@@ -5,11 +5,10 @@
 
 #include <atomic>
 #include <charconv>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 #include "engine/core/Engine.h"
+#include "engine/json/OutsideJson.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 #include "platform/FileRemoteConfig.h"
@@ -28,7 +27,7 @@ struct HttpRemoteConfig::Transfer {
 
 namespace {
 
-constexpr size_t kMaxDocumentBytes = 8u << 20;
+constexpr size_t kMaxDocumentBytes = engine::kMaxOutsideJsonBytes;
 
 bool StartsWith(const std::string& text, const char* head) {
     return text.rfind(head, 0) == 0;
@@ -86,14 +85,11 @@ void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t ti
 }
 
 void ReadFile(HttpRemoteConfig::Transfer& t, const std::string& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) {
-        t.error = "cannot read " + path;
+    std::string error;
+    if (!engine::ReadOutsideFile(path, t.body, error, kMaxDocumentBytes)) {
+        t.error = error;
         return;
     }
-    t.body = text.str();
     t.ok = true;
 }
 

@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/log/Log.h"
 
@@ -54,12 +53,14 @@ LocalInAppReview::LocalInAppReview(std::string dataDir, LocalReviewSettings sett
     : dataDir_(std::move(dataDir)), state_(std::make_shared<State>()) {
     state_->path = (std::filesystem::path(dataDir_) / "in_app_review.json").string();
     state_->settings = std::move(settings);
-    std::ifstream in(state_->path);
-    if (!in) return;  // nothing recorded yet
-    std::stringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::exists(state_->path, ec)) return;  // nothing recorded yet
+    std::string text, error;
     ReviewRecord loaded;
-    if (engine::FromJson(text.str(), loaded))
+    if (!engine::ReadOutsideFile(state_->path, text, error))
+        engine::Log::Error("in-app review: the record cannot be read (" + error +
+                           "); it is replaced at the next change");
+    else if (engine::FromJson(text, loaded))
         state_->record = std::move(loaded);
     else
         engine::Log::Error("in-app review: " + state_->path +

@@ -3,19 +3,20 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "engine/log/Log.h"
 
 namespace platform {
 
 LocalNotifications::LocalNotifications(std::string dataDir) : dataDir_(std::move(dataDir)) {
-    std::ifstream in(path());
-    if (!in) return;  // nothing recorded yet
-    std::stringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::exists(path(), ec)) return;  // nothing recorded yet
+    std::string text, error;
     NotificationRecord loaded;
-    if (engine::FromJson(text.str(), loaded))
+    if (!engine::ReadOutsideFile(path(), text, error))
+        engine::Log::Error("notifications: the record cannot be read (" + error +
+                           "); it is replaced at the next change");
+    else if (engine::FromJson(text, loaded))
         record_ = std::move(loaded);
     else
         engine::Log::Error("notifications: " + path() + " is not a notification record; " +

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
@@ -121,7 +119,13 @@ std::optional<std::string> Settings::ProcessEnv(const std::string& name) {
 
 bool Settings::ApplyDocument(const std::string& text, Settings& base) {
     engine::json::Json doc;
-    if (!engine::ParseJson(text, doc) || !doc.is_object()) {
+    engine::JsonError error;
+    if (!engine::ParseOutsideJson(text, doc, error)) {
+        engine::Log::Error("settings: the settings file is not JSON (" + error.Text() +
+                           "); using the defaults");
+        return false;
+    }
+    if (!doc.is_object()) {
         engine::Log::Error("settings: the settings file is not a JSON object; using the defaults");
         return false;
     }
@@ -140,14 +144,13 @@ Settings Settings::Load(const std::string& dataDir, const Env& env) {
     std::filesystem::path path = std::filesystem::path(dataDir) / "settings.json";
     std::error_code ec;
     if (std::filesystem::exists(path, ec)) {
-        std::ifstream in(path);
-        std::stringstream text;
-        if (in) text << in.rdbuf();
-        if (!in) {
-            engine::Log::Error("settings: cannot read " + path.string() + "; using the defaults");
+        std::string text, error;
+        if (!engine::ReadOutsideFile(path.string(), text, error)) {
+            engine::Log::Error("settings: cannot read the settings file (" + error +
+                               "); using the defaults");
         } else {
             Settings fromFile;
-            if (ApplyDocument(text.str(), fromFile)) settings = fromFile;
+            if (ApplyDocument(text, fromFile)) settings = fromFile;
         }
     }
     for (const Key& key : kKeys) {

@@ -7,9 +7,13 @@ namespace engine {
 
 namespace json {
 
-std::string PathText(const Where* where) {
-    if (where == nullptr) return "";
-    std::string prefix = PathText(where->parent);
+namespace {
+thread_local RecordIssues* collecting = nullptr;
+}
+
+std::string PathText(const Where* where, bool withRoot) {
+    if (where == nullptr || (!withRoot && where->parent == nullptr)) return "";
+    std::string prefix = PathText(where->parent, withRoot);
     if (where->key != nullptr) {
         if (!prefix.empty()) prefix += '.';
         return prefix + where->key;
@@ -18,25 +22,35 @@ std::string PathText(const Where* where) {
 }
 
 void ReportWrongType(const Where* where, const char* expected, const Json& got) {
-    ReportError("JSON: '" + PathText(where) + "' should be " + expected + ", not " +
-                got.type_name() + "; keeping the default");
+    std::string what = std::string("should be ") + expected + ", not " + got.type_name();
+    if (collecting) {
+        collecting->Add({PathText(where, false), what + "; the default is kept"});
+        return;
+    }
+    Log::Error("JSON: '" + PathText(where) + "' " + what + "; keeping the default");
 }
 
-void ReportError(std::string_view message) {
-    Log::Error(message);
+void ReportUnparsed(const char* recordName, const std::string& what) {
+    if (collecting) {
+        collecting->Add({"", what});
+        return;
+    }
+    Log::Error(std::string("JSON: ") + recordName + ": " + what + "; keeping defaults");
+}
+
+RecordIssues::RecordIssues() : outer_(collecting) {
+    collecting = this;
+}
+
+RecordIssues::~RecordIssues() {
+    collecting = outer_;
 }
 
 }  // namespace json
 
 bool ParseJson(std::string_view text, json::Json& j) {
-    // Parse errors come back as a discarded value instead of an exception (exceptions may be
-    // compiled out on the web build).
-    j = json::Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        j = json::Json();
-        return false;
-    }
-    return true;
+    JsonError error;
+    return ParseOutsideJson(text, j, error);
 }
 
 std::string DumpJson(const json::Json& j) {

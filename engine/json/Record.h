@@ -23,13 +23,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/json/OutsideJson.h"
 #include "engine/text/Format.h"
 
 namespace engine {
 
 namespace json {
-
-using Json = nlohmann::ordered_json;
 
 // Where a value sits in the document, for error messages ("AllyData.liAOData[2].lv").
 // Built on the stack while reading; turned into text only when something is wrong.
@@ -39,9 +38,32 @@ struct Where {
     size_t index = 0;
 };
 
-std::string PathText(const Where* where);
+// "AllyData.liAOData[2].lv"; without the root record's name: "liAOData[2].lv".
+std::string PathText(const Where* where, bool withRoot = true);
 void ReportWrongType(const Where* where, const char* expected, const Json& got);
-void ReportError(std::string_view message);
+// A text that did not parse; `what` says where and why.
+void ReportUnparsed(const char* recordName, const std::string& what);
+
+// While one of these lives, the problems met in reading records on this thread are collected
+// in it instead of logged, for a checker to report as findings of its own.
+class RecordIssues {
+public:
+    struct Issue {
+        std::string place;  // below the root record: "liLvData[2].lv"; "" for the text itself
+        std::string message;
+    };
+    RecordIssues();
+    ~RecordIssues();
+    RecordIssues(const RecordIssues&) = delete;
+    RecordIssues& operator=(const RecordIssues&) = delete;
+
+    const std::vector<Issue>& issues() const { return issues_; }
+    void Add(Issue issue) { issues_.push_back(std::move(issue)); }
+
+private:
+    RecordIssues* outer_;
+    std::vector<Issue> issues_;
+};
 
 template <class T>
 concept Record = requires(const Json& j, Json& out, T& v, const T& cv) {
@@ -182,7 +204,8 @@ const char* TypeName() {
 
 }  // namespace json
 
-// Parses text; false (j discarded, no exception) when it is not JSON.
+// Parses text within the outside-data limits (see OutsideJson.h); false (j null, no exception)
+// when it is not JSON or goes past them.
 bool ParseJson(std::string_view text, json::Json& j);
 // Compact text; invalid UTF-8 in strings is replaced rather than thrown on.
 std::string DumpJson(const json::Json& j);
@@ -213,9 +236,9 @@ bool FromJsonValue(const json::Json& j, T& out) {
 template <json::Record T>
 bool FromJson(std::string_view text, T& out) {
     json::Json j;
-    if (!ParseJson(text, j)) {
-        json::ReportError(std::string("JSON: ") + json::TypeName<T>() +
-                          ": text is not valid JSON; keeping defaults");
+    JsonError error;
+    if (!ParseOutsideJson(text, j, error)) {
+        json::ReportUnparsed(json::TypeName<T>(), error.Text());
         return false;
     }
     return FromJsonValue(j, out);

@@ -15,6 +15,7 @@
 #include "engine/text/Format.h"
 #include "game/data/BattleHooks.h"
 #include "game/data/GameDefine.h"
+#include "game/data/LvDesignRules.h"
 #include "game/data/RemoteConfig.h"
 #include "game/data/TuningRanges.h"
 #include "game/data/Util.h"
@@ -156,6 +157,12 @@ std::optional<AllyData> GlobalConfig::LoadAllyData() const {
     if (text.empty()) return std::nullopt;
     AllyData data;
     if (!engine::FromJson(text, data)) return std::nullopt;  // logged; the value stays stored
+    // A damaged store can hold more units than slots, or two in one slot: the same rules as
+    // the level design's ally lists keep the first of each slot.
+    std::vector<LvDesignFinding> findings;
+    data.liAOData =
+        CleanFormation(data.liAOData, false, "AllyData.liAOData", GameBoard(), findings);
+    LogFindings("GlobalConfig: the saved formation", findings);
     return data;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
+#include "game/data/LvDesignRules.h"
 
 namespace game {
 
@@ -14,11 +15,12 @@ namespace {
 
 constexpr const char* kBuiltInDesign = "Configs/LvDesign";
 
-// A usable design: parses and holds at least one level.
-bool ParseDesign(const std::string& text, ConfigLvDesign& out) {
-    ConfigLvDesign design;
-    if (!engine::FromJson(text, design) || design.liLvData.empty()) return false;
-    out = std::move(design);
+// A playable design by the load rules, its findings logged under `source`.
+bool ParseDesign(const std::string& text, const char* source, ConfigLvDesign& out) {
+    LvDesignCheck check = LoadLvDesign(text);
+    LogFindings(source, check.findings);
+    if (!check.playable()) return false;
+    out = std::move(check.design);
     return true;
 }
 
@@ -51,7 +53,7 @@ void RemoteConfig::EndLoad(bool isNew) {
 void RemoteConfig::LoadConfigLvDesign() {
     ConfigLvDesign design;
     if (!LvDesign.empty()) {
-        if (ParseDesign(LvDesign, design)) {
+        if (ParseDesign(LvDesign, "RemoteConfig: the remote LvDesign", design)) {
             configLvDesign = std::move(design);
             return;
         }
@@ -60,7 +62,7 @@ void RemoteConfig::LoadConfigLvDesign() {
             "using the built-in one");
     }
     std::optional<std::string> builtIn = engine::Resources::LoadText(kBuiltInDesign);
-    if (builtIn && ParseDesign(*builtIn, design)) {
+    if (builtIn && ParseDesign(*builtIn, "RemoteConfig: the built-in level design", design)) {
         configLvDesign = std::move(design);
         return;
     }

@@ -1,0 +1,271 @@
+// The bounded parse: nlohmann's event parser (iterative) feeding a document builder of our own
+// that refuses depth beyond the limit and appends keys in constant time.
+#include "engine/json/OutsideJson.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using json::Json;
+
+// Objects with few keys look theirs up by a scan; bigger ones get an index.
+constexpr size_t kScanKeys = 8;
+
+struct Place {
+    size_t line = 1;
+    size_t column = 1;
+};
+
+Place PlaceOf(std::string_view text, size_t offset) {
+    Place p;
+    if (offset > text.size()) offset = text.size();
+    for (size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++p.line;
+            p.column = 1;
+        } else {
+            ++p.column;
+        }
+    }
+    return p;
+}
+
+// Where the nesting first goes deeper than `maxDepth`: the opening bracket's offset.
+size_t DepthErrorOffset(std::string_view text, int maxDepth) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+
+// nlohmann's message without its exception tag and the echo of the token read, which can be
+// megabytes of the document.
+std::string SyntaxMessage(const std::string& what) {
+    std::string m = what;
+    if (size_t colon = m.find("column "); colon != std::string::npos) {
+        if (size_t after = m.find(": ", colon); after != std::string::npos) m.erase(0, after + 2);
+    } else if (size_t tag = m.find("] "); tag != std::string::npos) {
+        m.erase(0, tag + 2);
+    }
+    const std::string lastRead = "; last read: '";
+    if (size_t at = m.find(lastRead); at != std::string::npos) {
+        size_t expected = m.find("'; expected ", at + lastRead.size());
+        m.erase(at, expected == std::string::npos ? std::string::npos : expected + 1 - at);
+    }
+    constexpr size_t kMaxMessage = 200;
+    if (m.size() > kMaxMessage) m.resize(kMaxMessage);
+    return m;
+}
+
+class LimitedDom {
+public:
+    LimitedDom(Json& root, const JsonLimits& limits) : root_(root), limits_(limits) {}
+
+    bool null() { return Put(Json(nullptr)) != nullptr; }
+    bool boolean(bool v) { return Put(Json(v)) != nullptr; }
+    bool number_integer(Json::number_integer_t v) { return Put(Json(v)) != nullptr; }
+    bool number_unsigned(Json::number_unsigned_t v) { return Put(Json(v)) != nullptr; }
+    bool number_float(Json::number_float_t v, const std::string& text) {
+        return Put(limits_.floatsAsText ? Json(text) : Json(v)) != nullptr;
+    }
+    bool string(std::string& v) { return Put(Json(std::move(v))) != nullptr; }
+    bool binary(Json::binary_t& /*v*/) { return false; }  // JSON text has none
+
+    bool start_object(std::size_t /*size*/) { return Open(Json::value_t::object); }
+    bool start_array(std::size_t /*size*/) { return Open(Json::value_t::array); }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+
+    bool key(std::string& k) {
+        Frame& f = open_.back();
+        auto& members = f.value->get_ref<Json::object_t&>();
+        size_t found = members.size();
+        if (f.index) {
+            auto [it, added] = f.index->try_emplace(k, members.size());
+            if (!added) found = it->second;
+        } else {
+            for (size_t i = 0; i < members.size(); ++i)
+                if ((members.begin() + i)->first == k) found = i;
+        }
+        if (found < members.size()) {
+            element_ = &(members.begin() + found)->second;
+            *element_ = Json();
+            return true;
+        }
+        members.emplace_back(std::move(k), Json());
+        element_ = &members.back().second;
+        if (!f.index && members.size() > kScanKeys) {
+            f.index = std::make_unique<std::unordered_map<std::string, size_t>>();
+            for (size_t i = 0; i < members.size(); ++i)
+                f.index->emplace((members.begin() + i)->first, i);
+        }
+        return true;
+    }
+
+    template <class Exception>
+    bool parse_error(std::size_t offset, const std::string& /*token*/, const Exception& ex) {
+        if (!tooDeep_) {
+            syntaxError_ = true;
+            errorOffset_ = offset > 0 ? offset - 1 : 0;
+            errorMessage_ = SyntaxMessage(ex.what());
+        }
+        return false;
+    }
+
+    bool tooDeep() const { return tooDeep_; }
+    bool syntaxError() const { return syntaxError_; }
+    size_t errorOffset() const { return errorOffset_; }
+    const std::string& errorMessage() const { return errorMessage_; }
+
+private:
+    struct Frame {
+        Json* value;
+        std::unique_ptr<std::unordered_map<std::string, size_t>> index;
+    };
+
+    // The new value's place: the root, the next array element or the member just keyed.
+    Json* Put(Json&& v) {
+        if (open_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json* parent = open_.back().value;
+        if (parent->is_array()) {
+            auto& items = parent->get_ref<Json::array_t&>();
+            items.push_back(std::move(v));
+            return &items.back();
+        }
+        *element_ = std::move(v);
+        return element_;
+    }
+
+    bool Open(Json::value_t type) {
+        if (static_cast<int>(open_.size()) >= limits_.maxDepth) {
+            tooDeep_ = true;
+            return false;
+        }
+        open_.push_back({Put(Json(type)), nullptr});
+        return true;
+    }
+
+    bool Close() {
+        open_.pop_back();
+        return true;
+    }
+
+    Json& root_;
+    const JsonLimits& limits_;
+    std::vector<Frame> open_;
+    Json* element_ = nullptr;
+    bool tooDeep_ = false;
+    bool syntaxError_ = false;
+    size_t errorOffset_ = 0;
+    std::string errorMessage_;
+};
+
+}  // namespace
+
+std::string JsonError::Text() const {
+    if (line == 0) return message;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+bool ParseOutsideJson(std::string_view text, json::Json& out, JsonError& error,
+                      const JsonLimits& limits) {
+    out = Json();
+    error = JsonError{};
+    if (text.size() > limits.maxBytes) {
+        error.message = "the document is " + std::to_string(text.size()) +
+                        " bytes, more than the limit of " + std::to_string(limits.maxBytes);
+        return false;
+    }
+    Json doc;
+    LimitedDom dom(doc, limits);
+    bool ok = Json::sax_parse(text.data(), text.data() + text.size(), &dom,
+                              Json::input_format_t::json, true);
+    if (ok && !dom.tooDeep() && !dom.syntaxError()) {
+        out = std::move(doc);
+        return true;
+    }
+    size_t offset = 0;
+    if (dom.tooDeep()) {
+        offset = DepthErrorOffset(text, limits.maxDepth);
+        error.message =
+            "arrays and objects nested deeper than " + std::to_string(limits.maxDepth) + " levels";
+    } else {
+        offset = dom.errorOffset();
+        error.message = dom.errorMessage().empty() ? "not JSON" : dom.errorMessage();
+    }
+    Place p = PlaceOf(text, offset);
+    error.line = p.line;
+    error.column = p.column;
+    return false;
+}
+
+bool ReadOutsideFile(const std::string& path, std::string& out, std::string& error,
+                     size_t maxBytes) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        error = "the file does not exist";
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = "it is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "the file cannot be opened";
+        return false;
+    }
+    if (fs::file_size(path, ec) > maxBytes && !ec) {
+        error = "the file is more than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    // Read in pieces up to one byte past the limit, so a file that grew since is still caught.
+    std::string text;
+    char piece[1 << 16];
+    while (in && text.size() <= maxBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad()) {
+        error = "the file cannot be read";
+        return false;
+    }
+    if (text.size() > maxBytes) {
+        error = "the file is more than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    out = std::move(text);
+    return true;
+}
+
+}  // namespace engine
