@@ -3,8 +3,10 @@
 #include "vsdk/config/RemoteConfigSDK.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -40,6 +42,14 @@ std::string MemberText(const engine::json::Json& v) {
     }
     if (v.is_null()) return "";
     return engine::DumpJson(v);  // integers, true / false, nested values
+}
+
+// A double beyond the float range narrows to an infinity, as the hardware does; the plain cast
+// would be undefined.
+float NarrowToFloat(double d) {
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<float>::infinity(), d > 0 ? 1.f : -1.f);
+    return static_cast<float>(d);
 }
 
 engine::Routine CAfter(float seconds, std::function<void()> then) {
@@ -179,8 +189,7 @@ void RemoteConfigSDK::MergeAllKeys() {
                 break;
             case FieldType::Float: {
                 double d;
-                if (service->GetDouble(k, d))
-                    *static_cast<float*>(field->ptr) = static_cast<float>(d);
+                if (service->GetDouble(k, d)) *static_cast<float*>(field->ptr) = NarrowToFloat(d);
                 break;
             }
             case FieldType::Int: {
