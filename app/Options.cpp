@@ -1,7 +1,13 @@
 #include "app/Options.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "app/KitSetup.h"
 #include "engine/text/DateTime.h"
@@ -59,7 +65,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             if (!value(o.remoteConfigPath)) return std::nullopt;
         } else if (a == "--ads") {
             platform::LocalAdNetworkSettings check;
-            if (!value(o.adsOption) || !ApplyAdsOption(o.adsOption, check, error)) return std::nullopt;
+            if (!value(o.adsOption) || !ApplyAdsOption(o.adsOption, check, error))
+                return std::nullopt;
         } else if (a == "--ad-test-panel") {
             o.adTestPanel = true;
         } else if (a == "--now") {
@@ -87,8 +94,51 @@ std::string DefaultDataDir() {
 
 std::string UsageText() {
     return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
-           "[--screen WxH] [--remote-config FILE] [--ads fill=F,load=S,length=S] "
-           "[--ad-test-panel] [--now \"yyyy-MM-dd HH:mm:ss\"]\n";
+           "[--screen WxH]\n"
+           "                  [--remote-config FILE] [--ads fill=F,load=S,length=S] "
+           "[--ad-test-panel]\n"
+           "                  [--now \"yyyy-MM-dd HH:mm:ss\"] [--help]\n";
+}
+
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "it is a folder";
+        return false;
+    }
+    file.open(path);
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // Opening can succeed where reading fails: find out now, not as an empty script.
+    if (file.peek() == std::char_traits<char>::eof() && file.bad()) {
+        error = "it cannot be read";
+        return false;
+    }
+    file.clear();
+    return true;
+}
+
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        error = "cannot be created: " + (ec ? ec.message() : std::string("it is not a folder"));
+        return false;
+    }
+    // The store, the log and the event file all live here: a folder we cannot write to would
+    // lose every change in silence.
+    fs::path probe = fs::path(dir) / (".write-test-" + std::to_string(::getpid()));
+    std::FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) {
+        error = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    fs::remove(probe, ec);
+    return true;
 }
 
 }  // namespace app

@@ -1,6 +1,7 @@
 // Command-line options of the mergeboard binary.
 #pragma once
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,7 @@ struct Options {
     int screenWidth = 1080;
     int screenHeight = 1920;
     std::string remoteConfigPath;  // empty: no remote configuration is served
-    std::string adsOption;           // --ads fill=F,load=S,length=S; empty: the settings' values
+    std::string adsOption;         // --ads fill=F,load=S,length=S; empty: the settings' values
     bool adTestPanel = false;      // the ads test panel over the game scene
     std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
 };
@@ -27,5 +28,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string DefaultDataDir();
 
 std::string UsageText();
+
+// Opens a script to read; false with the reason when it is a folder or cannot be read.
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error);
+// Creates the data folder if needed and proves it writable; false with the reason.
+bool PrepareDataDir(const std::string& dir, std::string& error);
 
 }  // namespace app

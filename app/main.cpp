@@ -11,6 +11,12 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << app::UsageText();
+            return 0;
+        }
+    }
     std::string error;
     auto options = app::ParseOptions(args, error);
     if (!options) {
@@ -18,12 +24,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::ifstream file;
-    if (!options->scriptPath.empty()) {
-        file.open(options->scriptPath);
-        if (!file) {
-            std::cerr << "mergeboard: cannot read the script " << options->scriptPath << '\n';
-            return 2;
-        }
+    if (!options->scriptPath.empty() && !app::OpenScript(options->scriptPath, file, error)) {
+        std::cerr << "mergeboard: cannot read the script " << options->scriptPath << ": " << error
+                  << '\n';
+        return 2;
+    }
+    if (options->dataDir.empty()) options->dataDir = app::DefaultDataDir();
+    if (!app::PrepareDataDir(options->dataDir, error)) {
+        std::cerr << "mergeboard: the data folder " << options->dataDir << " " << error << '\n';
+        return 2;
     }
     app::App application(*options);
     if (!options->headless)
