@@ -57,11 +57,17 @@ public:
 
     // Parses LvDesign (or the built-in design when it is empty) into configLvDesign.
     void LoadConfigLvDesign();
+    // The end of a load parses the design first; a design too big to parse within a frame is
+    // parsed on a worker thread and the load ends on the frame after it is done.
     void EndLoad(bool isNew) override;
+    static constexpr size_t kInlineDesignBytes = 256 * 1024;
     std::vector<vsdk::ConfigField> Fields() override;
 
 protected:
     void Awake() override;
+    engine::Routine CEndLoadAfterParse(bool isNew);
+    void LoadBuiltInDesign(bool remoteRefused);
+    bool parsingDesign_ = false;
     void Start() override;
     void OnDestroy() override;
 };

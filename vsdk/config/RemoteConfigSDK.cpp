@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/routine/Routine.h"
@@ -157,6 +158,9 @@ const ConfigField* RemoteConfigSDK::FindField(const std::string& name) {
 }
 
 bool RemoteConfigSDK::IsSkipUpdate(const std::string& key) const {
+    // Each test scans the whole list: a list of megabytes against a document of many keys
+    // would take minutes. A real list names a few of our fields.
+    if (NewUserParams.size() > kMaxSkipListBytes) return false;
     return !NewUserParams.empty() && NewUserParams.find(key) != std::string::npos;
 }
 
@@ -167,9 +171,16 @@ void RemoteConfigSDK::MergeAllKeys() {
     for (const std::string& k : keys)
         if (k == "NewUserParams") service->GetString(k, NewUserParams);
 
+    if (NewUserParams.size() > kMaxSkipListBytes)
+        engine::Log::Error("the remote configuration: NewUserParams is longer than " +
+                           std::to_string(kMaxSkipListBytes) + " bytes; no key is skipped");
+
     for (const std::string& k : keys) {
+        bool group = k.find("Settings") != std::string::npos;
+        // Keys that name nothing are passed over before the skip test, which costs the most.
+        if (!group && !FindField(k)) continue;
         if (IsSkipUpdate(k)) continue;
-        if (k.find("Settings") != std::string::npos) {
+        if (group) {
             std::string text;
             engine::json::Json group;
             if (!service->GetString(k, text) || !engine::ParseJson(text, group) ||

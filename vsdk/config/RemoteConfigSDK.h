@@ -57,6 +57,8 @@ public:
 
     void SaveToPrefs();
     void LoadFromPrefs();
+    // A NewUserParams longer than this skips nothing (logged at the merge).
+    static constexpr size_t kMaxSkipListBytes = 4096;
     bool IsSkipUpdate(const std::string& key) const;
 
 protected:
