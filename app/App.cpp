@@ -114,6 +114,13 @@ void App::Frame(float seconds) {
     for (auto& observer : afterFrame) observer();
 }
 
+void App::Pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    engine_->platform().application.paused.Invoke(paused);
+    if (paused) engine_->prefs().Save();
+}
+
 void App::Quit() {
     if (quit_) return;
     quit_ = true;

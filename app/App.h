@@ -34,6 +34,10 @@ public:
     platform::JsonLinesAnalytics& analytics() { return *analytics_; }
     // What the app does when it quits: flush the preference store.
     void Quit();
+    // The app goes to the background (loss of focus, iconified) or comes back: raises the
+    // pause event once per change, and flushes the preference store on a pause.
+    void Pause(bool paused);
+    bool isPaused() const { return paused_; }
 
 private:
     Options options_;
@@ -41,6 +45,7 @@ private:
     std::unique_ptr<engine::Engine> engine_;
     platform::JsonLinesAnalytics* analytics_ = nullptr;
     bool quit_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace app

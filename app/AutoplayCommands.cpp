@@ -7,6 +7,7 @@
 #include "app/PlayerActions.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -98,6 +99,13 @@ const std::vector<std::string>* DismissPresses(const std::string& dialog) {
     return nullptr;
 }
 
+// The balance as a whole number; a balance past the 64-bit range (it may reach the float's
+// top without ClampCoin) prints as the largest one rather than overflow the conversion.
+long long WholeCoins(float coins) {
+    if (!(coins < 9.2e18f)) return std::isnan(coins) ? 0 : LLONG_MAX;
+    return static_cast<long long>(coins);
+}
+
 class Autoplayer {
 public:
     Autoplayer(HeadlessDriver& driver, App& app) : driver_(driver), app_(app) {}
@@ -115,7 +123,7 @@ public:
         line = Json{{"level", level},
                     {"result", line["result"]},
                     {"battleSeconds", line["battleSeconds"]},
-                    {"coins", static_cast<long long>(gc->GetCoin())}};
+                    {"coins", WholeCoins(gc->GetCoin())}};
         return "";
     }
 

@@ -5,6 +5,7 @@
 #include "app/ClockCommands.h"
 #include "app/GameCommands.h"
 #include "app/InputCommands.h"
+#include "app/LayoutDump.h"
 #include "app/ScreenCommands.h"
 
 namespace app {
@@ -14,6 +15,7 @@ void AddCommonCommands(HeadlessDriver& driver, App& app) {
     AddAdsCommands(driver, app);
     AddInputCommands(driver, app);
     AddScreenCommands(driver, app);
+    AddLayoutDump(driver, app);
     AddClockCommands(driver, app);
     AddAutoplayCommands(driver, app);
 }

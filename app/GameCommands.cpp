@@ -1,6 +1,7 @@
 #include "app/GameCommands.h"
 
 #include "app/AdsCommands.h"
+#include "app/LayoutDump.h"
 
 #include <memory>
 #include <optional>
@@ -8,8 +9,7 @@
 #include "engine/json/Record.h"
 #include "game/battle/BattleManager.h"
 #include "game/data/GlobalConfig.h"
-#include "game/units/Character.h"
-#include "game/units/Dinosaur.h"
+#include "game/units/Fighter.h"
 #include "platform/JsonLinesAnalytics.h"
 
 namespace app {
@@ -44,12 +44,9 @@ Json Units(const std::vector<game::BattleObj*>& slots) {
         game::BattleObj* unit = slots[i];
         if (!unit) continue;
         int hp = 0, maxHp = 0;
-        if (auto* d = dynamic_cast<game::Dinosaur*>(unit)) {
-            hp = d->Hp();
-            maxHp = d->maxHp;
-        } else if (auto* c = dynamic_cast<game::Character*>(unit)) {
-            hp = c->Hp();
-            maxHp = c->maxHp;
+        if (auto* fighter = dynamic_cast<game::Fighter*>(unit)) {
+            hp = fighter->Hp();
+            maxHp = fighter->maxHp;
         }
         Json u;
         u["slot"] = i;
@@ -75,6 +72,7 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
 
     driver.AddCommand("until", [&driver](const std::vector<std::string>& a) -> std::string {
         if (!a.empty() && a[0].rfind("scene=", 0) == 0) return UntilScene(driver, a);
+        if (!a.empty() && a[0].rfind("banner=", 0) == 0) return UntilBanner(driver, a);
         const std::string usage = "until expects state=PREPARE|BATTLE|END SECONDS";
         double seconds = 0;
         if (a.size() != 2 || a[0].rfind("state=", 0) != 0 || !ParseNumber(a[1], seconds) ||

@@ -4,9 +4,12 @@
 #include <charconv>
 #include <cmath>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/PlatformServices.h"
+#include "engine/platform/RemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 
@@ -39,6 +42,32 @@ std::string FramesForSeconds(const std::string& command, const std::string& text
     return "";
 }
 
+namespace {
+
+std::string CommitLine(const engine::PrefBatch& batch, bool done) {
+    nlohmann::ordered_json line;
+    line["commit"] = done ? "done" : "begin";
+    if (done) return line.dump();
+    line["clear"] = batch.clearAll;
+    nlohmann::ordered_json sets = nlohmann::ordered_json::object();
+    for (const engine::PrefEntry& e : batch.sets) {
+        if (const int32_t* i = std::get_if<int32_t>(&e.value)) {
+            sets[e.key] = *i;
+        } else if (const float* f = std::get_if<float>(&e.value)) {
+            sets[e.key] = std::isfinite(*f)
+                              ? nlohmann::ordered_json(engine::Preferences::JsonNumber(*f))
+                              : nullptr;
+        } else {
+            sets[e.key] = std::get<std::string>(e.value);
+        }
+    }
+    line["sets"] = std::move(sets);
+    line["deletes"] = batch.deletes;
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
 HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(out) {
     AddBuiltins();
 }
@@ -51,6 +80,22 @@ void HeadlessDriver::AddDumpField(DumpField field) {
     dumpFields_.push_back(std::move(field));
 }
 
+void HeadlessDriver::Step() {
+    engine::IRemoteConfigService* remote = app_.engine().platform().remoteConfig.get();
+    if (remote && remote->LastFetchStatus() == engine::FetchStatus::Pending) {
+        using Clock = std::chrono::steady_clock;
+        auto due = lastPaced_ + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(kFrame));
+        if (pacing_ && Clock::now() < due) std::this_thread::sleep_until(due);
+        // Never ahead of the clock; after a slow frame, no burst to catch up either.
+        lastPaced_ = pacing_ ? std::max(due, Clock::now()) : Clock::now();
+        pacing_ = true;
+    } else {
+        pacing_ = false;
+    }
+    app_.Frame(kFrame);
+}
+
 void HeadlessDriver::RunFrames(long long frames) {
     for (long long i = 0; i < frames; ++i) {
         if (budget_ == 0) {
@@ -58,7 +103,7 @@ void HeadlessDriver::RunFrames(long long frames) {
             return;
         }
         if (budget_ > 0) --budget_;
-        app_.Frame(kFrame);
+        Step();
     }
 }
 
@@ -138,6 +183,26 @@ void HeadlessDriver::AddBuiltins() {
     AddCommand("prefs", [this](const std::vector<std::string>& a) -> std::string {
         if (!a.empty()) return "prefs takes no arguments";
         out_ << app_.engine().prefs().ToJson() << '\n' << std::flush;
+        return "";
+    });
+    // The app going to the background and back, as a window's loss of focus does.
+    AddCommand("pause", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "pause takes no arguments";
+        app_.Pause(true);
+        return "";
+    });
+    AddCommand("resume", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "resume takes no arguments";
+        app_.Pause(false);
+        return "";
+    });
+    // From here on every batch the preference store writes is printed before it is written
+    // ({"commit":"begin",...}) and once it is ({"commit":"done"}): what a kill may lose.
+    AddCommand("commits", [this](const std::vector<std::string>& a) -> std::string {
+        if (!a.empty()) return "commits takes no arguments";
+        app_.engine().prefs().SetCommitObserver([this](const engine::PrefBatch& batch, bool done) {
+            out_ << CommitLine(batch, done) << '\n' << std::flush;
+        });
         return "";
     });
     AddCommand("quit", [this](const std::vector<std::string>& a) -> std::string {

@@ -1,11 +1,13 @@
 // The headless driver: runs the app with a fixed frame of 1/60 s and reads one command a line.
 // Later features add commands and dump fields through AddCommand and AddDumpField.
 //
-//   wait S | frames N | press X Y | move X Y | release | dump | prefs | quit
+//   wait S | frames N | press X Y | move X Y | release | dump | prefs | pause | resume |
+//   commits | quit
 //
 // Pointer positions are screen pixels from the top-left corner, as in a screenshot.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <istream>
 #include <map>
@@ -51,7 +53,12 @@ public:
 
 private:
     void AddBuiltins();
+    // One frame of kFrame. While a remote-configuration fetch is in flight, frames keep pace
+    // with the wall clock (the answer takes real time); otherwise they run as fast as they can.
+    void Step();
     App& app_;
+    std::chrono::steady_clock::time_point lastPaced_;
+    bool pacing_ = false;
     std::ostream& out_;
     std::map<std::string, Command> commands_;
     std::vector<DumpField> dumpFields_;

@@ -59,6 +59,8 @@ int RunWindow(App& app, std::istream* script, std::ostream& out, std::ostream& e
         return 1;
     }
     engine::Engine& engine = app.engine();
+    // Losing focus or being iconified is where a desktop or phone app is most often killed.
+    window->onPause = [&app](bool paused) { app.Pause(paused); };
     // Every frame, scripted or real, is drawn and shown; after the window closes the rest of a
     // running script command finishes undrawn.
     engine.onDraw = [&] {
@@ -87,6 +89,7 @@ int RunWindow(App& app, std::istream* script, std::ostream& out, std::ostream& e
         playOn();
     }
     engine.onDraw = nullptr;
+    window->onPause = nullptr;
     app.Quit();
     // Quit flushes once; a script that ended before the player played on already used it.
     engine.prefs().Save();

@@ -1,158 +1,247 @@
-// A full board in battle, headless: 15 allies against 15 enemies of both families and mixed
-// levels, fought to the end with one physics step per frame (frames of 0.02 s).
+// The battle step, headless, in frames of 1/60 s as the game runs them (a physics step every
+// 0.02 s, so five steps in six frames). Each battle starts only once the previous one's result
+// sequence is over.
 //
-//   BM_BattleFrame   one fixed step + one frame with the whole board fighting; also reports
-//                    heap allocations per frame once the pool is warm (allocs_per_frame)
-//   BM_FullBattle    prepare, fight and finish one battle; items/s = battles per second
-#include <benchmark/benchmark.h>
+//   BM_BattleFrame/N  one frame of a battle of N units (half a side each), averaged over whole
+//                     battles; allocs_per_frame is counted after a settle battle
+//   BM_FullBattle     prepare, fight and finish one battle of 30; items/s = battles per second
+//   BM_FloorFrame/N   the floor: the same per-step work on N units in plain arrays, with no
+//                     engine (nearest living enemy, move, turn on the yaw, pairwise
+//                     separation, an attack clock), over whole battles
+//
+// After the runs the program prints the ratio of the real frame to the floor and the growth
+// table for 10, 30 and 90 units.
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "content/Scenes.h"
-#include "engine/core/Engine.h"
-#include "engine/log/Log.h"
-#include "engine/resources/ResourceStore.h"
-#include "engine/scene/Scene.h"
-#include "game/battle/BattleManager.h"
-#include "game/data/RemoteConfig.h"
-#include "game/ui/UIController.h"
-
-// Every heap allocation of the process, counted. GCC cannot see that these deletes pair with
-// the malloc-based new below, hence the pragma.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static std::atomic<long long> g_allocations{0};
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "bench/support/BenchSupport.h"
 
 namespace {
 
-constexpr float kFrame = 0.02f;  // one physics step per frame
-
-game::LvData FullBoard() {
-    game::LvData level;
-    // Dinosaurs in front, warriors behind, levels 1 to 6 mixed; the enemy side is a little
-    // stronger in front and weaker behind, so either side can win.
-    const int allyLv[15] = {4, 3, 5, 3, 4, 2, 3, 4, 3, 2, 3, 4, 5, 4, 3};
-    const int enemyLv[15] = {5, 4, 4, 4, 5, 3, 2, 3, 2, 3, 2, 3, 4, 3, 2};
-    for (int i = 0; i < 15; ++i) {
-        const char* family = i < 5 || i % 2 == 1 ? "DINOSAUR" : "CHARACTER";
-        level.liAOData.push_back({family, allyLv[i], i});
-        level.liEOData.push_back({family, enemyLv[i], i});
-    }
-    level.lvInfo = 1;
-    return level;
-}
-
-// The game scene with the full board as its only level. One per process: an engine that goes
-// away leaves the managers' static instances behind, so every benchmark shares this one.
-class Battlefield {
-public:
-    Battlefield() {
-        engine::Log::SetQuiet(true);
-        engine_.resources().SetRoot(MERGEBOARD_RESOURCES);
-        content::RegisterContent();
-        engine_.scenes().LoadSceneAsync("GamePlay");
-        for (int i = 0; i < 600 && !Ready(); ++i) engine_.Tick(kFrame);
-        if (!Ready()) std::abort();
-        game::RemoteConfig::instance->configLvDesign = game::ConfigLvDesign{{FullBoard()}};
-    }
-
-    static bool Ready() {
-        auto* bm = game::BattleManager::instance;
-        return bm && bm->liAllyPosObj.size() == 15 && game::UIController::instance;
-    }
-
-    // Back to preparation with the full board, then Fight.
-    void StartBattle() {
-        auto* bm = game::BattleManager::instance;
-        bm->ResetData();
-        bm->Prepare();
-        game::UIController::instance->OnClickFight();
-    }
-
-    bool Fighting() const { return game::BattleManager::instance->state == game::G_STATE::BATTLE; }
-
-    // Frames until the battle has ended.
-    int FinishBattle() {
-        int frames = 0;
-        while (Fighting() && frames < 100000) {
-            engine_.Tick(kFrame);
-            ++frames;
-        }
-        return frames;
-    }
-
-    void Frame() { engine_.Tick(kFrame); }
-
-private:
-    engine::Engine engine_;
-};
-
-Battlefield& Field() {
-    static Battlefield field;
-    return field;
-}
+// ---------------------------------------------------------------------------------------------
+// The real battle.
 
 void BM_BattleFrame(benchmark::State& state) {
-    Battlefield& field = Field();
-    // One battle first, so the pool holds every projectile, effect and coin label it needs.
+    bench::Battlefield& field = bench::Battlefield::Get();
+    field.SetBoard(static_cast<int>(state.range(0)));
+    field.Settle();
     field.StartBattle();
-    field.FinishBattle();
-    field.StartBattle();
-    long long frames = 0, allocations = 0;
+    long long frames = 0, allocations = 0, battles = 0;
     for (auto _ : state) {
         if (!field.Fighting()) {
             state.PauseTiming();
+            field.PlayResultSequence();
             field.StartBattle();
+            ++battles;
             state.ResumeTiming();
         }
-        long long before = g_allocations.load(std::memory_order_relaxed);
+        long long before = bench::Allocations();
         field.Frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::Allocations() - before;
         ++frames;
     }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(frames ? static_cast<double>(allocations) / frames : 0);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1LL, frames);
+    state.counters["battles"] = static_cast<double>(battles);
 }
-BENCHMARK(BM_BattleFrame);
+BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 void BM_FullBattle(benchmark::State& state) {
-    Battlefield& field = Field();
-    field.StartBattle();
-    field.FinishBattle();
+    bench::Battlefield& field = bench::Battlefield::Get();
+    field.SetBoard(30);
+    field.Settle();
     long long frames = 0, battles = 0;
     for (auto _ : state) {
         field.StartBattle();
         frames += field.FinishBattle();
         ++battles;
+        state.PauseTiming();
+        field.PlayResultSequence();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(battles);
     state.counters["frames_per_battle"] =
-        benchmark::Counter(battles ? static_cast<double>(frames) / battles : 0);
+        static_cast<double>(frames) / static_cast<double>(std::max(1LL, battles));
 }
 BENCHMARK(BM_FullBattle)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------
+// The floor: what one physics step must do for N units, in plain arrays. The numbers are the
+// game's own (slot spacing, level-3 reach, speed and radius, an attack a second).
+
+struct FloorUnit {
+    float x, z, yaw;
+    int hp;
+    int side;
+    float clock;  // seconds to the next hit
+    int target;
+};
+
+class Floor {
+public:
+    explicit Floor(int units) : count_(units) { Reset(); }
+
+    void Reset() {
+        units_.clear();
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < count_ / 2; ++i) {
+                int slot = i % 15, rows = i / 15;
+                float x = static_cast<float>(slot % 5 - 2) * 1.6f;
+                float z =
+                    1.6f + static_cast<float>(slot / 5) * 1.6f + static_cast<float>(rows) * 4.8f;
+                units_.push_back({x, side ? z : -z, side ? 3.14159265f : 0.f, 600, side, 0, -1});
+            }
+        accumulator_ = 0;
+        alive_[0] = alive_[1] = count_ / 2;
+    }
+
+    bool Fighting() const { return alive_[0] > 0 && alive_[1] > 0; }
+
+    // One frame: the accumulator's physics steps.
+    void Frame(float dt) {
+        accumulator_ += dt;
+        while (accumulator_ + 1e-6f >= kStep) {
+            accumulator_ -= kStep;
+            Step();
+        }
+    }
+
+private:
+    static constexpr float kStep = 0.02f, kReach = 1.48f, kSpeed = 3.7f, kRadius = 0.51f;
+    static constexpr float kTurn = 5.f, kPeriod = 1.f;
+    static constexpr int kDamage = 60;
+
+    void Step() {
+        alive_[0] = alive_[1] = 0;
+        for (FloorUnit& u : units_) alive_[u.side] += u.hp > 0;
+        for (FloorUnit& u : units_) {
+            if (u.hp <= 0) continue;
+            // Nearest living enemy.
+            int best = -1;
+            float bestD = 0;
+            for (size_t j = 0; j < units_.size(); ++j) {
+                const FloorUnit& e = units_[j];
+                if (e.side == u.side || e.hp <= 0) continue;
+                float dx = e.x - u.x, dz = e.z - u.z;
+                float d = std::sqrt(dx * dx + dz * dz);
+                if (best < 0 || d < bestD) {
+                    best = static_cast<int>(j);
+                    bestD = d;
+                }
+            }
+            u.target = best;
+            if (best < 0) continue;
+            FloorUnit& e = units_[static_cast<size_t>(best)];
+            float dx = e.x - u.x, dz = e.z - u.z;
+            // Turn on the yaw, at most kTurn rad/s.
+            float wanted = std::atan2(dx, dz);
+            float diff = std::remainder(wanted - u.yaw, 6.2831853f);
+            float maxTurn = kTurn * kStep;
+            u.yaw += std::clamp(diff, -maxTurn, maxTurn);
+            if (bestD > kReach) {
+                u.x += dx / bestD * kSpeed * kStep;
+                u.z += dz / bestD * kSpeed * kStep;
+            } else {
+                u.clock -= kStep;
+                if (u.clock <= 0) {
+                    u.clock += kPeriod;
+                    e.hp -= kDamage;
+                }
+            }
+        }
+        // Pairwise separation, half the overlap each.
+        for (size_t i = 0; i < units_.size(); ++i) {
+            FloorUnit& a = units_[i];
+            if (a.hp <= 0) continue;
+            for (size_t j = i + 1; j < units_.size(); ++j) {
+                FloorUnit& b = units_[j];
+                if (b.hp <= 0) continue;
+                float dx = b.x - a.x, dz = b.z - a.z;
+                float d2 = dx * dx + dz * dz;
+                const float reach = 2 * kRadius;
+                if (d2 >= reach * reach) continue;
+                float d = std::sqrt(d2);
+                float nx = d > 1e-6f ? dx / d : 1.f, nz = d > 1e-6f ? dz / d : 0.f;
+                float push = (reach - d) * 0.5f;
+                a.x -= nx * push;
+                a.z -= nz * push;
+                b.x += nx * push;
+                b.z += nz * push;
+            }
+        }
+    }
+
+    int count_;
+    std::vector<FloorUnit> units_;
+    float accumulator_ = 0;
+    int alive_[2] = {1, 1};
+};
+
+void BM_FloorFrame(benchmark::State& state) {
+    Floor floor(static_cast<int>(state.range(0)));
+    long long frames = 0, battles = 0;
+    for (auto _ : state) {
+        if (!floor.Fighting()) {
+            floor.Reset();
+            ++battles;
+        }
+        floor.Frame(bench::kFrame);
+        benchmark::ClobberMemory();
+        ++frames;
+    }
+    state.counters["frames_per_battle"] =
+        static_cast<double>(frames) / static_cast<double>(std::max(1LL, battles));
+}
+BENCHMARK(BM_FloorFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------------------------
+// The ratio and the growth table, from the runs above (medians when repeated).
+
+class Summary : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Aggregate && !median) continue;
+            std::string name = run.run_name.function_name + "/" + run.run_name.args;
+            // A median, once there, wins over the single runs.
+            if (median || !medians_.count(name)) ns_[name] = run.GetAdjustedRealTime() * 1000;
+            if (median) medians_[name] = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void Print() const {
+        auto at = [&](const char* fn, int n) {
+            auto it = ns_.find(std::string(fn) + "/" + std::to_string(n));
+            return it == ns_.end() ? 0.0 : it->second;
+        };
+        std::printf("\nbattle frame against the floor (ns per 1/60 s frame)\n");
+        std::printf("%6s %12s %12s %8s %14s\n", "units", "battle", "floor", "ratio", "battle/unit");
+        for (int n : {10, 30, 90}) {
+            double real = at("BM_BattleFrame", n), floor = at("BM_FloorFrame", n);
+            if (real <= 0 || floor <= 0) continue;
+            std::printf("%6d %12.0f %12.0f %8.2f %14.1f\n", n, real, floor, real / floor, real / n);
+        }
+        double r30 = at("BM_BattleFrame", 30), f30 = at("BM_FloorFrame", 30);
+        if (r30 > 0 && f30 > 0) std::printf("floor ratio, full board (30): %.2f\n", r30 / f30);
+    }
+
+private:
+    std::map<std::string, double> ns_;
+    std::map<std::string, bool> medians_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    Summary summary;
+    benchmark::RunSpecifiedBenchmarks(&summary);
+    summary.Print();
+    benchmark::Shutdown();
+    return 0;
+}

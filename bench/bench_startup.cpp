@@ -1,76 +1,265 @@
-// Start-up to the first drawn frame of the game scene, with no remote configuration reachable:
-// the App on a fresh data folder, 1/60 s frames until the active scene is "GamePlay", then one
-// frame drawn off screen. The first run of the process pays for the font atlas; later runs find
-// it built, so both are reported.
+// Start-up with no remote configuration reachable, on a fresh data folder each time.
+//
+//   BM_ProcessColdStart  a new process (this program again) from its launch to the first drawn
+//                        frame of the game scene, cold: nothing of the game built yet. Its steps
+//                        (ms): process (launch to main), atlas (the font atlas ready), app (data
+//                        folder, preference store, services, content), scene (1/60 s frames to
+//                        the game scene), renderer (GL context, shaders, textures) and frame (the
+//                        first frame drawn and read back). Also the resident size in MB, with
+//                        the game in its scene before any GL (ours) and after drawing (total),
+//                        and the total less the mappings of the GL driver's own files.
+//   BM_HeadlessStart     in this process, the headless start to the game scene (no drawing).
+//   BM_StartUpWarm       in this process, a start to the first drawn frame once warm.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
 #include <string>
 
 #include "app/App.h"
+#include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
+#include "render/Font.h"
 #include "render/OffscreenRenderer.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
-void StartUp(benchmark::State& state) {
-    fs::path dir = fs::temp_directory_path() / ("mergeboard-bench-" + std::to_string(::getpid()));
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+fs::path FreshDir(const std::string& tag) {
+    fs::path dir =
+        fs::temp_directory_path() / ("mergeboard-bench-" + tag + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir;
+}
+
+app::Options StartOptions(const fs::path& dir) {
+    app::Options options;
+    options.headless = true;
+    options.dataDir = dir.string();
+    options.screenWidth = 540;
+    options.screenHeight = 960;
+    return options;
+}
+
+bool InGameScene(app::App& app) {
+    return app.engine().scenes().GetActiveScene().name == "GamePlay";
+}
+
+int RunToGameScene(app::App& app) {
+    int frames = 0;
+    while (!InGameScene(app) && frames < 60 * 30) {
+        app.Frame(1.f / 60);
+        ++frames;
+    }
+    return frames;
+}
+
+// Resident size in MB: the whole process, and the part in mappings of the GL driver's files.
+struct Resident {
+    double total = 0, driverFiles = 0;
+};
+
+bool IsDriverFile(const std::string& path) {
+    for (const char* part : {"/dri/", "libgallium", "libLLVM", "libGLES", "libEGL", "libGLX",
+                             "libglapi", "libGL.", "libgbm", "libdrm", "libvulkan", "mesa"})
+        if (path.find(part) != std::string::npos) return true;
+    return false;
+}
+
+Resident ReadResident() {
+    Resident r;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, path;
+    while (std::getline(smaps, line)) {
+        if (line.empty()) continue;
+        if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < 16) {
+            // "start-end perms offset dev inode   path"
+            std::istringstream in(line);
+            std::string range, perms, offset, dev, inode;
+            in >> range >> perms >> offset >> dev >> inode;
+            std::getline(in, path);
+            path.erase(0, path.find_first_not_of(' '));
+        } else if (line.rfind("Rss:", 0) == 0) {
+            double kb = std::stod(line.substr(4));
+            r.total += kb / 1024;
+            if (IsDriverFile(path)) r.driverFiles += kb / 1024;
+        }
+    }
+    return r;
+}
+
+// The child: one cold start, its steps written to `out` as "name value" lines.
+int ColdStartChild(const char* dataDir, const char* launchNs, int out) {
+    Clock::time_point t0 = Clock::now();
+    long long launch = std::stoll(launchNs);
+    double process =
+        static_cast<double>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(t0.time_since_epoch()).count() -
+            launch) /
+        1e6;
+    std::map<std::string, double> steps;
+    steps["process"] = process;
+    benchmark::DoNotOptimize(render::FontAtlas::Get().pixels.data());
+    Clock::time_point t1 = Clock::now();
+    steps["atlas"] = Ms(t0, t1);
+    {
+        app::App app(StartOptions(dataDir));
+        Clock::time_point t2 = Clock::now();
+        steps["app"] = Ms(t1, t2);
+        steps["frames"] = RunToGameScene(app);
+        Clock::time_point t3 = Clock::now();
+        steps["scene"] = Ms(t2, t3);
+        steps["rss_ours_mb"] = ReadResident().total;
+        std::string error;
+        auto offscreen = render::OffscreenRenderer::Create(error);
+        if (!offscreen || !InGameScene(app)) return 3;
+        Clock::time_point t4 = Clock::now();
+        steps["renderer"] = Ms(t3, t4);
+        app.Frame(1.f / 60);
+        render::Pixels first = offscreen->RenderFrame(540, 960);
+        if (first.rgba.empty()) return 4;
+        Clock::time_point t5 = Clock::now();
+        steps["frame"] = Ms(t4, t5);
+        steps["total"] = process + Ms(t0, t5);
+        // The game drawing for a second, as in its window.
+        for (int i = 0; i < 60; ++i) {
+            app.Frame(1.f / 60);
+            offscreen->renderer().Render(540, 960);
+        }
+        Resident r = ReadResident();
+        steps["rss_total_mb"] = r.total;
+        steps["rss_without_driver_files_mb"] = r.total - r.driverFiles;
+    }
+    std::string text;
+    for (const auto& [name, value] : steps) text += name + " " + std::to_string(value) + "\n";
+    return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 5;
+}
+
+std::string SelfPath() {
+    std::error_code ec;
+    return fs::read_symlink("/proc/self/exe", ec).string();
+}
+
+void BM_ProcessColdStart(benchmark::State& state) {
+    std::map<std::string, double> sums;
+    int runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dir = FreshDir("cold");
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        std::string self = SelfPath(), fd = std::to_string(pipeFds[1]);
+        state.ResumeTiming();
+        long long launch =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+                .count();
+        std::string launchText = std::to_string(launch), dirText = dir.string();
+        const char* argv[] = {self.c_str(),       "--cold-start-child", dirText.c_str(),
+                              launchText.c_str(), fd.c_str(),           nullptr};
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr,
+                                  const_cast<char* const*>(argv), environ);
+        ::close(pipeFds[1]);
+        std::string report;
+        char buf[512];
+        for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+            report.append(buf, static_cast<size_t>(n));
+        ::close(pipeFds[0]);
+        int status = 0;
+        if (spawned == 0) ::waitpid(pid, &status, 0);
+        state.PauseTiming();
+        fs::remove_all(dir);
+        if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("the cold start failed, status " + std::to_string(status) +
+                                 " (3: no EGL or no game scene, 4: nothing drawn)")
+                                    .c_str());
+            break;
+        }
+        std::istringstream in(report);
+        std::string name;
+        double value;
+        while (in >> name >> value) sums[name] += value;
+        ++runs;
+        state.ResumeTiming();
+    }
+    for (const auto& [name, sum] : sums) state.counters[name] = sum / std::max(1, runs);
+}
+BENCHMARK(BM_ProcessColdStart)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessStart(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // No settings.json: no remote configuration address, the built-in values serve.
+        fs::path dir = FreshDir("headless");
         state.ResumeTiming();
-
-        app::Options options;
-        options.headless = true;
-        options.dataDir = dir.string();
-        options.screenWidth = 540;
-        options.screenHeight = 960;
-        app::App app(options);
-        frames = 0;
-        while (app.engine().scenes().GetActiveScene().name != "GamePlay" && frames < 60 * 30) {
-            app.Frame(1.f / 60);
-            ++frames;
-        }
-        std::string error;
-        auto offscreen = render::OffscreenRenderer::Create(error);
-        if (!offscreen) {
-            state.SkipWithError(("no EGL: " + error).c_str());
-            break;
-        }
-        app.Frame(1.f / 60);
-        render::Pixels first = offscreen->RenderFrame(540, 960);
-        benchmark::DoNotOptimize(first.rgba.data());
-        if (app.engine().scenes().GetActiveScene().name != "GamePlay" || first.rgba.empty()) {
-            state.SkipWithError(("the game scene was not reached or not drawn: scene " +
-                                 app.engine().scenes().GetActiveScene().name + " after " +
-                                 std::to_string(frames) + " frames, " +
-                                 std::to_string(first.rgba.size()) + " bytes drawn")
-                                    .c_str());
+        std::optional<app::App> app(std::in_place, StartOptions(dir));
+        frames = RunToGameScene(*app);
+        bool reached = InGameScene(*app);
+        state.PauseTiming();  // the app's shut-down is not part of the start
+        app.reset();
+        fs::remove_all(dir);
+        state.ResumeTiming();
+        if (!reached) {
+            state.SkipWithError("the game scene was not reached");
             break;
         }
     }
     state.counters["frames"] = frames;
-    fs::remove_all(dir);
 }
-
-// Registered first so that it is the process's first start-up, font atlas included.
-void BM_StartUpCold(benchmark::State& state) {
-    StartUp(state);
-}
-BENCHMARK(BM_StartUpCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessStart)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpWarm(benchmark::State& state) {
-    StartUp(state);
+    render::FontAtlas::Get();
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::path dir = FreshDir("warm");
+        state.ResumeTiming();
+        app::App app(StartOptions(dir));
+        RunToGameScene(app);
+        std::string error;
+        auto offscreen = render::OffscreenRenderer::Create(error);
+        if (!offscreen || !InGameScene(app)) {
+            state.SkipWithError(("no EGL or no game scene: " + error).c_str());
+            break;
+        }
+        app.Frame(1.f / 60);
+        benchmark::DoNotOptimize(offscreen->RenderFrame(540, 960).rgba.data());
+    }
 }
 BENCHMARK(BM_StartUpWarm)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    engine::Log::SetQuiet(true);
+    if (argc == 5 && std::strcmp(argv[1], "--cold-start-child") == 0)
+        return ColdStartChild(argv[2], argv[3], std::atoi(argv[4]));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

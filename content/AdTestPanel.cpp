@@ -1,6 +1,7 @@
 // The ads test panel's nodes: a strip below the HUD's top labels, the label on top and the four
 // buttons in two rows of two, each 440x130 units.
 #include "content/AdTestPanel.h"
+#include "content/ui/SafeArea.h"
 
 #include <string>
 
@@ -58,7 +59,9 @@ void AddTestButton(GameObject* panel, const char* name, Vector2 at, const char* 
 GameObject* BuildAdTestPanel() {
     GameObject* root = GameObject::Create(kAdTestPanelName);
     root->AddComponent<engine::RectTransform>()->Stretch();
-    root->AddComponent<engine::Canvas>()->sortingOrder = kAdTestPanelSortingOrder;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kAdTestPanelSortingOrder;
+    ui::UseExpandingCanvas(canvas);
     auto* testing = root->AddComponent<vsdk::AdTesting>();
 
     // Below the level label (top 200 units), above the board's middle.

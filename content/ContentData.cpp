@@ -1,8 +1,10 @@
 // Reading and checking the template rows and card lists; bad data falls back row by row.
 #include "content/ContentData.h"
 
+#include <cassert>
 #include <cmath>
 
+#include "content/BuiltInResources.h"
 #include "engine/log/Log.h"
 #include "game/data/GameDefine.h"
 
@@ -20,19 +22,6 @@ bool Positive(float v) {
 
 std::string Num(float v) {
     return engine::FormatGeneral(v);
-}
-
-std::vector<AnimStateRow> States(float attackLength, bool attackLoops, float hitMoment) {
-    return {
-        {.name = "Idle", .length = 1.2f, .loop = true, .events = {}},
-        {.name = "Run", .length = 0.6f, .loop = true, .events = {}},
-        {.name = "Attack",
-         .length = attackLength,
-         .loop = attackLoops,
-         .events = {{.time = hitMoment, .name = "Attack"}}},
-        {.name = "Die", .length = 1.0f, .loop = false, .events = {}},
-        {.name = "Victory", .length = 1.2f, .loop = true, .events = {}},
-    };
 }
 
 const AnimStateRow* FindState(const UnitRow& row, const std::string& name) {
@@ -100,108 +89,80 @@ const std::vector<std::string>& EffectNames() {
     return names;
 }
 
-UnitRow BuiltInDino(int lv) {
-    float s = 0.8f + 0.06f * lv;
-    return {.name = game::GameDefine::prefix_dino + std::to_string(lv),
-            .atkRange = 1.3f + 0.06f * lv,
-            .speed = 3.4f + 0.1f * lv,
-            .radius = 0.42f + 0.03f * lv,
-            .height = 1.1f * s,
-            .modelScale = s,
-            .states = States(1.0f, false, 0.45f)};
+namespace {
+
+// The built-in copy of a document, parsed once. It is the shipped file itself, checked by the
+// tests, so nothing in it falls back.
+template <class Doc>
+const Doc& BuiltInDocument(const char* path) {
+    static const Doc doc = [path] {
+        Doc d;
+        std::optional<std::string_view> text = BuiltInText(path);
+        [[maybe_unused]] bool ok = text && engine::FromJson(*text, d);
+        assert(ok && "resources/ is built into the program and must parse");
+        return d;
+    }();
+    return doc;
 }
 
-UnitRow BuiltInCharacter(int lv) {
-    float s = 0.8f + 0.06f * lv;
-    float period = 1.0f - 0.02f * (lv - 1);
-    return {.name = game::GameDefine::prefix_character + std::to_string(lv),
-            .atkRange = 5,
-            .speed = 5,
-            .radius = 0.4f + 0.02f * lv,
-            .height = 1.2f * s,
-            .modelScale = s,
-            .states = States(period, true, period * 0.55f)};
+const UnitsDocument& BuiltInUnits() {
+    return BuiltInDocument<UnitsDocument>("Data/units");
 }
 
-BulletRow BuiltInBullet(int lv) {
-    return {.name = game::GameDefine::prefix_bullet + std::to_string(lv),
-            .speed = 18.f + lv,
-            .colAtk = 0.3f + 0.01f * lv,
-            .radius = 0.1f + 0.01f * lv};
+template <class Row>
+Row BuiltInRow(const std::vector<Row>& rows, const std::string& name) {
+    const Row* row = FindRow(rows, name);
+    assert(row && "every template has its row in the built-in document");
+    if (row) return *row;
+    Row missing;
+    missing.name = name;
+    return missing;
 }
 
-EffectRow BuiltInEffect(const std::string& name) {
-    if (name == game::GameDefine::merge_vfx)
-        return {.name = name,
-                .burst = 30,
-                .lifetime = 0.8f,
-                .speed = 3,
-                .size = 0.25f,
-                .gravity = 0.2f,
-                .shape = "sphere",
-                .color = {1, 0.85f, 0.3f, 1}};
-    if (name == game::GameDefine::summon_vfx)
-        return {.name = name,
-                .burst = 20,
-                .lifetime = 0.6f,
-                .speed = 2,
-                .size = 0.2f,
-                .gravity = -0.1f,
-                .shape = "cone",
-                .color = {0.5f, 0.9f, 1, 1}};
-    return {.name = name,
-            .burst = 8,
-            .lifetime = 0.3f,
-            .speed = 4,
-            .size = 0.15f,
-            .gravity = 0.5f,
-            .shape = "sphere",
-            .color = {1, 0.95f, 0.8f, 1}};
+std::string Level(int lv) {
+    return std::to_string(lv);
 }
 
-DropMoneyRow BuiltInDropMoney() {
-    return {};
-}
+}  // namespace
 
 UnitTables BuiltInUnitTables() {
+    const UnitsDocument& doc = BuiltInUnits();
     UnitTables t;
     for (int lv = 1; lv <= kUnitLevels; ++lv) {
-        t.dinos.push_back(BuiltInDino(lv));
-        t.characters.push_back(BuiltInCharacter(lv));
-        t.bullets.push_back(BuiltInBullet(lv));
+        t.dinos.push_back(BuiltInRow(doc.dinos, game::GameDefine::prefix_dino + Level(lv)));
+        t.characters.push_back(
+            BuiltInRow(doc.characters, game::GameDefine::prefix_character + Level(lv)));
+        t.bullets.push_back(BuiltInRow(doc.bullets, game::GameDefine::prefix_bullet + Level(lv)));
     }
-    for (const std::string& name : EffectNames()) t.effects.push_back(BuiltInEffect(name));
-    t.dropMoney = BuiltInDropMoney();
+    for (const std::string& name : EffectNames())
+        t.effects.push_back(BuiltInRow(doc.effects, name));
+    t.dropMoney = doc.dropMoney;
     return t;
 }
 
 CardTables BuiltInCardTables() {
-    static const char* dinoNames[kUnitLevels] = {
-        "Pebble Raptor", "Spike Tail", "Horn Charger", "Crest Runner", "Plate Back",
-        "Club Tail",     "Sail Back",  "Frill Lord",   "Thunder Jaw",  "Titan Crown"};
-    static const char* charNames[kUnitLevels] = {
-        "Slinger",  "Archer",       "Crossbow Scout", "Ranger",     "Hunter",
-        "Marksman", "Sharpshooter", "Storm Archer",   "Sky Warden", "Star Sentinel"};
+    const CardsDocument& doc = BuiltInDocument<CardsDocument>("Data/cards");
     CardTables t;
-    // Each level is about 1.8x the hit points and 1.75x the damage of the one below, so one
-    // unit outweighs the two it was merged from.
-    for (int i = 0; i < kUnitLevels; ++i) {
-        std::string n = std::to_string(i + 1);
-        t.liDinoCard.push_back({.id = i,
-                                .type = game::CharacterType::DINOSAUR,
-                                .name = dinoNames[i],
-                                .lockSprite = "card_dino_lock_" + n,
-                                .activeSprite = "card_dino_" + n,
-                                .hp = static_cast<int>(std::lround(60 * std::pow(1.8, i))),
-                                .atk = static_cast<int>(std::lround(20 * std::pow(1.75, i)))});
-        t.liCharCard.push_back({.id = i,
-                                .type = game::CharacterType::CHARACTER,
-                                .name = charNames[i],
-                                .lockSprite = "card_char_lock_" + n,
-                                .activeSprite = "card_char_" + n,
-                                .hp = static_cast<int>(std::lround(40 * std::pow(1.8, i))),
-                                .atk = static_cast<int>(std::lround(14 * std::pow(1.75, i)))});
-    }
+    auto family = [](const std::vector<CardRow>& rows, game::CharacterType type) {
+        assert(rows.size() == kUnitLevels && "the built-in cards have one card a level");
+        std::vector<game::Card> cards;
+        for (int i = 0; i < kUnitLevels; ++i) {
+            CardRow row =
+                static_cast<size_t>(i) < rows.size() ? rows[static_cast<size_t>(i)] : CardRow{};
+            cards.push_back({.id = i,
+                             .type = type,
+                             .name = row.name,
+                             .lockSprite = row.lockSprite,
+                             .activeSprite = row.activeSprite,
+                             .hp = row.hp,
+                             .atk = row.atk});
+        }
+        return cards;
+    };
+    t.liDinoCard = family(doc.dino, game::CharacterType::DINOSAUR);
+    t.liCharCard = family(doc.character, game::CharacterType::CHARACTER);
+    if (!doc.spHpAlly.empty()) t.spHpAlly = doc.spHpAlly;
+    if (!doc.spHpEnemy.empty()) t.spHpEnemy = doc.spHpEnemy;
     return t;
 }
 
@@ -281,20 +242,22 @@ UnitTables LoadUnitTables(const std::optional<std::string>& text) {
         engine::Log::Error("units data: the file does not parse; using the built-in templates");
         return BuiltInUnitTables();
     }
+    UnitTables builtIn = BuiltInUnitTables();
     UnitTables t;
     auto melee = [](const UnitRow& r) { return CheckUnitRow(r, true); };
     auto ranged = [](const UnitRow& r) { return CheckUnitRow(r, false); };
-    for (int lv = 1; lv <= kUnitLevels; ++lv) {
-        UnitRow dino = BuiltInDino(lv), character = BuiltInCharacter(lv);
-        BulletRow bullet = BuiltInBullet(lv);
+    for (size_t i = 0; i < kUnitLevels; ++i) {
+        const UnitRow& dino = builtIn.dinos[i];
+        const UnitRow& character = builtIn.characters[i];
+        const BulletRow& bullet = builtIn.bullets[i];
         t.dinos.push_back(Pick(doc.dinos, dino.name, dino, melee));
         t.characters.push_back(Pick(doc.characters, character.name, character, ranged));
         t.bullets.push_back(Pick(doc.bullets, bullet.name, bullet, CheckBulletRow));
     }
-    for (const std::string& name : EffectNames())
-        t.effects.push_back(Pick(doc.effects, name, BuiltInEffect(name), CheckEffectRow));
+    for (const EffectRow& effect : builtIn.effects)
+        t.effects.push_back(Pick(doc.effects, effect.name, effect, CheckEffectRow));
     std::vector<DropMoneyRow> drop{doc.dropMoney};
-    t.dropMoney = Pick(drop, game::GameDefine::drop_money, BuiltInDropMoney(), CheckDropMoneyRow);
+    t.dropMoney = Pick(drop, game::GameDefine::drop_money, builtIn.dropMoney, CheckDropMoneyRow);
     return t;
 }
 

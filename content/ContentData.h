@@ -1,7 +1,8 @@
 // The rows the unit, projectile, effect and coin-label templates are built from
 // (resources/Data/units.json) and the card lists (resources/Data/cards.json). A file that is
 // missing or does not parse, and every row that is absent or out of range, is logged and
-// replaced by the built-in row of the same name, so the templates always exist.
+// replaced by the row of the same name in the copy of the file built into the program, so the
+// templates always exist and are the same with or without the resource folder.
 //
 //   content::UnitTables units = content::LoadUnitTables(store.LoadText("Data/units"));
 //   content::CardTables cards = content::LoadCardTables(store.LoadText("Data/cards"));
@@ -118,12 +119,8 @@ struct CardTables {
     std::string spHpEnemy = "hp_bar_enemy";
 };
 
-// The built-in rows, used in place of bad data.
-UnitRow BuiltInDino(int lv);
-UnitRow BuiltInCharacter(int lv);
-BulletRow BuiltInBullet(int lv);
-EffectRow BuiltInEffect(const std::string& name);
-DropMoneyRow BuiltInDropMoney();
+// The tables of the documents built into the program (content/BuiltInResources.h): the rows
+// that stand in for bad or missing data.
 UnitTables BuiltInUnitTables();
 CardTables BuiltInCardTables();
 

@@ -1,6 +1,7 @@
 // The loading scene, built in code: the kit's start-up objects and the loading overlay (a
 // full-screen panel with the title, a turning spinner and a label) for a 1080x1920 layout.
 #include "content/LoadingScene.h"
+#include "content/ui/SafeArea.h"
 
 #include <string>
 
@@ -73,7 +74,9 @@ void BuildStartUpObject() {
 void BuildOverlay() {
     GameObject* root = GameObject::Create(kSceneFadedObjectName);
     root->AddComponent<engine::RectTransform>()->Stretch();
-    root->AddComponent<engine::Canvas>()->sortingOrder = kLoadingSortingOrder;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kLoadingSortingOrder;
+    ui::UseExpandingCanvas(canvas);
     auto* faded = root->AddComponent<game::SceneFaded>();
 
     GameObject* ui = GameObject::Create("LoadingUI", &root->transform());

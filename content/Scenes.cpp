@@ -5,20 +5,22 @@
 #include "content/Scenes.h"
 
 #include "content/BoardLayout.h"
+#include "content/BuiltInResources.h"
 #include "content/ContentData.h"
 #include "content/GameSceneGate.h"
 #include "content/LoadingScene.h"
 #include "content/Sounds.h"
 #include "content/UnitTemplates.h"
-#include "content/ui/HudUI.h"
+#include "content/looks/Looks.h"
 #include "content/ui/CardDialogs.h"
 #include "content/ui/DailyGiftUI.h"
+#include "content/ui/HudUI.h"
 #include "content/ui/SmallDialogs.h"
 #include "content/ui/TutorialUI.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -75,7 +77,7 @@ void BuildFloor(GameObject* board) {
             GameObject* tile = Make("floor_tile", floor, at);
             tile->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
             auto* look = tile->AddComponent<engine::MeshRenderer>();
-            look->mesh = "board_tile";
+            look->mesh = kMeshBoardTile;
             look->variant = side * 2 + ((i / kSlotsPerRow + i % kSlotsPerRow) & 1);
             look->outline = false;
             look->badge = false;
@@ -90,7 +92,7 @@ GameObject* BuildGrid(GameObject* board) {
         GameObject* tile = Make(name.c_str(), grid, AllySlotPosition(i) + Vector3(0, 0.01f, 0));
         tile->transform().localScale = {kSlotSpacing * 0.94f, 1, kSlotSpacing * 0.94f};
         auto* look = tile->AddComponent<engine::MeshRenderer>();
-        look->mesh = "slot_highlight";
+        look->mesh = kMeshSlotHighlight;
         look->color = {1, 1, 1, 0.55f};
         look->outline = false;
         look->badge = false;
@@ -130,7 +132,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     GameObject* pointSelect = Make("pointSelect", board);
     pointSelect->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
     auto* highlight = pointSelect->AddComponent<engine::MeshRenderer>();
-    highlight->mesh = "slot_highlight";
+    highlight->mesh = kMeshSlotHighlight;
     highlight->color = {1, 0.9f, 0.3f, 1};
     highlight->outline = false;
     highlight->badge = false;
@@ -199,6 +201,8 @@ void RegisterScenes() {
 }
 
 void RegisterContent() {
+    RegisterBuiltInResources(engine::Engine::Get().resources());
+    RegisterLooks(engine::Resources::LoadText("Data/looks"));
     RegisterUnitTemplates(engine::Engine::Get().resources());
     RegisterCardDialogs(engine::Engine::Get().resources());
     RegisterDailyGiftUI(engine::Engine::Get().resources());

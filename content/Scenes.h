@@ -1,6 +1,6 @@
-// The game's scenes and templates. RegisterContent registers the pooled templates (from
-// resources/Data/units.json) and every scene the game can load, by name; the app calls it
-// once the resource store's root is set.
+// The game's scenes and templates. RegisterContent registers the built-in copies of the
+// resource documents, the looks, the pooled templates (from resources/Data/units.json) and
+// every scene the game can load, by name; the app calls it once the resource store's root is set.
 #pragma once
 
 namespace engine {

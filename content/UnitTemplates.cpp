@@ -2,8 +2,10 @@
 // from the rows; the structure is the same for every level of a family.
 #include "content/UnitTemplates.h"
 
-#include "content/Sounds.h"
 #include <cstdlib>
+
+#include "content/Sounds.h"
+#include "content/looks/Looks.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -103,7 +105,7 @@ UnitParts BuildUnitBody(const UnitRow& row,
     p.anim->controller = std::move(controller);
     // The renderer builds the body from the family and level and poses it from the animator.
     auto* body = p.model->AddComponent<engine::MeshRenderer>();
-    body->mesh = row.name.rfind("DinoLv", 0) == 0 ? "dino" : "warrior";
+    body->mesh = row.name.rfind("DinoLv", 0) == 0 ? kMeshDino : kMeshWarrior;
     body->variant = LevelInName(row.name);
     return p;
 }
@@ -176,7 +178,7 @@ GameObject* BuildBullet(const BulletRow& row, Transform* parent) {
     GameObject* mesh = Child("mesh", root);
     mesh->transform().localScale = {row.radius, row.radius, row.radius * 3};
     auto* look = mesh->AddComponent<engine::MeshRenderer>();
-    look->mesh = "bullet";
+    look->mesh = kMeshBullet;
     look->variant = LevelInName(row.name);
     look->badge = false;
     return root;

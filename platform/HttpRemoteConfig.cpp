@@ -12,7 +12,6 @@
 #include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 #include "platform/FileRemoteConfig.h"
-#include "platform/WorkerWait.h"
 
 namespace platform {
 
@@ -140,11 +139,6 @@ void Run(std::shared_ptr<HttpRemoteConfig::Transfer> t, std::string address, uin
 engine::Routine CDeliver(std::shared_ptr<HttpRemoteConfig::Transfer> t) {
     // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
     engine::WaitUntil whenFinished([t] { return t->finished.load(std::memory_order_acquire); });
-    if (WaitsForWorkers()) {
-        engine::NextFrame nextFrame;
-        co_await nextFrame;
-        WaitForWorker(t->finished);
-    }
     co_await whenFinished;
     if (HttpRemoteConfig* owner = t->owner) owner->FinishTransfer(*t);
 }

@@ -2,8 +2,10 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -12,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -22,22 +25,31 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "render/Font.h"
-#include "render/MeshLibrary.h"
 #include "render/Shaders.h"
-#include "render/UnitPose.h"
 
 namespace render {
 
 using engine::Color;
 using engine::Matrix4;
+using engine::MeshVertex;
 using engine::Rect;
 using engine::Vector3;
 
 namespace {
 
-bool IsFlat(const std::string& mesh) {
-    return mesh == "board_tile" || mesh == "slot_highlight" || mesh == "blob_shadow";
-}
+// Adds the time until it goes out of scope to `micros`.
+class Stopwatch {
+public:
+    explicit Stopwatch(double& micros) : micros_(micros), start_(Clock::now()) {}
+    ~Stopwatch() {
+        micros_ += std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    double& micros_;
+    Clock::time_point start_;
+};
 
 void SetColor(float* out, const Color& c) {
     out[0] = c.r;
@@ -87,8 +99,9 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
     const Attr attrs[] = {{3, offsetof(UiVertex, pos)},   {2, offsetof(UiVertex, uv)},
                           {4, offsetof(UiVertex, color)}, {4, offsetof(UiVertex, shape)},
                           {2, offsetof(UiVertex, size)},  {4, offsetof(UiVertex, clip)},
-                          {4, offsetof(UiVertex, fill)},  {2, offsetof(UiVertex, screen)}};
-    for (GLuint i = 0; i < 8; ++i) {
+                          {4, offsetof(UiVertex, fill)},  {2, offsetof(UiVertex, screen)},
+                          {2, offsetof(UiVertex, whole)}};
+    for (GLuint i = 0; i < 9; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
                               reinterpret_cast<const void*>(attrs[i].offset));
@@ -122,15 +135,15 @@ Renderer::~Renderer() {
         if (p) glDeleteProgram(p);
 }
 
-Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant) {
+Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
+                                  const engine::MeshLook* look) {
     // Meshes that ignore the variant share one upload.
-    if (name != "dino" && name != "warrior" && name != "board_tile") variant = 0;
+    if (!look || !look->variants) variant = 0;
     auto key = std::make_pair(name, variant);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
-    if (!IsKnownMesh(name))
-        engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
-    MeshData data = BuildMesh(name, variant);
+    if (!look) engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
+    engine::MeshData data = engine::MeshLibrary::Build(name, variant);
     GpuMesh m;
     m.indexCount = static_cast<int>(data.indices.size());
     m.boundsMin = data.boundsMin;
@@ -167,17 +180,18 @@ void Renderer::CollectMeshes(float time) {
     blobs_.clear();
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         if (!mr->isActiveAndEnabled()) continue;
-        GpuMesh& mesh = Mesh(mr->mesh, mr->variant);
+        const engine::MeshLook* look = engine::MeshLibrary::Find(mr->mesh);
+        GpuMesh& mesh = Mesh(mr->mesh, mr->variant, look);
         engine::Transform& t = mr->transform();
         Matrix4 model = t.localToWorldMatrix();
-        bool unit = IsUnitMesh(mr->mesh);
         const engine::Animator* anim = nullptr;
-        if (unit) {
+        if (look && (look->pose || look->badge))
             anim = mr->gameObject().GetComponentInChildren<engine::Animator>();
+        if (look && look->pose) {
             Vector3 p = t.position();
-            // Units bob out of step with each other.
+            // Posed models bob out of step with each other.
             float phase = std::fmod(std::fabs(p.x * 0.37f + p.z * 0.61f), 1.f) * 1.3f;
-            model = model * UnitPose(anim, mesh.boundsMax.y, time + phase);
+            model = model * look->pose(anim, mesh.boundsMax.y, time + phase);
         }
         auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
             return g.mesh == &mesh && g.outline == mr->outline;
@@ -193,7 +207,7 @@ void Renderer::CollectMeshes(float time) {
         group->instances.push_back(inst);
 
         Vector3 scale = t.lossyScale();
-        if (mr->castShadow && !IsFlat(mr->mesh)) {
+        if (mr->castShadow && !(look && look->flat)) {
             Vector3 p = t.position();
             float size =
                 std::max(mesh.boundsMax.x - mesh.boundsMin.x, mesh.boundsMax.z - mesh.boundsMin.z);
@@ -202,10 +216,11 @@ void Renderer::CollectMeshes(float time) {
             float strength = 0.45f * std::clamp(1 - lift / 4, 0.f, 1.f);
             if (strength > 0) blobs_.push_back({p.x, p.z, radius * (1 + lift * 0.1f), strength});
         }
-        if (unit && mr->badge && (!anim || anim->currentState() != "Die")) {
-            Vector3 top = Vector3(model * engine::Vector4(0, mesh.boundsMax.y + 0.3f, 0, 1));
-            badges_.push_back({top, mr->variant});
-        }
+        if (look && look->badge && mr->badge)
+            if (std::optional<Color> color = look->badge(mr->variant, anim)) {
+                Vector3 top = Vector3(model * engine::Vector4(0, mesh.boundsMax.y + 0.3f, 0, 1));
+                badges_.push_back({top, mr->variant, *color});
+            }
     }
 }
 
@@ -271,13 +286,13 @@ void Renderer::CollectParticles(Vector3 right, Vector3 up) {
 void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
     worldUi_.Clear();
     worldUi_.clip = {-1e9f, -1e9f, 2e9f, 2e9f};
-    // Level badges: a ringed disc in the level's colour with the number on it.
+    // Badges: a ringed disc in the look's colour with the variant's number on it.
     float s = config_.badgeSize / 100;
     for (const Badge& b : badges_) {
         worldUi_.frame = {b.position, right * s, up * s, 1};
-        worldUi_.Quad({-54, -54, 108, 108}, Shape::Circle, {0.17f, 0.13f, 0.24f, 1});
-        worldUi_.Quad({-46, -46, 92, 92}, Shape::Circle, LevelColor(b.level));
-        worldUi_.TextQuads({-50, -44, 100, 92}, std::to_string(b.level), FontFace::Title, 66,
+        worldUi_.Quad({-54, -54, 108, 108}, Shape::Ellipse, {0.17f, 0.13f, 0.24f, 1}, 0, 0.08f);
+        worldUi_.Quad({-46, -46, 92, 92}, Shape::Ellipse, b.color, 0, 0.08f);
+        worldUi_.TextQuads({-50, -44, 100, 92}, std::to_string(b.number), FontFace::Title, 66,
                            engine::TextAnchor::MiddleCenter, {1, 1, 1, 1}, true,
                            {0.17f, 0.13f, 0.24f, 1});
     }
@@ -473,15 +488,24 @@ void Renderer::Render(int width, int height) {
             Matrix4 viewProj = cam->ProjectionMatrix(aspect) * view;
             Vector3 camPos = cam->transform().position();
             Vector3 right = cam->transform().right(), up = cam->transform().up();
-            CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+            }
             DrawMeshes(viewProj, camPos);
-            CollectParticles(right, up);
-            CollectWorldCanvases(camPos, right, up);
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectParticles(right, up);
+                CollectWorldCanvases(camPos, right, up);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(viewProj, glm::ortho(0.f, static_cast<float>(width), 0.f,
                                         static_cast<float>(height), -1.f, 1.f));
         } else {
-            CollectScreenCanvases(width, height);
+            {
+                Stopwatch ours(stats_.oursMicros);
+                CollectScreenCanvases(width, height);
+            }
             DrawUi(Matrix4(1), glm::ortho(0.f, static_cast<float>(width), 0.f,
                                           static_cast<float>(height), -1.f, 1.f));
         }

@@ -1,13 +1,14 @@
 // Draws the engine's current frame with OpenGL ES 3.0 into the bound framebuffer: a sky
-// gradient, every enabled MeshRenderer (toon-lit, instanced per mesh, with an inverted-hull
-// outline and a blob shadow), particles as camera-facing quads, level badges and world-space
-// canvases as billboards, then the screen-space canvases bottom to top.
+// gradient, every enabled MeshRenderer (the mesh registered under its name in
+// engine::MeshLibrary, toon-lit, instanced per mesh, with an inverted-hull outline and a blob
+// shadow), particles as camera-facing quads, badges and world-space canvases as billboards,
+// then the screen-space canvases bottom to top, images drawn from engine::SpriteLibrary.
 //
 //   Renderer renderer;              // a GLES 3 context must be current
 //   engine.onDraw = [&] { renderer.Render(fbWidth, fbHeight); };
 //
 // Draw calls per frame: sky 1, two per distinct mesh (lit and outline), shadows 1, and one per UI
-// layer (particles, world UI, screen UI), whatever the number of units.
+// layer (particles, world UI, screen UI), whatever the number of objects.
 #pragma once
 
 #include <map>
@@ -24,7 +25,8 @@
 
 namespace engine {
 class Transform;
-}
+struct MeshLook;
+}  // namespace engine
 
 namespace render {
 
@@ -73,10 +75,11 @@ private:
     };
     struct Badge {
         engine::Vector3 position;
-        int level;
+        int number;
+        engine::Color color;
     };
 
-    GpuMesh& Mesh(const std::string& name, int variant);
+    GpuMesh& Mesh(const std::string& name, int variant, const engine::MeshLook* look);
     void CollectMeshes(float time);
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);

@@ -108,6 +108,7 @@ layout(location = 4) in vec2 aSize;
 layout(location = 5) in vec4 aClip;
 layout(location = 6) in vec4 aFill;
 layout(location = 7) in vec2 aScreen;
+layout(location = 8) in vec2 aWhole;
 uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
@@ -116,8 +117,10 @@ out vec2 vSize;
 out vec4 vClip;
 out vec4 vFill;
 out vec2 vScreen;
+out vec2 vWhole;
 void main() {
     vUv = aUv;
+    vWhole = aWhole;
     vColor = aColor;
     vShape = aShape;
     vSize = aSize;
@@ -135,16 +138,13 @@ in vec2 vSize;
 in vec4 vClip;
 in vec4 vFill;
 in vec2 vScreen;
+in vec2 vWhole;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
 
 float box(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-float seg(vec2 p, vec2 a, vec2 b) {
-    vec2 pa = p - a, ba = b - a;
-    return length(pa - ba * clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0));
 }
 float star(vec2 p, float r) {
     float an = 3.14159 / 5.0;
@@ -211,7 +211,7 @@ void main() {
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
-    if (!filled(vUv)) discard;
+    if (!filled(vWhole)) discard;
     vec2 half_ = vSize * 0.5;
     vec2 p = (vUv - 0.5) * vSize;  // layout units from the centre, y up
     float m = min(half_.x, half_.y);
@@ -222,39 +222,26 @@ void main() {
     if (kind == 0) {
         fragColor = vColor;
         return;
-    } else if (kind == 3 || kind == 14) {
+    } else if (kind == 3) {
+        // A rounded box; the face sits above a darker bottom edge and has a soft gloss on top.
         float r = min(vShape.y, m);
         float edge = min(vShape.z, vSize.y * 0.4);
-        if (kind == 14) { r = m * 0.25; edge = m * 0.12; }
         d = box(p, half_, r);
         float face = box(p - vec2(0.0, edge * 0.5), half_ - vec2(0.0, edge * 0.5), r);
         float aa = fwidth(face);
         rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
-        // A soft gloss along the top of the face.
         float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) *
                       step(face, 0.0);
         rgb = mix(rgb, vec3(1.0), gloss * 0.16);
-        if (kind == 14) {
-            float star_ = star(p - vec2(0.0, edge * 0.5), m * 0.45);
-            rgb = mix(rgb, vec3(1.0, 0.9, 0.35), smoothstep(aa, -aa, star_));
-        }
-    } else if (kind == 4 || kind == 11 || kind == 19) {
+    } else if (kind == 4) {
+        // An ellipse whose face sits `edge` (of the half short side) above a darker rim.
+        float edge = vShape.z;
         d = (length(p / half_) - 1.0) * m;
-        float edge = kind == 11 ? 0.12 : 0.08;
-        float face = (length((p - vec2(0.0, edge * m)) / (half_ - vec2(0.0, edge * m))) - 1.0) * m;
-        float aa = fwidth(face);
-        rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
-        if (kind == 11) {
-            float ring = abs(length(q - vec2(0.0, edge)) - 0.6) - 0.07;
-            rgb = mix(rgb, rgb * vec3(0.85, 0.7, 0.4), smoothstep(0.03, -0.03, ring) * 0.8);
-            float shine = length(q - vec2(-0.3, 0.45)) - 0.14;
-            rgb = mix(rgb, vec3(1.0), smoothstep(0.04, -0.04, shine) * 0.7);
-        }
-        if (kind == 19) {
-            vec2 c = q - vec2(0.0, 0.08);
-            float cross_ = min(seg(c, vec2(-0.36, -0.36), vec2(0.36, 0.36)),
-                               seg(c, vec2(-0.36, 0.36), vec2(0.36, -0.36))) - 0.13;
-            rgb = mix(rgb, vec3(1.0), smoothstep(0.03, -0.03, cross_));
+        if (edge > 0.0) {
+            vec2 faceHalf = max(half_ - vec2(0.0, edge * m), vec2(1e-3));
+            float face = (length((p - vec2(0.0, edge * m)) / faceHalf) - 1.0) * m;
+            float aa = fwidth(face);
+            rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
         }
     } else if (kind == 5) {
         float r = length(p / half_);
@@ -265,54 +252,24 @@ void main() {
     } else if (kind == 7) {
         d = heart(q * 0.95) * m;
     } else if (kind == 8) {
-        d = (abs(length(q) - 0.75) - 0.18) * m;
+        float t = vShape.y;
+        d = (abs(length(q) - (1.0 - t)) - t) * m;
     } else if (kind == 9) {
         // An arrow head pointing up.
         d = max(abs(q.x) * 0.866 + q.y * 0.5 - 0.45, -q.y - 0.55) * m;
     } else if (kind == 10) {
         d = min(box(q, vec2(0.85, 0.25), 0.12), box(q, vec2(0.25, 0.85), 0.12)) * m;
-    } else if (kind == 12) {
+    } else if (kind == 11) {
         float a = atan(q.y, q.x);
         float teeth = smoothstep(-0.2, 0.2, cos(a * 8.0));
         float outer = length(q) - (0.72 + 0.2 * teeth);
         d = max(outer, -(length(q) - 0.3)) * m;
-    } else if (kind == 13) {
-        float body = box(q - vec2(0.0, -0.3), vec2(0.7, 0.55), 0.15);
-        float shackle = abs(box(q - vec2(0.0, 0.35), vec2(0.42, 0.5), 0.4)) - 0.12;
-        shackle = max(shackle, -(q.y - 0.2) * 10.0 + 0.0);
-        d = min(body, max(shackle, -q.y + 0.1)) * m;
-        float hole = length(q - vec2(0.0, -0.3)) - 0.15;
-        rgb = mix(rgb, dark * 0.6, smoothstep(0.03, -0.03, hole));
-    } else if (kind == 15) {
-        float box_ = box(q - vec2(0.0, -0.25), vec2(0.8, 0.6), 0.12);
-        float lid = box(q - vec2(0.0, 0.42), vec2(0.9, 0.18), 0.08);
-        float bow = min(length(q - vec2(-0.28, 0.72)) - 0.22, length(q - vec2(0.28, 0.72)) - 0.22);
-        d = min(min(box_, lid), bow) * m;
-        float ribbon = abs(q.x) - 0.14;
-        rgb = mix(rgb, vec3(1.0, 0.9, 0.35), smoothstep(0.03, -0.03, min(ribbon, bow)));
-    } else if (kind == 16) {
-        float blade = seg(q, vec2(-0.55, -0.55), vec2(0.75, 0.75)) - 0.14;
-        float guard = seg(q, vec2(-0.75, -0.25), vec2(-0.25, -0.75)) - 0.1;
-        float grip = seg(q, vec2(-0.55, -0.55), vec2(-0.85, -0.85)) - 0.1;
-        d = min(blade, min(guard, grip)) * m;
-        rgb = mix(vec3(0.75, 0.5, 0.25), rgb, step(blade, min(guard, grip)));
-    } else if (kind == 18) {
+    } else if (kind == 12) {
         // A 45-degree slice from the centre, pointing up; slices overlap a hair so no seam shows.
         float a = abs(atan(q.x, q.y)) - 0.3927 - 0.01;
         float r = length(q);
         d = max(r - 0.94, r * sin(clamp(a, -1.5, 1.5))) * m;
         rgb = mix(rgb, rgb * vec3(0.86, 0.84, 0.9), smoothstep(0.55, 0.94, r));
-    } else if (kind == 20) {
-        vec2 t = (q - vec2(0.1, 0.0)) / 0.5;
-        float tri = max(abs(t.y) * 0.866 + t.x * 0.5 - 0.45, -t.x - 0.55) * 0.5;
-        float ring = abs(length(q) - 0.8) - 0.11;
-        d = min(ring, tri) * m;
-    } else if (kind == 17) {
-        float head = length(q - vec2(0.0, 0.15)) - 0.7;
-        float jaw = box(q - vec2(0.0, -0.55), vec2(0.38, 0.28), 0.1);
-        d = min(head, jaw) * m;
-        float eyes = min(length(q - vec2(-0.28, 0.1)) - 0.18, length(q - vec2(0.28, 0.1)) - 0.18);
-        rgb = mix(rgb, vec3(0.15, 0.12, 0.2), smoothstep(0.03, -0.03, eyes));
     }
     float aa = max(fwidth(d), 1e-4);
     float alpha = smoothstep(aa * 0.75, -aa * 0.75, d);

@@ -1,10 +1,8 @@
-// Building UI quads: the sprite style table and the text quads.
+// Building UI quads: pictures as their layers, and the text quads.
 #include "render/UiBatch.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <optional>
 #include <set>
 #include <string>
 
@@ -28,97 +26,37 @@ UiSpin UiSpin::Turned(float degrees, engine::Vector2 centre) const {
             xy * r.yx + yy * r.yy, xx * r.ox + yx * r.oy + ox, xy * r.ox + yy * r.oy + oy};
 }
 
-SpriteStyle StyleForSprite(std::string_view sprite) {
-    struct Entry {
-        std::string_view name;
-        SpriteStyle style;
-    };
-    static const Entry kStyles[] = {
-        {"panel", {Shape::Panel, {1, 1, 1, 1}, 44, 16}},
-        {"panel_dark", {Shape::Panel, {0.22f, 0.26f, 0.38f, 0.9f}, 44, 12}},
-        {"panel_light", {Shape::Panel, {1, 0.97f, 0.9f, 1}, 44, 16}},
-        {"button", {Shape::Panel, {0.36f, 0.82f, 0.3f, 1}, 40, 18}},
-        {"button_green", {Shape::Panel, {0.36f, 0.82f, 0.3f, 1}, 40, 18}},
-        {"button_blue", {Shape::Panel, {0.28f, 0.62f, 1, 1}, 40, 18}},
-        {"button_orange", {Shape::Panel, {1, 0.6f, 0.18f, 1}, 40, 18}},
-        {"button_yellow", {Shape::Panel, {1, 0.8f, 0.2f, 1}, 40, 18}},
-        {"button_red", {Shape::Panel, {0.96f, 0.34f, 0.32f, 1}, 40, 18}},
-        {"button_purple", {Shape::Panel, {0.66f, 0.45f, 0.98f, 1}, 40, 18}},
-        {"button_gray", {Shape::Panel, {0.68f, 0.7f, 0.76f, 1}, 40, 18}},
-        {"bar_bg", {Shape::Panel, {0.14f, 0.15f, 0.22f, 0.85f}, -1, 0}},
-        {"bar_fill", {Shape::Panel, {1, 1, 1, 1}, -1, 0}},
-        {"circle", {Shape::Circle, {1, 1, 1, 1}, 0, 0}},
-        {"coin", {Shape::Coin, {1, 0.8f, 0.15f, 1}, 0, 0}},
-        {"star", {Shape::Star, {1, 0.84f, 0.2f, 1}, 0, 0}},
-        {"heart", {Shape::Heart, {1, 0.3f, 0.38f, 1}, 0, 0}},
-        {"ring", {Shape::Ring, {1, 1, 1, 1}, 0, 0}},
-        {"gear", {Shape::Gear, {0.95f, 0.95f, 1, 1}, 0, 0}},
-        {"arrow", {Shape::Triangle, {1, 1, 1, 1}, 0, 0}},
-        {"plus", {Shape::Plus, {1, 1, 1, 1}, 0, 0}},
-        {"lock", {Shape::Lock, {1, 0.85f, 0.3f, 1}, 0, 0}},
-        {"card", {Shape::Card, {0.35f, 0.6f, 1, 1}, 0, 0}},
-        {"gift", {Shape::Gift, {1, 0.35f, 0.45f, 1}, 0, 0}},
-        {"sword", {Shape::Sword, {0.85f, 0.9f, 1, 1}, 0, 0}},
-        {"skull", {Shape::Skull, {1, 1, 1, 1}, 0, 0}},
-        // The names the game's screens use.
-        {"panel_header", {Shape::Panel, {1, 0.62f, 0.2f, 1}, 40, 14}},
-        {"blocker", {Shape::Solid, {0.05f, 0.06f, 0.12f, 0.6f}, 0, 0}},
-        {"white", {Shape::Solid, {1, 1, 1, 1}, 0, 0}},
-        {"close", {Shape::Close, {0.96f, 0.34f, 0.32f, 1}, 0, 0}},
-        {"icon_coin", {Shape::Coin, {1, 0.8f, 0.15f, 1}, 0, 0}},
-        {"icon_ad", {Shape::Play, {1, 1, 1, 1}, 0, 0}},
-        {"icon_card", {Shape::Card, {0.35f, 0.6f, 1, 1}, 0, 0}},
-        {"icon_settings", {Shape::Gear, {0.95f, 0.95f, 1, 1}, 0, 0}},
-        {"icon_gift", {Shape::Gift, {1, 0.35f, 0.45f, 1}, 0, 0}},
-        {"icon_battle", {Shape::Sword, {0.85f, 0.9f, 1, 1}, 0, 0}},
-        {"icon_boss", {Shape::Skull, {1, 1, 1, 1}, 0, 0}},
-        {"icon_lock", {Shape::Lock, {1, 0.85f, 0.3f, 1}, 0, 0}},
-        {"icon_star", {Shape::Star, {1, 0.84f, 0.2f, 1}, 0, 0}},
-        {"icon_star_empty", {Shape::Star, {0.55f, 0.58f, 0.66f, 1}, 0, 0}},
-        {"icon_sound_on", {Shape::Circle, {0.36f, 0.82f, 0.3f, 1}, 0, 0}},
-        {"icon_sound_off", {Shape::Circle, {0.68f, 0.7f, 0.76f, 1}, 0, 0}},
-        {"icon_hand", {Shape::Triangle, {1, 0.92f, 0.8f, 1}, 0, 0}},
-        {"icon_check", {Shape::Plus, {0.36f, 0.82f, 0.3f, 1}, 0, 0}},
-        {"icon_dino", {Shape::Circle, {0.45f, 0.85f, 0.35f, 1}, 0, 0}},
-        {"icon_warrior", {Shape::Circle, {0.35f, 0.6f, 1, 1}, 0, 0}},
-        {"icon_trophy", {Shape::Star, {1, 0.75f, 0.1f, 1}, 0, 0}},
-        {"hp_ally", {Shape::Panel, {0.35f, 0.9f, 0.3f, 1}, -1, 0}},
-        {"hp_bar_ally", {Shape::Panel, {0.35f, 0.9f, 0.3f, 1}, -1, 0}},
-        {"hp_enemy", {Shape::Panel, {0.95f, 0.25f, 0.25f, 1}, -1, 0}},
-        {"hp_bar_enemy", {Shape::Panel, {0.95f, 0.25f, 0.25f, 1}, -1, 0}},
-        {"dot", {Shape::Circle, {0.55f, 0.58f, 0.66f, 1}, 0, 0}},
-        {"dot_filled", {Shape::Circle, {1, 0.8f, 0.2f, 1}, 0, 0}},
-        {"dial", {Shape::Circle, {1, 1, 1, 1}, 0, 0}},
-        {"dial_sector", {Shape::Wedge, {1, 1, 1, 1}, 0, 0}},
-        {"glow", {Shape::Circle, {1, 0.95f, 0.6f, 0.5f}, 0, 0}},
-        {"spinner", {Shape::Ring, {1, 1, 1, 1}, 0, 0}},
-        {"card_locked", {Shape::Card, {0.45f, 0.48f, 0.56f, 1}, 0, 0}},
-    };
-    // Card art: one tint per family, brighter with the level.
-    auto cardArt = [](std::string_view prefix, std::string_view name, Color base) {
-        if (name.substr(0, prefix.size()) != prefix) return std::optional<SpriteStyle>{};
-        int lv = std::atoi(std::string(name.substr(prefix.size())).c_str());
-        float k = 0.75f + 0.025f * static_cast<float>(std::clamp(lv, 1, 10));
-        return std::optional<SpriteStyle>{
-            SpriteStyle{Shape::Card, {base.r * k, base.g * k, base.b * k, 1}, 0, 0}};
-    };
-    // Locked pictures first: "card_dino_lock_3" also starts with "card_dino_".
-    if (sprite.starts_with("card_dino_lock_") || sprite.starts_with("card_char_lock_"))
-        return {Shape::Card, {0.45f, 0.48f, 0.56f, 1}, 0, 0};
-    if (auto warrior = cardArt("card_char_", sprite, {0.4f, 0.65f, 1, 1})) return *warrior;
-    if (auto dino = cardArt("card_dino_", sprite, {0.45f, 0.95f, 0.4f, 1})) return *dino;
-    if (auto warrior = cardArt("card_warrior_", sprite, {0.4f, 0.65f, 1, 1})) return *warrior;
-    for (const Entry& e : kStyles)
-        if (e.name == sprite) return e.style;
-    static std::set<std::string, std::less<>> warned;
-    if (warned.insert(std::string(sprite)).second)
-        engine::Log::Warning("ui: no built-in style for the sprite '" + std::string(sprite) +
-                             "'; drawn as a panel");
-    return {Shape::Panel, {1, 1, 1, 1}, 32, 12};
+Shape ShapeOf(engine::SpriteShape shape) {
+    using engine::SpriteShape;
+    switch (shape) {
+        case SpriteShape::Solid:
+            return Shape::Solid;
+        case SpriteShape::Panel:
+            return Shape::Panel;
+        case SpriteShape::Ellipse:
+            return Shape::Ellipse;
+        case SpriteShape::Soft:
+            return Shape::Soft;
+        case SpriteShape::Star:
+            return Shape::Star;
+        case SpriteShape::Heart:
+            return Shape::Heart;
+        case SpriteShape::Ring:
+            return Shape::Ring;
+        case SpriteShape::Arrow:
+            return Shape::Arrow;
+        case SpriteShape::Plus:
+            return Shape::Plus;
+        case SpriteShape::Cog:
+            return Shape::Cog;
+        case SpriteShape::Wedge:
+            return Shape::Wedge;
+    }
+    return Shape::Panel;
 }
 
 void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape shape, Color color,
-                   float a, float b, const engine::Image* fill) {
+                   float a, float b, const engine::Image* fill, const Rect* whole) {
     float fillv[4] = {1, 0, 0, 1};
     if (fill && fill->type == engine::Image::Type::Filled) {
         fillv[0] = fill->fillAmount();
@@ -154,6 +92,13 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
         std::copy_n(fillv, 4, v.fill);
         v.screen[0] = x * frame.pixelScale;
         v.screen[1] = y * frame.pixelScale;
+        if (whole && whole->width > 0 && whole->height > 0) {
+            v.whole[0] = (r.x + r.width * c[0] - whole->x) / whole->width;
+            v.whole[1] = (r.y + r.height * c[1] - whole->y) / whole->height;
+        } else {
+            v.whole[0] = c[0];
+            v.whole[1] = c[1];
+        }
         vertices.push_back(v);
     }
 }
@@ -170,12 +115,47 @@ void UiBatch::ImageQuad(const Rect& r, const engine::Image& image, Color color) 
         Quad(r, Shape::Solid, color, 0, 0, &image);
         return;
     }
-    SpriteStyle s = StyleForSprite(image.sprite);
-    Color c{s.color.r * color.r, s.color.g * color.g, s.color.b * color.b, s.color.a * color.a};
-    // Styles are sized for a full-size layout; small nodes keep their rounding in proportion.
-    float k = std::min(1.f, std::min(r.width, r.height) / 120.f);
-    float radius = s.radius < 0 ? -1 : s.radius * k;
-    Quad(r, s.shape, c, radius, s.edge * k, &image);
+    if (const engine::Sprite* sprite = engine::SpriteLibrary::Find(image.sprite)) {
+        for (const engine::SpriteLayer& layer : sprite->layers) Layer(r, layer, color, image);
+        return;
+    }
+    static std::set<std::string, std::less<>> warned;
+    if (warned.insert(image.sprite).second)
+        engine::Log::Warning("ui: no sprite called '" + image.sprite + "'; drawn as a panel");
+    Quad(r, Shape::Panel, color, 32 * std::min(1.f, std::min(r.width, r.height) / 120.f), 0,
+         &image);
+}
+
+void UiBatch::Layer(const Rect& box, const engine::SpriteLayer& layer, Color tint,
+                    const engine::Image& image) {
+    Rect frameBox = box;
+    if (layer.square) {
+        float side = std::min(box.width, box.height);
+        frameBox = {box.center().x - side * 0.5f, box.center().y - side * 0.5f, side, side};
+    }
+    Rect r{frameBox.x + layer.area.x * frameBox.width, frameBox.y + layer.area.y * frameBox.height,
+           layer.area.width * frameBox.width, layer.area.height * frameBox.height};
+    if (r.width <= 0 || r.height <= 0) return;
+    Color c{layer.color.r * tint.r, layer.color.g * tint.g, layer.color.b * tint.b,
+            layer.color.a * tint.a};
+    if (c.a <= 0) return;
+    float a = 0, b = 0;
+    Shape shape = ShapeOf(layer.shape);
+    float halfShort = std::min(r.width, r.height) * 0.5f;
+    if (shape == Shape::Panel) {
+        // Panels are sized for a full-size layout; small nodes keep their rounding in proportion.
+        float k = layer.relative ? halfShort : std::min(1.f, std::min(r.width, r.height) / 120.f);
+        a = layer.radius < 0 ? halfShort : layer.radius * k;
+        b = layer.edge * k;
+    } else if (shape == Shape::Ellipse) {
+        b = layer.edge;
+    } else if (shape == Shape::Ring) {
+        a = layer.thickness;
+    }
+    UiSpin saved = spin;
+    if (std::abs(layer.turn) > 0.01f) spin = spin.Turned(layer.turn, r.center());
+    Emit(r, 0, 0, 1, 1, shape, c, a, b, &image, &box);
+    spin = saved;
 }
 
 void UiBatch::TextQuads(const Rect& box, std::string_view text, FontFace face, float size,

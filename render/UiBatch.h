@@ -1,16 +1,11 @@
-// The 2D side of drawing: UI panels, icons, bars, glyphs, badges and particles as quads in one
+// The 2D side of drawing: UI panels, pictures, bars, glyphs, badges and particles as quads in one
 // vertex list, each quad carrying the shape the fragment shader cuts out of it. One batch is one
 // draw call. Quads are laid out in 2D "layout units" and placed by a frame: world position =
 // origin + x * axisX + y * axisY (screen pixels for overlay canvases, a camera-facing plane for
 // world canvases and particles).
 //
-// Sprite styles: Image::sprite names a built-in look drawn in code:
-//   panel, panel_dark, panel_light          rounded panels with a darker bottom edge
-//   button (green), button_green, button_blue, button_orange, button_yellow, button_red,
-//   button_purple, button_gray              chunky buttons
-//   bar_bg, bar_fill                        pill-shaped progress bars
-//   circle, coin, star, heart, ring, gear, arrow, plus, lock, card, gift, sword, skull
-// An unknown name is logged once and drawn as a panel.
+// Images are drawn from the pictures registered in engine::SpriteLibrary, one quad per layer;
+// an unregistered name is logged once and drawn as a plain panel.
 #pragma once
 
 #include <string>
@@ -18,56 +13,44 @@
 #include <vector>
 
 #include "engine/math/Math.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Rect.h"
 #include "render/Font.h"
 
 namespace render {
 
+// What the fragment shader cuts out of a quad: the sprite primitives and the text's glyphs.
 enum class Shape {
     Solid = 0,
     Glyph = 1,
     GlyphOutline = 2,
     Panel = 3,
-    Circle = 4,
+    Ellipse = 4,
     Soft = 5,
     Star = 6,
     Heart = 7,
     Ring = 8,
-    Triangle = 9,
+    Arrow = 9,
     Plus = 10,
-    Coin = 11,
-    Gear = 12,
-    Lock = 13,
-    Card = 14,
-    Gift = 15,
-    Sword = 16,
-    Skull = 17,
-    Wedge = 18,  // a 45-degree slice of a disc, pointing up (dial sectors)
-    Close = 19,  // a round button with a cross
-    Play = 20,   // a ring around a play triangle (watch a video)
+    Cog = 11,
+    Wedge = 12,
 };
 
-struct SpriteStyle {
-    Shape shape = Shape::Panel;
-    engine::Color color;  // multiplied by the Image's colour
-    float radius = 0;     // corner radius, layout units; < 0: a pill (half the short side)
-    float edge = 0;       // height of the darker bottom edge, layout units
-};
-
-// The style of a sprite name; an unknown name logs once and reads as a panel.
-SpriteStyle StyleForSprite(std::string_view sprite);
+// The shader's shape for a sprite primitive.
+Shape ShapeOf(engine::SpriteShape shape);
 
 struct UiVertex {
     float pos[3];
     float uv[2];
     float color[4];
-    float shape[4];  // kind, radius / outline reach, edge, unused
+    float shape[4];  // kind, radius / thickness / outline reach, edge, unused
     float size[2];   // the quad's size in layout units
     float clip[4];   // screen-pixel rect the quad is cut to (min x, min y, max x, max y)
     float fill[4];   // amount, method (0 none, 1 horizontal, 2 vertical, 3..5 radial 90/180/360),
                      // origin, clockwise
     float screen[2];
+    float whole[2];  // where the vertex lies in the whole Image (0..1), for the fill cut
 };
 
 struct UiFrame {
@@ -102,7 +85,7 @@ public:
     // A shape filling `r`; `fill` cuts it like a filled Image.
     void Quad(const engine::Rect& r, Shape shape, engine::Color color, float radius = 0,
               float edge = 0, const engine::Image* fill = nullptr);
-    // An Image of a sprite style, or a plain rectangle when it has no sprite.
+    // An Image as its registered picture, or a plain rectangle when it has no sprite.
     void ImageQuad(const engine::Rect& r, const engine::Image& image, engine::Color color);
     // Text laid out in `box`; an outline is drawn under the glyphs when asked for.
     void TextQuads(const engine::Rect& box, std::string_view text, FontFace face, float size,
@@ -112,8 +95,12 @@ public:
     std::vector<UiVertex> vertices;
 
 private:
+    // `whole` is the Image's rect when `r` is one layer of its picture.
     void Emit(const engine::Rect& r, float u0, float v0, float u1, float v1, Shape shape,
-              engine::Color color, float a, float b, const engine::Image* fill);
+              engine::Color color, float a, float b, const engine::Image* fill,
+              const engine::Rect* whole = nullptr);
+    void Layer(const engine::Rect& box, const engine::SpriteLayer& layer, engine::Color tint,
+               const engine::Image& image);
 };
 
 }  // namespace render

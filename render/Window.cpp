@@ -41,6 +41,8 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     glfwSetWindowUserPointer(w, window.get());
     glfwSetMouseButtonCallback(w, &Window::OnMouseButton);
     glfwSetCursorPosCallback(w, &Window::OnCursor);
+    glfwSetWindowFocusCallback(w, &Window::OnFocus);
+    glfwSetWindowIconifyCallback(w, &Window::OnIconify);
     window->renderer_ = std::make_unique<Renderer>();
     if (!window->renderer_->ok()) {
         error = "the renderer's shaders do not build (see the log)";
@@ -84,6 +86,25 @@ void Window::SyncSize() {
 void Window::PollEvents() {
     glfwPollEvents();
     SyncSize();
+}
+
+void Window::OnFocus(GLFWwindow* w, int focused) {
+    auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+    self->focused_ = focused == GLFW_TRUE;
+    self->UpdatePause();
+}
+
+void Window::OnIconify(GLFWwindow* w, int iconified) {
+    auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+    self->iconified_ = iconified == GLFW_TRUE;
+    self->UpdatePause();
+}
+
+void Window::UpdatePause() {
+    bool paused = !focused_ || iconified_;
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (onPause) onPause(paused);
 }
 
 void Window::DrawAndPresent() {

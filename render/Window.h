@@ -8,6 +8,7 @@
 //   while (!window->ShouldClose()) { window->PollEvents(); engine.Tick(dt); window->Present(); }
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -47,17 +48,24 @@ public:
     Renderer& renderer() { return *renderer_; }
     // Makes the window's GL context current (after another context was used).
     void MakeCurrent();
+    // Raised from PollEvents when the window goes to the background (loss of focus or
+    // iconified: true) and when it is back (focused and shown: false), once per change.
+    std::function<void(bool paused)> onPause;
 
 private:
     Window() = default;
     void SyncSize();
     static void OnMouseButton(GLFWwindow* w, int button, int action, int mods);
     static void OnCursor(GLFWwindow* w, double x, double y);
+    static void OnFocus(GLFWwindow* w, int focused);
+    static void OnIconify(GLFWwindow* w, int iconified);
+    void UpdatePause();
 
     GLFWwindow* window_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
     int fbWidth_ = 0, fbHeight_ = 0;
     bool held_ = false;
+    bool focused_ = true, iconified_ = false, paused_ = false;
 };
 
 }  // namespace render

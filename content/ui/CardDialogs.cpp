@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "content/ui/SafeArea.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -130,9 +131,10 @@ GameObject* BuildCardUI(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "CARDS", 84, "title");
+    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "CARDS", 84, "title");
     AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "CardUI.OnClickClose", [self] {
                   if (self) self->OnClickClose();
@@ -152,18 +154,32 @@ GameObject* BuildCardUI(Transform* parent) {
     return root;
 }
 
+// Holds the new-card popup's backdrop beside the popup, so the backdrop covers the screen from
+// the first frame while the popup grows; goes when the popup has gone.
+class PopupHolder : public engine::Component {
+public:
+    engine::Ref<GameObject> popup;
+    void LateUpdate() override {
+        if (!popup) engine::Destroy(&gameObject());
+    }
+};
+
 GameObject* BuildNewCardUI(Transform* parent) {
-    GameObject* root = DialogRoot("NewCardUI", ParentObject(parent));
+    GameObject* holder = Fill("NewCardUI", ParentObject(parent));
+    GameObject* bg = Fill("bg", holder);
+    AddImage(bg, "blocker", true);
+    GameObject* root = DialogRoot("popup", holder);
+    holder->AddComponent<PopupHolder>()->popup = root;
     auto* ui = root->AddComponent<game::NewCardUI>();
     engine::Ref<game::NewCardUI> self(ui);
-    ui->bg = Fill("bg", root);
-    AddImage(ui->bg, "blocker", true);
+    ui->bg = bg;
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {900, 1240});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {900, 160});
     AddImage(header, "panel_header");
-    ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "", 80, "title");
+    ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {600, 120}), "", 66, "title");
 
     GameObject* glow = Node("glow", panel, {0.5f, 0.5f}, {0, 190}, {500, 500});
     AddImage(glow, "glow");
@@ -207,7 +223,7 @@ GameObject* BuildNewCardUI(Transform* parent) {
     efx->shape = {.type = engine::ParticleSystem::ShapeType::Sphere, .radius = 0.2f, .angle = 25};
     efx->maxParticles = 40;
     ui->efxCoin = efx;
-    return root;
+    return holder;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/ui/CardDialogs.h"
+#include "content/ui/SafeArea.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
@@ -56,7 +57,8 @@ game::DailyGiftItem* BuildTile(GameObject* panel, int day, Vector2 at, Vector2 s
     }
 
     item->bgClaimed = Fill("bgClaimed", tile);
-    AddImage(item->bgClaimed, "white")->color = {0.1f, 0.1f, 0.15f, 0.45f};
+    // Rounded as the tile is, so no square corner shows past it.
+    AddImage(item->bgClaimed, "panel_dark")->color = {0.1f, 0.1f, 0.15f, 0.5f};
     item->tick = Node("tick", tile, {0.5f, 0.5f}, {0, -10}, {130, 130});
     AddImage(item->tick, "icon_check");
     item->textDay = Node("textDay", tile, {0.5f, 1}, {0, -15}, {size.x - 20, 64});
@@ -77,9 +79,10 @@ GameObject* BuildDailyGift(Transform* parent) {
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
     AddImage(panel, "panel", true);
+    panel->AddComponent<FitBetweenBands>();
     GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
     AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {700, 120}), "DAILY GIFT", 84, "title");
+    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "DAILY GIFT", 84, "title");
     AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
               "DailyGift.OnClickClose", [self] {
                   if (self) self->OnClickClose();

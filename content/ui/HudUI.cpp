@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "content/ui/ResultUI.h"
+#include "content/ui/SafeArea.h"
 #include "engine/anim/Animation.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
@@ -66,24 +67,32 @@ std::function<void()> Hud(void (UIController::*method)()) {
     };
 }
 
+// The bottom row, clear of the banner band: a buy button each side of Fight.
+constexpr float kRowY = 322;
+constexpr float kRowHeight = 170;
+constexpr float kFightWidth = 380;
+constexpr float kBuyWidth = 320;
+constexpr float kBuyX = (kFightWidth + kBuyWidth) / 2 + 16;
+
 // A buy button: the family's icon on the left, the price (or "FREE" for an ad) on the right.
 GameObject* BuyButton(const std::string& name, GameObject* parent, float x, bool ads, bool dino,
                       void (UIController::*method)(), engine::Text** price) {
-    GameObject* b = ButtonNode(
-        name, parent, kBottom, {x, 180}, {440, 170}, ads ? "button_purple" : "button_green",
-        std::string("UIController.") +
-            (ads ? (dino ? "OnClickSpawnDinoAds" : "OnClickSpawnCharacterAds")
-                 : (dino ? "OnClickSpawnDinoCoin" : "OnClickSpawnCharacterCoin")),
-        Hud(method));
-    Picture("icon", b, kLeft, {20, 0}, {130, 130}, dino ? "icon_dino" : "icon_warrior");
-    Label("family", b, kTop, {70, -12}, {270, 56}, 40, dino ? "DINO" : "WARRIOR");
+    GameObject* b =
+        ButtonNode(name, parent, kBottom, {x, kRowY}, {kBuyWidth, kRowHeight},
+                   ads ? "button_purple" : "button_green",
+                   std::string("UIController.") +
+                       (ads ? (dino ? "OnClickSpawnDinoAds" : "OnClickSpawnCharacterAds")
+                            : (dino ? "OnClickSpawnDinoCoin" : "OnClickSpawnCharacterCoin")),
+                   Hud(method));
+    Picture("icon", b, kLeft, {10, 4}, {112, 112}, dino ? "icon_dino" : "icon_warrior");
+    Label("family", b, kTop, {58, -14}, {196, 50}, 36, dino ? "DINO" : "WARRIOR");
     if (ads) {
-        Picture("iconAd", b, kBottom, {10, 18}, {64, 64}, "icon_ad");
-        Label("free", b, kBottom, {110, 14}, {150, 72}, 52, "FREE");
+        Picture("iconAd", b, kBottom, {14, 22}, {54, 54}, "icon_ad");
+        Label("free", b, kBottom, {94, 16}, {110, 68}, 48, "FREE");
     } else {
-        Picture("iconCoin", b, kBottom, {0, 20}, {60, 60}, "icon_coin");
+        Picture("iconCoin", b, kBottom, {4, 24}, {50, 50}, "icon_coin");
         *price = Label(name == "btnSpawnDinoCoin" ? "textDinoPrice" : "textCharPrice", b, kBottom,
-                       {120, 14}, {190, 72}, 56, "");
+                       {92, 16}, {130, 68}, 48, "");
     }
     return b;
 }
@@ -110,7 +119,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
                    "UIController.ShowSettingUI", Hud(&UIController::ShowSettingUI));
     ui->settingIcon = &settings->transform();
 
-    GameObject* card = ButtonNode("cardIcon", hud, kTopLeft, {30, -480}, {150, 150}, "icon_card",
+    GameObject* card = ButtonNode("cardIcon", hud, kTopLeft, {24, -480}, {130, 130}, "icon_card",
                                   "UIController.ShowUICard", Hud(&UIController::ShowUICard));
     ui->cardIcon = &card->transform();
     // The attention pop of the card icon after a card dialog closes.
@@ -122,7 +131,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
     ui->btnCardAnim = pop;
 
     GameObject* gift =
-        ButtonNode("dailyGiftIcon", hud, kTopLeft, {30, -660}, {150, 150}, "icon_gift",
+        ButtonNode("dailyGiftIcon", hud, kTopLeft, {24, -640}, {130, 130}, "icon_gift",
                    "UIController.ShowDailyGiftUI", Hud(&UIController::ShowDailyGiftUI));
     ui->dailyGiftIcon = &gift->transform();
     engine::Image* tag = Picture("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
@@ -130,7 +139,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
     Label("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
     ui->tagDailyGift = &tag->gameObject();
     ui->countDownDailyGift =
-        Label("countDownDailyGift", hud, kTopLeft, {10, -815}, {250, 56}, 40, "");
+        Label("countDownDailyGift", hud, kTopLeft, {4, -800}, {160, 56}, 40, "");
 }
 
 // A banner in the middle that fades in and out when no advertisement can be shown; it never
@@ -165,14 +174,15 @@ bool IsHudNode(const std::string& name) {
 GameObject* BuildHudUI(GameObject* parent) {
     GameObject* hud = GameObject::Create("HUD", parent ? &parent->transform() : nullptr);
     hud->AddComponent<engine::RectTransform>()->Stretch();
-    hud->AddComponent<engine::Canvas>();
+    ui::UseExpandingCanvas(hud->AddComponent<engine::Canvas>());
     auto* ui = hud->AddComponent<UIController>();
 
-    ui->lv = Label("textLevel", hud, kTop, {0, -210}, {520, 100}, 76, "LEVEL 1", "title");
-    GameObject* coinBox = Node("coinBox", hud, kTopRight, {-30, -200}, {330, 100});
+    // Level in the middle, coins on the right: narrow enough to leave room for each other.
+    ui->lv = Label("textLevel", hud, kTop, {0, -210}, {380, 100}, 76, "LEVEL 1", "title");
+    GameObject* coinBox = Node("coinBox", hud, kTopRight, {-24, -200}, {300, 100});
     coinBox->AddComponent<engine::Image>()->sprite = "panel_dark";
     Picture("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
-    ui->textCoin = Label("textCoin", coinBox, kRight, {-16, 0}, {220, 84}, 56, "0");
+    ui->textCoin = Label("textCoin", coinBox, kRight, {-16, 0}, {190, 84}, 56, "0");
 
     BuildProgressStrip(hud, ui);
     BuildIcons(hud, ui);
@@ -181,17 +191,17 @@ GameObject* BuildHudUI(GameObject* parent) {
     prepare->AddComponent<engine::RectTransform>()->Stretch();
     ui->uiPrepare = prepare;
     GameObject* fight =
-        ButtonNode("btnFight", prepare, kBottom, {0, 390}, {480, 170}, "button_orange",
-                   "UIController.OnClickFight", Hud(&UIController::OnClickFight));
-    Picture("icon", fight, kLeft, {30, 0}, {100, 100}, "icon_battle");
-    Label("textFight", fight, kCentre, {40, 0}, {320, 120}, 80, "FIGHT", "title");
-    ui->btnSpawnDinoCoin = BuyButton("btnSpawnDinoCoin", prepare, -260, false, true,
+        ButtonNode("btnFight", prepare, kBottom, {0, kRowY}, {kFightWidth, kRowHeight},
+                   "button_orange", "UIController.OnClickFight", Hud(&UIController::OnClickFight));
+    Picture("icon", fight, kLeft, {18, 0}, {84, 84}, "icon_battle");
+    Label("textFight", fight, kCentre, {42, 0}, {270, 120}, 76, "FIGHT", "title");
+    ui->btnSpawnDinoCoin = BuyButton("btnSpawnDinoCoin", prepare, -kBuyX, false, true,
                                      &UIController::OnClickSpawnDinoCoin, &ui->textDinoPrice);
-    ui->btnSpawnDinoAds = BuyButton("btnSpawnDinoAds", prepare, -260, true, true,
+    ui->btnSpawnDinoAds = BuyButton("btnSpawnDinoAds", prepare, -kBuyX, true, true,
                                     &UIController::OnClickSpawnDinoAds, nullptr);
-    ui->btnSpawnCharCoin = BuyButton("btnSpawnCharCoin", prepare, 260, false, false,
+    ui->btnSpawnCharCoin = BuyButton("btnSpawnCharCoin", prepare, kBuyX, false, false,
                                      &UIController::OnClickSpawnCharacterCoin, &ui->textCharPrice);
-    ui->btnSpawnCharAds = BuyButton("btnSpawnCharAds", prepare, 260, true, false,
+    ui->btnSpawnCharAds = BuyButton("btnSpawnCharAds", prepare, kBuyX, true, false,
                                     &UIController::OnClickSpawnCharacterAds, nullptr);
     // Until the first refresh only the coin buttons would show; start with none.
     for (GameObject* b : {ui->btnSpawnDinoAds, ui->btnSpawnCharAds}) b->SetActive(false);

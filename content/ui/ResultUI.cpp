@@ -6,6 +6,8 @@
 #include <string>
 
 #include "content/ui/HudUI.h"
+#include "content/ui/SafeArea.h"
+#include "content/ui/UiBuild.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
@@ -74,13 +76,17 @@ const std::vector<game::XBonus>& ResultDialSectors() {
 game::UIResult* BuildResultUI(GameObject* hud) {
     GameObject* root = GameObject::Create("uiResult", &hud->transform());
     root->AddComponent<engine::RectTransform>()->Stretch();
+    ui::MakeInertWhileShrinking(root);
     // Full screen and a raycast target: taps stop here instead of reaching the HUD below.
     GameObject* blocker = GameObject::Create("blocker", &root->transform());
     blocker->AddComponent<engine::RectTransform>()->Stretch();
     blocker->AddComponent<engine::Image>()->sprite = "blocker";
     auto* ui = root->AddComponent<game::UIResult>();
 
-    GameObject* panel = Node("panel", root, kCentre, {0, 90}, {940, 1360});
+    // The panel and the no-thanks button below it, fitted together between the banner bands.
+    GameObject* frame = Node("frame", root, kCentre, {0, 0}, {940, 1460});
+    frame->AddComponent<ui::FitBetweenBands>();
+    GameObject* panel = Node("panel", frame, kTop, {0, 0}, {940, 1320});
     panel->AddComponent<engine::Image>()->sprite = "panel";
     ui->victoryTitle = Title("victoryTitle", panel, "VICTORY", {1, 1, 1, 1}, "icon_trophy");
     ui->defeatTitle = Title("defeatTitle", panel, "DEFEAT", {0.9f, 0.45f, 0.45f, 1}, "icon_boss");
@@ -123,7 +129,7 @@ game::UIResult* BuildResultUI(GameObject* hud) {
 
     // One object serves as both the popping no-thanks button and the one hidden at a claim.
     GameObject* noThanks =
-        ButtonNode("btnNoThank", root, kBottom, {0, 180}, {460, 120}, "button_gray",
+        ButtonNode("btnNoThank", frame, kBottom, {0, 0}, {460, 120}, "button_gray",
                    "UIResult.OnClickNoThank", Screen(&game::UIResult::OnClickNoThank, ui));
     Label("text", noThanks, kCentre, {0, 0}, {420, 90}, 50, "NO, THANKS");
     ui->btnNoThank = &noThanks->transform();

@@ -2,6 +2,7 @@
 // blocker stops taps reaching the board) and holds a centred panel; the dialog components scale
 // and move the root.
 #include "content/ui/SmallDialogs.h"
+#include "content/ui/SafeArea.h"
 
 #include "content/ui/UiBuild.h"
 
@@ -60,16 +61,17 @@ struct Frame {
 
 Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
                   const std::string& title) {
-    GameObject* root = GameObject::Create(name, parent);
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = ui::DialogRoot(name, parent ? &parent->gameObject() : nullptr);
     GameObject* blocker = GameObject::Create("blocker", &root->transform());
     blocker->AddComponent<engine::RectTransform>()->Stretch();
     ui::AddImage(blocker, "blocker", true);
     GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
     ui::AddImage(panel, "panel", true);
+    panel->AddComponent<ui::FitBetweenBands>();
     GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
     ui::AddImage(header, "panel_header");
-    Label(header, "textTitle", {0, 0}, {panelSize.x - 240, 130}, title, 80, "title");
+    // Narrow enough to stay clear of the close button in the corner.
+    Label(header, "textTitle", {0, 0}, {panelSize.x - 320, 130}, title, 80, "title");
     return {root, panel};
 }
 
@@ -90,15 +92,16 @@ GameObject* BuildSettingUI(Transform* parent) {
                     "SettingUI.OnClickSwitchSound", [ui] { ui->OnClickSwitchSound(); });
     sw->GetComponent<engine::Image>()->color = {1, 1, 1, 0};  // the states draw the switch
 
-    GameObject* on = Node("soundOnState", sw, kCentre, {0, 0}, {380, 170});
-    ui::AddImage(on, "button_green");
-    ui::AddImage(Node("icon", on, kCentre, {-100, 0}, {110, 110}), "icon_sound_on");
-    Label(on, "text", {60, 0}, {200, 110}, "ON", 64);
-
-    GameObject* off = Node("soundOffState", sw, kCentre, {0, 0}, {380, 170});
-    ui::AddImage(off, "button_gray");
-    ui::AddImage(Node("icon", off, kCentre, {-100, 0}, {110, 110}), "icon_sound_off");
-    Label(off, "text", {60, 0}, {200, 110}, "OFF", 64);
+    // A switch: the knob sits at the end of its state, on to the right, off to the left.
+    auto state = [sw](const char* name, const char* sprite, float knobX, const char* text) {
+        GameObject* o = Node(name, sw, kCentre, {0, 0}, {380, 170});
+        ui::AddImage(o, sprite);
+        ui::AddImage(Node("knob", o, kCentre, {knobX, 6}, {130, 130}), "circle");
+        Label(o, "text", {-knobX * 0.8f, 0}, {200, 110}, text, 64);
+        return o;
+    };
+    GameObject* on = state("soundOnState", "button_green", 110, "ON");
+    GameObject* off = state("soundOffState", "button_gray", -110, "OFF");
 
     ui->soundOnState = on;
     ui->soundOffState = off;
@@ -158,7 +161,9 @@ Transform* ConsentParent(GameObject& board) {
         if (child->gameObject().GetComponent<game::UIController>()) return child;
     GameObject* canvas = GameObject::Create("ConsentCanvas", &board.transform());
     canvas->AddComponent<engine::RectTransform>()->Stretch();
-    canvas->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    auto* c = canvas->AddComponent<engine::Canvas>();
+    c->sortingOrder = 10;
+    ui::UseExpandingCanvas(c);
     return &canvas->transform();
 }
 

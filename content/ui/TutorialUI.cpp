@@ -1,5 +1,6 @@
 // The tutorial overlay: layout for the 1080x1920 portrait canvas and the hands' pulse.
 #include "content/ui/TutorialUI.h"
+#include "content/ui/SafeArea.h"
 
 #include <string>
 
@@ -89,7 +90,7 @@ GameObject* Hand(const char* name, GameObject* parent, GameObject* button, Vecto
         anchor = target->anchorMin;
         Vector2 centre =
             target->anchoredPosition + (Vector2(0.5f, 0.5f) - target->pivot) * target->sizeDelta;
-        float outward = centre.x < 0 ? -kHandSize * 0.55f : kHandSize * 0.55f;
+        float outward = centre.x < 0 ? -kHandSize * 0.2f : kHandSize * 0.2f;
         at = centre + Vector2(outward, target->sizeDelta.y * 0.5f + kHandSize * 0.5f - 40);
     }
     Rect(hand, anchor, at, {kHandSize, kHandSize});
@@ -123,7 +124,9 @@ void BuildTutorialUI(GameObject* board) {
 
     GameObject* root = Node("TutorialCanvas", board);
     root->AddComponent<engine::RectTransform>()->Stretch();
-    root->AddComponent<engine::Canvas>()->sortingOrder = kSortingOrder;
+    auto* canvas = root->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = kSortingOrder;
+    ui::UseExpandingCanvas(canvas);
 
     GameObject* blocker = Node("blockBG", root);
     blocker->AddComponent<engine::RectTransform>()->Stretch();

@@ -2,6 +2,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -56,9 +57,35 @@ engine::Button* AddButton(GameObject* node, const std::string& sprite,
     return button;
 }
 
+namespace {
+
+// A dialog that is shrinking away has been closed: it takes no more taps on its way out.
+class InertWhileShrinking : public engine::Component {
+public:
+    void LateUpdate() override {
+        float scale = transform().localScale.x;
+        if (auto* group = GetComponent<engine::CanvasGroup>())
+            group->interactable = !(scale < last_);
+        last_ = scale;
+    }
+
+private:
+    float last_ = 0;
+};
+
+}  // namespace
+
+void MakeInertWhileShrinking(GameObject* root) {
+    if (!root->GetComponent<engine::CanvasGroup>()) root->AddComponent<engine::CanvasGroup>();
+    root->AddComponent<InertWhileShrinking>();
+}
+
 GameObject* DialogRoot(const std::string& name, GameObject* parent) {
     GameObject* root = Fill(name, parent);
     root->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
+    // Each dialog grows from nothing when it starts; until then it is not on screen.
+    root->transform().localScale = {0, 0, 0};
+    MakeInertWhileShrinking(root);
     return root;
 }
 

@@ -30,7 +30,10 @@ engine::Text* AddText(engine::GameObject* node, const std::string& text, float f
 // A pressable sprite whose click runs `handler`, registered under `handlerName`.
 engine::Button* AddButton(engine::GameObject* node, const std::string& sprite,
                           const std::string& handlerName, std::function<void()> handler);
-// The root of a dialog: the whole canvas, pivot at its centre.
+// The root of a dialog: the whole canvas, pivot at its centre, scaled to nothing until the
+// dialog's own start grows it.
+// Once the screen's root shrinks (it is closing), its buttons stop taking taps.
+void MakeInertWhileShrinking(engine::GameObject* root);
 engine::GameObject* DialogRoot(const std::string& name, engine::GameObject* parent);
 
 }  // namespace ui

@@ -107,14 +107,17 @@ void Animator::Advance(float deltaTime) {
     }
     const AnimatorState* s = state();
     if (!s) return;
-    // Keeps the state data alive even if a handler swaps the controller.
-    std::shared_ptr<const AnimatorController> hold = playing_;
+    const bool loops = s->loop && s->length > 0;
+    // A state that has played out holds its last moment; its events are behind it.
+    if (!loops && !fresh_ && time_ >= s->length) return;
+    // Keeps the state data alive even if a handler swaps the controller; taken before the
+    // first event fires, as only a handler can swap it.
+    std::shared_ptr<const AnimatorController> hold;
     const uint32_t playCount = playCount_;
     float remaining = std::max(0.f, deltaTime * speed);
     bool inclusive = fresh_;
     fresh_ = false;
     float t = time_;
-    const bool loops = s->loop && s->length > 0;
     for (int wraps = 0;; ++wraps) {
         float end = t + remaining;
         bool wrap = loops && end >= s->length;
@@ -123,6 +126,7 @@ void Animator::Advance(float deltaTime) {
             if (e.time > segmentEnd) break;
             if (e.time < t || (e.time == t && !inclusive)) continue;
             time_ = e.time;  // a handler reads the moment of its event
+            if (!hold) hold = playing_;
             if (!Fire(e, playCount)) return;
         }
         if (!wrap || wraps >= kMaxLoopsPerAdvance) {

@@ -202,6 +202,8 @@ void Engine::Tick(float frameSeconds) {
     scenes_->ProcessPendingLoad();
     ProcessDestroys();
     CompactHooks();
+    // Before drawing, the slow part: a kill from here on loses nothing of this frame.
+    prefs_->EndFrame();
     if (onDraw) onDraw();
 }
 
@@ -216,6 +218,7 @@ void Engine::RequestDestroy(Component* component) {
     assert(dynamic_cast<Transform*>(component) == nullptr &&
            "a Transform cannot be destroyed on its own; destroy its GameObject");
     component->destroyPending_ = true;
+    ++component->gameObject().componentsVersion_;
     pendingComponents_.push_back(component);
 }
 
@@ -227,6 +230,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     routines_->StopAllOf(c);
     c->destroyPending_ = true;
+    ++c->gameObject().componentsVersion_;
     componentsDirty_ = true;
 }
 

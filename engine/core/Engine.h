@@ -8,7 +8,8 @@
 //   4. routines
 //   5. animators and legacy animations (animation events fire here)
 //   6. tweens (completion callbacks after the final value)
-//   7. LateUpdate, destroyed objects go, a pending scene load runs, then onDraw
+//   7. LateUpdate, destroyed objects go, a pending scene load runs, the preference store
+//      commits the frame's changes (one transaction, none when nothing changed), then onDraw
 //
 // One Engine exists at a time; Engine::Get() reaches it. Tests make a fresh one per case.
 #pragma once

@@ -17,7 +17,12 @@ Vector3 Collider::worldCenter() const {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    return gameObject().GetComponent<Rigidbody>();
+    const GameObject& obj = gameObject();
+    if (bodyVersion_ != obj.componentsVersion()) {
+        body_ = obj.GetComponent<Rigidbody>();
+        bodyVersion_ = obj.componentsVersion();
+    }
+    return body_;
 }
 
 bool Collider::isSolidBody() const {

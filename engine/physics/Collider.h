@@ -41,6 +41,9 @@ protected:
 private:
     void Unregister();
     bool registered_ = false;
+    // The Rigidbody looked up once per change of the object's components.
+    mutable Rigidbody* body_ = nullptr;
+    mutable unsigned bodyVersion_ = ~0u;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 
@@ -77,47 +78,120 @@ int PhysicsWorld::RaycastAll(const Ray& ray, std::vector<RaycastHit>& out, float
     return static_cast<int>(out.size());
 }
 
+namespace {
+
+int CellOf(float v, float cell) {
+    return static_cast<int>(std::floor(v / cell));
+}
+
+size_t CellSlot(int x, int z, size_t mask) {
+    auto h = static_cast<unsigned>(x) * 73856093u ^ static_cast<unsigned>(z) * 19349663u;
+    return h & mask;
+}
+
+}  // namespace
+
+float PhysicsWorld::Separate(size_t i, size_t j) {
+    Body& a = bodies_[i];
+    Body& b = bodies_[j];
+    if (!a.dynamic && !b.dynamic) return 0;
+    if (a.object == b.object) return 0;  // two shapes of one body do not push each other
+    float dx = b.center.x - a.center.x;
+    float dz = b.center.z - a.center.z;
+    float reach = a.radius + b.radius;
+    float d2 = dx * dx + dz * dz;
+    if (d2 >= reach * reach) return 0;
+    float d = std::sqrt(d2);
+    // Coincident centres: the body registered first goes to -X, the other to +X.
+    Vector3 dir = d > 1e-6f ? Vector3(dx / d, 0, dz / d) : Vector3(1, 0, 0);
+    float overlap = reach - d;
+    float shareA = a.dynamic ? (b.dynamic ? 0.5f : 1.f) : 0.f;
+    float shareB = b.dynamic ? (a.dynamic ? 0.5f : 1.f) : 0.f;
+    if (shareA > 0) {
+        Vector3 delta = dir * (-overlap * shareA);
+        a.object->transform().Translate(delta);
+        a.center += delta;
+        a.moved += overlap * shareA;
+    }
+    if (shareB > 0) {
+        Vector3 delta = dir * (overlap * shareB);
+        b.object->transform().Translate(delta);
+        b.center += delta;
+        b.moved += overlap * shareB;
+    }
+    return std::max(a.moved, b.moved);
+}
+
+void PhysicsWorld::BuildGrid(float cell) {
+    const size_t n = bodies_.size();
+    size_t slots = 16;
+    while (slots < n * 2) slots *= 2;
+    words_ = (n + 63) / 64;
+    cellBits_.assign(slots * words_, 0);
+    rowBits_.resize(words_);
+    cellX_.resize(n);
+    cellZ_.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        cellX_[k] = CellOf(bodies_[k].center.x, cell);
+        cellZ_[k] = CellOf(bodies_[k].center.z, cell);
+        size_t slot = CellSlot(cellX_[k], cellZ_[k], slots - 1);
+        cellBits_[slot * words_ + k / 64] |= uint64_t{1} << (k % 64);
+    }
+}
+
+void PhysicsWorld::GatherCandidates(size_t i) {
+    // Cells that share a slot only add candidates, which is harmless.
+    std::fill(rowBits_.begin(), rowBits_.end(), 0);
+    size_t mask = cellBits_.size() / words_ - 1;
+    for (int dz = -1; dz <= 1; ++dz)
+        for (int dx = -1; dx <= 1; ++dx) {
+            const uint64_t* cellRow =
+                &cellBits_[CellSlot(cellX_[i] + dx, cellZ_[i] + dz, mask) * words_];
+            for (size_t w = i / 64; w < words_; ++w) rowBits_[w] |= cellRow[w];
+        }
+    // Only later bodies: pair (i, j) for j > i.
+    rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
+}
+
 void PhysicsWorld::Step() {
     bodies_.clear();
     bool anyDynamic = false;
+    float maxRadius = 0;
     for (Collider* c : colliders_) {
         if (c->isTrigger || !Queryable(c)) continue;
         bool dynamic = c->isSolidBody();
         anyDynamic = anyDynamic || dynamic;
-        bodies_.push_back({c, c->worldCenter(), c->GroundRadius(), dynamic});
+        float radius = c->GroundRadius();
+        maxRadius = std::max(maxRadius, radius);
+        bodies_.push_back({&c->gameObject(), c->worldCenter(), radius, dynamic, 0});
     }
     if (!anyDynamic) return;
 
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        for (size_t j = i + 1; j < bodies_.size(); ++j) {
-            Body& a = bodies_[i];
-            Body& b = bodies_[j];
-            if (!a.dynamic && !b.dynamic) continue;
-            GameObject& objA = a.collider->gameObject();
-            GameObject& objB = b.collider->gameObject();
-            if (&objA == &objB) continue;  // two shapes of one body do not push each other
-            float dx = b.center.x - a.center.x;
-            float dz = b.center.z - a.center.z;
-            float reach = a.radius + b.radius;
-            float d2 = dx * dx + dz * dz;
-            if (d2 >= reach * reach) continue;
-            float d = std::sqrt(d2);
-            // Coincident centres: the body registered first goes to -X, the other to +X.
-            Vector3 dir = d > 1e-6f ? Vector3(dx / d, 0, dz / d) : Vector3(1, 0, 0);
-            float overlap = reach - d;
-            float shareA = a.dynamic ? (b.dynamic ? 0.5f : 1.f) : 0.f;
-            float shareB = b.dynamic ? (a.dynamic ? 0.5f : 1.f) : 0.f;
-            if (shareA > 0) {
-                Vector3 delta = dir * (-overlap * shareA);
-                objA.transform().Translate(delta);
-                a.center += delta;
-            }
-            if (shareB > 0) {
-                Vector3 delta = dir * (overlap * shareB);
-                objB.transform().Translate(delta);
-                b.center += delta;
-            }
+    // Pairs go in registration order. Bodies in cells that are not neighbours start at least
+    // `cell` apart, which is the widest reach plus a margin; such a pair cannot touch until the
+    // pushes of this pass have moved its two bodies by the margin together. Past that point
+    // every remaining pair is tried, as in the plain pass.
+    const float margin = std::max(maxRadius, 0.01f);
+    const float cell = 2 * maxRadius + margin;
+    const float safeMove = margin * 0.5f - 1e-3f;
+    BuildGrid(cell);
+    float moved = 0;
+    const size_t n = bodies_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (moved > safeMove) {
+            for (size_t j = i + 1; j < n; ++j) Separate(i, j);
+            continue;
         }
+        GatherCandidates(i);
+        for (size_t w = i / 64; w < words_ && moved <= safeMove; ++w)
+            for (uint64_t bits = rowBits_[w]; bits; bits &= bits - 1) {
+                size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                moved = std::max(moved, Separate(i, j));
+                if (moved > safeMove) {
+                    for (size_t rest = j + 1; rest < n; ++rest) Separate(i, rest);
+                    break;
+                }
+            }
     }
 }
 

@@ -6,10 +6,14 @@
 // overlap each; against a static collider (non-trigger, no non-kinematic Rigidbody) the body
 // moves the whole overlap. A box counts as its bounding circle on XZ. Triggers never push and Y
 // is never touched. Pairs go in registration order, one pass per step, so runs repeat exactly.
+// A grid over the ground plane finds the pairs that can touch, so the cost grows with the bodies
+// rather than their pairs; it skips only pairs that cannot overlap, in the same order, so the
+// result is the one the plain pass over every pair gives.
 // Known limit: a large non-trigger static box pushes bodies out of its whole bounding circle, so
-// surfaces that bodies stand on should be triggers.
+// surfaces that bodies stand on should be triggers (it also widens the grid's cells).
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -19,6 +23,7 @@
 namespace engine {
 
 class Collider;
+class GameObject;
 
 class PhysicsWorld {
 public:
@@ -44,15 +49,25 @@ public:
 
 private:
     struct Body {
-        Collider* collider;
+        GameObject* object;
         Vector3 center;
         float radius;
         bool dynamic;
+        float moved;  // distance pushed so far in this pass, an upper bound
     };
     static bool InMask(const Collider* c, int layerMask);
+    void BuildGrid(float cell);
+    void GatherCandidates(size_t i);
+    // Pushes bodies i and j apart if they overlap; returns how far either moved.
+    float Separate(size_t i, size_t j);
 
     std::vector<Collider*> colliders_;
-    std::vector<Body> bodies_;  // reused by Step so that a battle allocates nothing
+    // Reused by Step so that a battle allocates nothing.
+    std::vector<Body> bodies_;
+    std::vector<int> cellX_, cellZ_;
+    // Per grid slot, a bit for each body in it; rowBits_ holds one body's candidates.
+    std::vector<uint64_t> cellBits_, rowBits_;
+    size_t words_ = 0;
 };
 
 }  // namespace engine

@@ -84,10 +84,9 @@ void Preferences::DeleteAll() {
     clearPending_ = true;
 }
 
-bool Preferences::Save() {
-    if (!HasUnsavedChanges()) return true;
-    // The batch is built from the current values, so a key set twice is written once and a
-    // failed batch is rebuilt, complete, at the next Save.
+PrefBatch Preferences::BuildBatch() const {
+    // Built from the current values, so a key set twice is written once and a failed batch is
+    // rebuilt, complete, at the next try.
     PrefBatch batch;
     batch.clearAll = clearPending_;
     for (const std::string& key : dirty_) {
@@ -98,16 +97,50 @@ bool Preferences::Save() {
             batch.sets.push_back({key, it->second});
         }
     }
+    return batch;
+}
+
+bool Preferences::Save() {
+    if (!HasUnsavedChanges()) return true;
+    return Commit();
+}
+
+void Preferences::EndFrame() {
+    if (!HasUnsavedChanges()) return;
+    if (failing_ && ++framesSinceRetry_ < kRetryFrames) return;
+    Commit();
+}
+
+bool Preferences::Commit() {
+    framesSinceRetry_ = 0;
+    PrefBatch batch = BuildBatch();
+    if (observer_) observer_(batch, false);
     std::string error;
-    if (!backend_->Write(batch, error)) {
-        Log::Error("Preferences: saving " +
-                   std::to_string(batch.sets.size() + batch.deletes.size()) + " changes failed (" +
-                   error + "); they are kept and retried at the next Save");
+    bool written = backend_->Write(batch, error);
+    if (!written && !failing_) {
+        // Reported once per run of failures: the backend keeps the failing store aside and
+        // starts a fresh one with everything in memory, or says why it cannot.
+        std::string replaceError;
+        written = backend_->Replace(Entries(), replaceError);
+        if (!written) ReportFailure(batch, error + "; " + replaceError);
+    }
+    if (!written) {
+        failing_ = true;
         return false;
     }
+    if (failing_) Log::Info("Preferences: saving works again; every kept change is written");
+    failing_ = false;
     dirty_.clear();
     clearPending_ = false;
+    ++commitCount_;
+    if (observer_) observer_(batch, true);
     return true;
+}
+
+void Preferences::ReportFailure(const PrefBatch& batch, const std::string& error) {
+    Log::Error("Preferences: saving " + std::to_string(batch.sets.size() + batch.deletes.size()) +
+               " changes failed (" + error +
+               "); every value is kept in memory and saving is retried");
 }
 
 std::vector<PrefEntry> Preferences::Entries() const {
@@ -119,7 +152,7 @@ std::vector<PrefEntry> Preferences::Entries() const {
 
 // The json library keeps numbers as double and would print 0.1f as 0.10000000149011612; the
 // double nearest to the float's shortest decimal text prints as that text instead.
-static double ShortestFloatAsDouble(float f) {
+double Preferences::JsonNumber(float f) {
     char text[32];
     auto result = std::to_chars(text, text + sizeof text - 1, f);
     double d = 0;
@@ -134,7 +167,7 @@ std::string Preferences::ToJson() const {
             out[key] = *i;
         } else if (const float* f = std::get_if<float>(&value)) {
             if (std::isfinite(*f)) {
-                out[key] = ShortestFloatAsDouble(*f);
+                out[key] = JsonNumber(*f);
             } else {
                 out[key] = nullptr;
             }

@@ -1,6 +1,8 @@
 // Where the preference store keeps its values between runs. Preferences holds every value in
 // memory; a backend only loads them all once and later writes batches of changes, each batch
-// all or nothing. Desktop uses SqlitePrefsBackend, tests MemoryPrefsBackend.
+// all or nothing. Preferences writes one batch at the end of every frame that changed something
+// and at every Save, so Write is called often and should cost little for a few keys.
+// Desktop uses SqlitePrefsBackend, tests MemoryPrefsBackend.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +46,15 @@ public:
 
     // Applies the whole batch or none of it. On failure returns false and says why in `error`.
     virtual bool Write(const PrefBatch& batch, std::string& error) = 0;
+
+    // Called once after a Write failed: keep the failing store aside, untouched, and start a
+    // fresh one holding exactly `all` (every value the game has in memory). The backend reports
+    // what it did. Returns false when the failure is not the store's (a busy or full disk) or
+    // no fresh store can be made; the values then stay in memory and later writes retry.
+    virtual bool Replace(const std::vector<PrefEntry>& /*all*/, std::string& error) {
+        error = "this store cannot be replaced";
+        return false;
+    }
 };
 
 }  // namespace engine

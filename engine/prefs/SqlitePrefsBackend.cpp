@@ -78,6 +78,35 @@ bool HasDatabaseHeader(const std::string& path) {
     return in.gcount() == sizeof head && std::memcmp(head, kHeader, sizeof head) == 0;
 }
 
+// A path as an SQLite URI (file:...), so the moved file can be opened immutable: read as it is,
+// its log ignored and nothing created beside it.
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[static_cast<unsigned char>(c) >> 4];
+            uri += kHex[static_cast<unsigned char>(c) & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?immutable=1";
+}
+
+bool ExistsAsAnything(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A failure that is not the store's own: moving the store aside would not help.
+bool IsPassingFailure(int code) {
+    int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED || primary == SQLITE_FULL ||
+           primary == SQLITE_NOMEM || primary == SQLITE_INTERRUPT;
+}
+
 }  // namespace
 
 SqlitePrefsBackend::SqlitePrefsBackend(std::string path) : path_(std::move(path)) {
@@ -98,6 +127,17 @@ void SqlitePrefsBackend::Close() {
 bool SqlitePrefsBackend::Open(std::string& error) {
     Close();
     error.clear();
+    salvageOnMove_ = salvageAside_ = false;
+    // SQLite would fail on them later, or worse, use them.
+    for (const char* suffix : {"-wal", "-shm"}) {
+        std::error_code ec;
+        fs::file_status status = fs::symlink_status(path_ + suffix, ec);
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            error = std::string("its ") + suffix + " path is not a file";
+            salvageAside_ = true;
+            return false;
+        }
+    }
     if (!HasDatabaseHeader(path_)) {
         error = "not a database";
         return false;
@@ -149,6 +189,23 @@ bool SqlitePrefsBackend::Open(std::string& error) {
             return false;
         }
     }
+    // Faults that leave the rows readable: keep them for the fresh store. quick_check does not
+    // compare an index with its table; integrity_check does (a small store takes well under a
+    // millisecond, once per start).
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        error = "it opens read-only";
+    } else if (!fresh) {
+        if (!QueryText(db_, "PRAGMA integrity_check", check)) return fail("cannot check it");
+        if (check != "ok") error = "integrity check: " + check;
+    }
+    if (!error.empty()) {
+        std::string readError;
+        salvaged_.clear();
+        if (!fresh) ReadAll(db_, salvaged_, readError, true);
+        salvageOnMove_ = true;
+        Close();
+        return false;
+    }
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
@@ -157,8 +214,9 @@ bool SqlitePrefsBackend::Open(std::string& error) {
     if (mode != "wal")
         Log::Warning("Preferences: '" + path_ + "' runs in journal mode '" + mode +
                      "' instead of WAL");
-    // FULL syncs the log at each commit, so a Save survives a power cut too, not only a kill.
-    if (!Exec(db_, "PRAGMA synchronous=FULL")) return fail("cannot set synchronous mode");
+    // In WAL mode NORMAL syncs at checkpoints only: a commit is in the log once it returns, so
+    // it survives a kill (not always a power cut), and a frame's commit stays cheap.
+    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail("cannot set synchronous mode");
     if (fresh && !Exec(db_,
                        "BEGIN IMMEDIATE;"
                        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
@@ -169,30 +227,79 @@ bool SqlitePrefsBackend::Open(std::string& error) {
     return true;
 }
 
-bool SqlitePrefsBackend::MoveAside(const std::string& reason) {
+bool SqlitePrefsBackend::MoveAside(std::string& aside, std::string& error) {
     Close();
     std::string base =
         path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    std::string aside = base;
-    std::error_code ec;
+    aside = base;
     // Never overwrite an earlier store moved aside in the same second.
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+    for (int n = 2; ExistsAsAnything(aside) || ExistsAsAnything(aside + "-wal") ||
+                    ExistsAsAnything(aside + "-shm");
+         ++n)
         aside = base + "-" + std::to_string(n);
-    fs::rename(path_, aside, ec);
-    if (ec) {
-        Log::Error("Preferences: the store '" + path_ + "' cannot be read (" + reason +
-                   ") and cannot be moved to '" + aside + "': " + ec.message());
-        return false;
+    std::error_code ec;
+    if (ExistsAsAnything(path_)) {
+        fs::rename(path_, aside, ec);
+        if (ec) {
+            error = "cannot move it to '" + aside + "': " + ec.message();
+            return false;
+        }
     }
-    // The log files go with it: left here they would be replayed into the fresh store.
+    // The log paths go with it: left here they would be replayed into the fresh store, or
+    // block it.
     for (const char* suffix : {"-wal", "-shm"}) {
         std::string from = path_ + suffix;
-        if (!fs::exists(from, ec)) continue;
+        if (!ExistsAsAnything(from)) continue;
         fs::rename(from, aside + suffix, ec);
-        if (ec) fs::remove(from, ec);  // the main file moved already; this one is of no use alone
+        if (ec) fs::remove_all(from, ec);  // of no use without the main file
+        if (ExistsAsAnything(from)) {
+            error = "cannot move '" + from + "' out of the way";
+            return false;
+        }
     }
-    Log::Error("Preferences: the store '" + path_ + "' cannot be read (" + reason +
-               "); moved it to '" + aside + "' and started a fresh store");
+    return true;
+}
+
+void SqlitePrefsBackend::SalvageFrom(const std::string& path) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(FileUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                             nullptr);
+    std::string error;
+    if (rc == SQLITE_OK) ReadAll(db, salvaged_, error, true);
+    sqlite3_close_v2(db);
+}
+
+bool SqlitePrefsBackend::ReplaceWith(std::vector<PrefEntry> rows, const std::string& reason,
+                                     const char* holding, bool readAside) {
+    std::string aside, error;
+    auto report = [&](const std::string& outcome) {
+        Log::Error("Preferences: the store '" + path_ + "' cannot be used (" + reason + ")" +
+                   outcome);
+    };
+    if (!MoveAside(aside, error)) {
+        report(" and " + error);
+        return false;
+    }
+    if (readAside) {
+        // Its log paths were bad, so the main file alone holds the rows; read it once moved.
+        salvaged_.clear();
+        SalvageFrom(aside);
+        rows = std::move(salvaged_);
+        salvaged_.clear();
+    }
+    if (!Open(error)) {
+        report("; moved it to '" + aside + "' but cannot start a fresh store: " + error);
+        return false;
+    }
+    PrefBatch batch;
+    batch.clearAll = true;
+    batch.sets = std::move(rows);
+    if (!batch.sets.empty() && !WriteBatch(batch, error)) {
+        report("; moved it to '" + aside + "' but the fresh store refused its values: " + error);
+        return false;
+    }
+    report("; moved it to '" + aside + "' and started a fresh store holding " +
+           std::to_string(batch.sets.size()) + " " + holding);
     return true;
 }
 
@@ -201,16 +308,27 @@ bool SqlitePrefsBackend::OpenOrReplace(std::string& error) {
     fs::path parent = fs::path(path_).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
 
+    salvaged_.clear();
     if (Open(error)) return true;
-    if (fs::exists(path_, ec) && MoveAside(error) && Open(error)) return true;
-    error = "cannot create the store '" + path_ + "': " + error;
+    if (!ExistsAsAnything(path_) && !salvageAside_) {
+        error = "cannot create the store '" + path_ + "': " + error;
+        return false;
+    }
+    std::vector<PrefEntry> rows;
+    if (salvageOnMove_) rows = std::move(salvaged_);
+    salvaged_.clear();
+    if (ReplaceWith(std::move(rows), error, "values it still had", salvageAside_)) return true;
+    error = "cannot create the store '" + path_ + "'";
     return false;
 }
 
-bool SqlitePrefsBackend::ReadAll(std::vector<PrefEntry>& out, std::string& error) {
-    Stmt s = Prepare(db_, "SELECT key, type, value FROM prefs ORDER BY key");
+bool SqlitePrefsBackend::ReadAll(sqlite3* db, std::vector<PrefEntry>& out, std::string& error,
+                                 bool scanTable) {
+    // Scanning the table itself does not trust an index that may be damaged.
+    Stmt s = Prepare(db, scanTable ? "SELECT key, type, value FROM prefs NOT INDEXED"
+                                   : "SELECT key, type, value FROM prefs ORDER BY key");
     if (!s) {
-        error = sqlite3_errmsg(db_);
+        error = sqlite3_errmsg(db);
         return false;
     }
     int rc;
@@ -235,7 +353,7 @@ bool SqlitePrefsBackend::ReadAll(std::vector<PrefEntry>& out, std::string& error
         }
     }
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(db_);
+        error = sqlite3_errmsg(db);
         return false;
     }
     return true;
@@ -245,17 +363,16 @@ std::vector<PrefEntry> SqlitePrefsBackend::Load() {
     if (!db_) return {};
     std::vector<PrefEntry> out;
     std::string error;
-    if (ReadAll(out, error)) return out;
-    if (MoveAside(error) && Open(error)) return {};
-    Log::Error("Preferences: cannot create the store '" + path_ + "': " + error +
-               "; values are kept in memory until a Save succeeds");
-    return {};
+    if (ReadAll(db_, out, error)) return out;
+    // Rows read before the failure go into the fresh store.
+    if (ReplaceWith(out, error, "values it still had")) return out;
+    Log::Error("Preferences: values are kept in memory until a Save succeeds");
+    return out;
 }
 
-bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
-    // The folder may have become writable since the store was opened.
-    if (!db_ && !OpenOrReplace(error)) return false;
+bool SqlitePrefsBackend::WriteBatch(const PrefBatch& batch, std::string& error) {
     auto fail = [&] {
+        lastWriteCode_ = sqlite3_extended_errcode(db_);
         error = std::string(sqlite3_errmsg(db_)) + " in '" + path_ + "'";
         if (!sqlite3_get_autocommit(db_)) Exec(db_, "ROLLBACK");
         return false;
@@ -289,8 +406,78 @@ bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
             sqlite3_reset(put.get());
         }
     }
+    if (!ReadsBack(batch, error)) {
+        lastWriteCode_ = SQLITE_CORRUPT;
+        Exec(db_, "ROLLBACK");
+        return false;
+    }
     if (!Exec(db_, "COMMIT")) return fail();
+    lastWriteCode_ = SQLITE_OK;
     return true;
+}
+
+bool SqlitePrefsBackend::ReadsBack(const PrefBatch& batch, std::string& error) {
+    Stmt get = Prepare(db_, "SELECT type, value FROM prefs WHERE key = ?1");
+    if (!get) {
+        error = std::string(sqlite3_errmsg(db_)) + " in '" + path_ + "'";
+        return false;
+    }
+    auto mismatch = [&](const std::string& key) {
+        error = "the key '" + key + "' does not read back as written in '" + path_ + "'";
+        return false;
+    };
+    for (const PrefEntry& e : batch.sets) {
+        BindText(get.get(), 1, e.key);
+        bool same = sqlite3_step(get.get()) == SQLITE_ROW &&
+                    ColumnString(get.get(), 0) == PrefTypeName(e.type());
+        if (same) {
+            int valueType = sqlite3_column_type(get.get(), 1);
+            sqlite3_int64 n = sqlite3_column_int64(get.get(), 1);
+            if (const int32_t* i = std::get_if<int32_t>(&e.value)) {
+                same = valueType == SQLITE_INTEGER && n == *i;
+            } else if (const float* f = std::get_if<float>(&e.value)) {
+                same = valueType == SQLITE_INTEGER && n == std::bit_cast<uint32_t>(*f);
+            } else {
+                same = (valueType == SQLITE_TEXT || valueType == SQLITE_BLOB) &&
+                       ColumnString(get.get(), 1) == std::get<std::string>(e.value);
+            }
+        }
+        sqlite3_reset(get.get());
+        if (!same) return mismatch(e.key);
+    }
+    for (const std::string& key : batch.deletes) {
+        BindText(get.get(), 1, key);
+        bool gone = sqlite3_step(get.get()) == SQLITE_DONE;
+        sqlite3_reset(get.get());
+        if (!gone) return mismatch(key);
+    }
+    return true;
+}
+
+bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
+    // The folder may have become writable since the store was opened.
+    if (!db_ && !OpenOrReplace(error)) {
+        lastWriteCode_ = SQLITE_CANTOPEN;
+        lastWriteError_ = error;
+        return false;
+    }
+    if (WriteBatch(batch, error)) return true;
+    lastWriteError_ = error;
+    return false;
+}
+
+bool SqlitePrefsBackend::Replace(const std::vector<PrefEntry>& all, std::string& error) {
+    if (!db_) {
+        error = "no fresh store can be made";
+        return false;
+    }
+    if (IsPassingFailure(lastWriteCode_)) {
+        error = "the store itself is sound";
+        return false;
+    }
+    if (ReplaceWith(all, lastWriteError_, "values, all the game has in memory")) return true;
+    error = "it cannot be replaced";
+    return false;
 }
 
 }  // namespace engine

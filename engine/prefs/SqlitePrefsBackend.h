@@ -1,10 +1,13 @@
-// The desktop preference store: one SQLite file in WAL mode with a single table
-// prefs(key, type, value). A Save is one transaction, synced before it returns, so a value saved
-// survives the process being killed right after.
+// The desktop preference store: one SQLite file in WAL mode (synchronous=NORMAL) with a single
+// table prefs(key, type, value). A write is one transaction; once it returns, the values survive
+// the process being killed right after. Each written key is read back before the commit.
 //
-// A file that cannot be opened or read (not a database, corrupt, a different schema) is moved
-// aside to "<file>.corrupt-<unix time>" with its -wal and -shm files, the error is logged with
-// both paths, and a fresh store starts at the original path. The folder is created if missing.
+// A store that cannot be used is moved aside to "<file>.corrupt-<unix time>" with its -wal and
+// -shm paths, the error is logged once with both paths, and a fresh store starts at the original
+// path: a file that is not a database, corrupt, of a different schema, that opens read-only,
+// whose index fails the integrity check, whose -wal or -shm path is not a file, or whose write
+// fails or does not read back. Whatever rows can still be read (or, after a failed write, every
+// value in memory) go into the fresh store. The folder is created if missing.
 #pragma once
 
 #include <string>
@@ -24,6 +27,7 @@ public:
 
     std::vector<PrefEntry> Load() override;
     bool Write(const PrefBatch& batch, std::string& error) override;
+    bool Replace(const std::vector<PrefEntry>& all, std::string& error) override;
 
     const std::string& path() const { return path_; }
     // False only when not even a fresh store could be made (say, a read-only folder); writes
@@ -34,11 +38,25 @@ private:
     bool Open(std::string& error);
     void Close();
     bool OpenOrReplace(std::string& error);
-    bool MoveAside(const std::string& reason);
-    bool ReadAll(std::vector<PrefEntry>& out, std::string& error);
+    bool MoveAside(std::string& aside, std::string& error);
+    // Moves the store aside and starts a fresh one holding `rows` (or, with `readAside`, the
+    // rows still readable in the moved file); reports the outcome once.
+    bool ReplaceWith(std::vector<PrefEntry> rows, const std::string& reason, const char* holding,
+                     bool readAside = false);
+    bool ReadAll(sqlite3* db, std::vector<PrefEntry>& out, std::string& error,
+                 bool scanTable = false);
+    void SalvageFrom(const std::string& path);
+    bool WriteBatch(const PrefBatch& batch, std::string& error);
+    bool ReadsBack(const PrefBatch& batch, std::string& error);
 
     std::string path_;
     sqlite3* db_ = nullptr;
+    // Rows read from a faulty store before it was moved aside, for the fresh store.
+    std::vector<PrefEntry> salvaged_;
+    bool salvageOnMove_ = false;  // the fault leaves the rows readable
+    bool salvageAside_ = false;   // read them from the moved file (its log paths were bad)
+    int lastWriteCode_ = 0;
+    std::string lastWriteError_;
 };
 
 }  // namespace engine

@@ -1,14 +1,13 @@
-// What to draw for an object: a mesh of the renderer's procedural library by name, a variant of
-// it (a unit's level 1..10, a board tile's shade) and two tints. The renderer finds every enabled
-// MeshRenderer on an active object and draws it with its Transform.
+// What to draw for an object: a mesh registered in MeshLibrary by name, a variant of it (a unit's
+// level, a board tile's shade) and two tints. The renderer finds every enabled MeshRenderer on an
+// active object and draws it with its Transform.
 //
 //   auto* mr = unit->AddComponent<MeshRenderer>();
-//   mr->mesh = "dino";
-//   mr->variant = 3;                       // level: shape, size, palette and badge
-//   mr->color = {1, 0.6f, 0.6f, 1};        // tints the body (enemies read red)
+//   mr->mesh = "sphere";
+//   mr->variant = 3;                       // for meshes registered with variants
+//   mr->color = {1, 0.6f, 0.6f, 1};        // tints the main parts
 //
-// Meshes: board_tile (variant 0/1 ally light/dark, 2/3 enemy light/dark), slot_highlight, dino,
-// warrior (variant 1..10), bullet, coin, cube, sphere, blob_shadow. An unknown name draws a cube.
+// An unregistered name draws a cube.
 #pragma once
 
 #include <string>
@@ -27,7 +26,7 @@ public:
     Color color2;            // multiplies its accents (belly, armour, tile sides)
     bool castShadow = true;  // a round blob under the object
     bool outline = true;     // a thin dark edge around the mesh
-    bool badge = true;       // units (dino, warrior) show their level above them
+    bool badge = true;       // meshes registered with a badge show the variant above them
 
     MeshRenderer();
     ~MeshRenderer() override;

@@ -9,6 +9,8 @@ struct RenderStats {
     int triangles = 0;
     int meshInstances = 0;  // MeshRenderers drawn
     int uiQuads = 0;        // screen and world UI quads, glyphs and particles
+    // The renderer's own CPU time: gathering the frame from the scene, no GL calls.
+    double oursMicros = 0;
 
     // The figures of the last frame any renderer drew.
     static RenderStats& last() {

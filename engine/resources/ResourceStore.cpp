@@ -70,6 +70,14 @@ void ResourceStore::RegisterText(const std::string& path, std::string text) {
     texts_[path] = std::move(text);
 }
 
+void ResourceStore::RegisterBuiltInText(const std::string& path, std::string text) {
+    if (!IsSafePath(path)) {
+        Log::Error("Resources: refused text path '" + path + "': it leaves the resource folder");
+        return;
+    }
+    builtInTexts_[path] = std::move(text);
+}
+
 std::optional<std::string> ResourceStore::LoadText(std::string_view path) const {
     if (!IsSafePath(path)) {
         Log::Error("Resources: refused path '" + std::string(path) +
@@ -97,6 +105,15 @@ std::optional<std::string> ResourceStore::LoadText(std::string_view path) const 
                 return std::nullopt;
             }
             return text.str();
+        }
+    }
+    for (std::string_view suffix : kSuffixes) {
+        candidate.assign(path);
+        candidate.append(suffix);
+        if (auto it = builtInTexts_.find(candidate); it != builtInTexts_.end()) {
+            Log::Warning("Resources: no file '" + candidate + "' under '" + root_.string() +
+                         "'; using the copy built into the program");
+            return it->second;
         }
     }
     Log::Warning("Resources: no text '" + std::string(path) + "'");

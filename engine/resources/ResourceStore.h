@@ -1,6 +1,6 @@
 // Templates and text resources by name. A template is a function that builds an object (and its
 // children) under a parent; text resources are files under a root folder, or texts registered
-// in code, which take precedence.
+// in code, which take precedence; built-in texts stand in for files that are missing.
 //
 //   store.RegisterTemplate("Prefabs/CardUI", BuildCardUI);
 //   GameObject* dialog = store.Instantiate("Prefabs/CardUI", hud);
@@ -34,8 +34,12 @@ public:
     const std::filesystem::path& root() const { return root_; }
     // Text that LoadText returns for `path` (and its ".json"/".txt" forms) before any file.
     void RegisterText(const std::string& path, std::string text);
-    // The text at root/path + ".json", root/path + ".txt" or root/path, first found. A path that
-    // leaves the root ("..", absolute) is refused; refusals and missing texts are logged.
+    // Text that LoadText returns for `path` (and its ".json"/".txt" forms) when no file has it:
+    // the program's own copy of a shipped file.
+    void RegisterBuiltInText(const std::string& path, std::string text);
+    // The text at root/path + ".json", root/path + ".txt" or root/path, first found, else the
+    // built-in text. A path that leaves the root ("..", absolute) is refused; refusals, missing
+    // texts and a fall back on a built-in one are logged.
     std::optional<std::string> LoadText(std::string_view path) const;
 
     // True for a relative path without "..": one that stays under the root.
@@ -44,6 +48,7 @@ public:
 private:
     std::map<std::string, Builder, std::less<>> templates_;
     std::map<std::string, std::string, std::less<>> texts_;
+    std::map<std::string, std::string, std::less<>> builtInTexts_;
     std::filesystem::path root_;
 };
 

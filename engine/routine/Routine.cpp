@@ -103,11 +103,15 @@ static bool WaitIsOver(const Routine::promise_type& p, long long frame, double g
 
 void RoutineScheduler::Resume(long long frame, double gameTime) {
     // Routines started while resuming wait for the next pass; their waits began this frame.
-    resumeList_.assign(running_.begin(), running_.end());
-    for (auto& state : resumeList_) {
+    // By index up to the count at the start, as starts only append; the routine being resumed
+    // is held so that nothing it does can free it under its own feet.
+    const size_t n = running_.size();
+    for (size_t i = 0; i < n && i < running_.size(); ++i) {
+        RoutineState* state = running_[i].get();
         if (state->finished()) continue;
         auto& promise = state->handle.promise();
         if (!WaitIsOver(promise, frame, gameTime)) continue;
+        std::shared_ptr<RoutineState> hold = running_[i];
         promise.wait = WaitKind::None;
         promise.waitPredicate = nullptr;
         promise.waitChild.reset();
@@ -115,7 +119,6 @@ void RoutineScheduler::Resume(long long frame, double gameTime) {
         if (!state->handle.done())
             if (auto& child = promise.waitChild; child && !child->owner) Adopt(child, state->owner);
     }
-    resumeList_.clear();
     std::erase_if(running_, [](const std::shared_ptr<RoutineState>& s) { return s->finished(); });
 }
 

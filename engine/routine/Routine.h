@@ -137,7 +137,6 @@ public:
 private:
     void Adopt(const std::shared_ptr<RoutineState>& state, Component* owner);
     std::vector<std::shared_ptr<RoutineState>> running_;
-    std::vector<std::shared_ptr<RoutineState>> resumeList_;
 };
 
 }  // namespace engine

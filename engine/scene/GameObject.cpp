@@ -18,6 +18,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     Engine& engine = Engine::Get();
     engine.RegisterComponent(c);
     engine.AwakeIfReady(c);

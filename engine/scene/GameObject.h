@@ -70,6 +70,9 @@ public:
     }
 
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Changes whenever a component is added or marked for destruction, so a component that
+    // caches a sibling it looked up knows when to look again.
+    unsigned componentsVersion() const { return componentsVersion_; }
 
     ~GameObject() override;
 
@@ -88,6 +91,7 @@ private:
     Scene* scene_ = nullptr;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
+    unsigned componentsVersion_ = 0;
 };
 
 template <class T>

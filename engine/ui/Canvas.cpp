@@ -16,6 +16,8 @@ float Canvas::scaleFactor() const {
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     // A zero-sized window (minimised) or a broken reference keeps the layout at 1:1.
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(w / referenceResolution.x, h / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     float logW = std::log2(w / referenceResolution.x);
     float logH = std::log2(h / referenceResolution.y);

@@ -14,6 +14,10 @@ namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 
+// How an overlay canvas scales its reference to the screen: blend matching the width and the
+// height, or grow the canvas so the whole reference rectangle stays on screen at any shape.
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
+
 class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
@@ -21,6 +25,7 @@ public:
     // 0 matches the width, 1 the height; in between blends the two on a log scale, so a screen
     // twice as wide and half as tall keeps the scale of the reference.
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     // Higher orders are drawn over, and receive the pointer before, lower ones.
     int sortingOrder = 0;
 

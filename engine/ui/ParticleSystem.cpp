@@ -93,6 +93,8 @@ void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
 }
 
 void ParticleSystem::Simulate(float dt) {
+    // Neither emitting nor anything alive: nothing to do (a pooled effect between uses).
+    if (!playing_ && particles.empty()) return;
     if (dt < 0) dt = 0;
     // Age and move what is alive first, so a particle born this step starts at age 0.
     Vector3 pull{0, -kGravity * gravity * dt, 0};

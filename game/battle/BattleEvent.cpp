@@ -1,6 +1,8 @@
 // The board input step, the slot lookup and the merge of two equal units.
 #include "game/battle/BattleEvent.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/core/Engine.h"
@@ -157,8 +159,9 @@ void BattleEvent::GameInput() {
             engine::Transform& t = currBObj->transform();
             engine::Vector3 at = t.position();
             RemoteConfig* rc = RemoteConfig::instance;
-            float ySelected = rc ? rc->YSelected : 1.f;
-            float zSelected = rc ? rc->ZSelected : 0.f;
+            // A lift that is not finite would put the unit nowhere and no drop would merge.
+            float ySelected = rc && std::isfinite(rc->YSelected) ? rc->YSelected : 1.f;
+            float zSelected = rc && std::isfinite(rc->ZSelected) ? rc->ZSelected : 0.f;
             t.SetPosition({at.x, ySelected, at.z + zSelected});
         }
         prevMousePos = p;

@@ -195,6 +195,9 @@ void BattleManager::ActiveBattle() {
     for (BattleObj* unit : liObjAlly) unit->ActiveBattle();
     for (BattleObj* unit : liObjEnemy) unit->ActiveBattle();
     if (camFollow) camFollow->StartGame();
+    // A side that starts empty (no allies, no enemies, or all skipped) has no death to wait
+    // for: the end check decides at once.
+    CheckEndGame();
 }
 
 void BattleManager::CheckEndGame() {

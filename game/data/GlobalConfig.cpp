@@ -2,17 +2,23 @@
 #include "game/data/GlobalConfig.h"
 
 #include <cassert>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/math/Mathf.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/text/Format.h"
 #include "game/data/BattleHooks.h"
 #include "game/data/GameDefine.h"
 #include "game/data/LvDesignRules.h"
 #include "game/data/RemoteConfig.h"
+#include "game/data/TuningRanges.h"
 #include "game/data/Util.h"
 
 namespace game {
@@ -29,10 +35,32 @@ const RemoteConfig& Tuning() {
     return *RemoteConfig::instance;
 }
 
+// A stored number the game cannot play with (NaN coins, a negative price) is replaced by its
+// default before anything reads it, once, with an error naming the key.
+void RepairStoredNumber(const char* key, float defaultValue) {
+    if (!PlayerPrefs::HasKey(key)) return;
+    float stored = PlayerPrefs::GetFloat(key, defaultValue);
+    std::optional<TuningFinding> bad = CheckTuningValue(key, stored);
+    if (!bad) return;
+    engine::Log::Error(std::string("GlobalConfig: the stored ") + key + " is " +
+                       engine::FormatGeneral(stored) + ", " + bad->reason + "; using " +
+                       engine::FormatGeneral(defaultValue));
+    PlayerPrefs::SetFloat(key, defaultValue);
+}
+
+// The largest float for an overflow, null for NaN (the caller keeps its old value).
+std::optional<float> Saturated(float value) {
+    if (std::isnan(value)) return std::nullopt;
+    return engine::Mathf::Clamp(value, -FLT_MAX, FLT_MAX);
+}
+
 }  // namespace
 
 void GlobalConfig::Awake() {
     instance = this;
+    RepairStoredNumber("coin", 0.f);
+    RepairStoredNumber("dinoPrice", 160.f);
+    RepairStoredNumber("charPrice", 160.f);
     quitToken_ =
         engine::Engine::Get().platform().application.quitting.Add([this] { OnApplicationQuit(); });
 }
@@ -59,7 +87,9 @@ void GlobalConfig::Start() {
 }
 
 int GlobalConfig::GetLv() const {
-    return PlayerPrefs::GetInt("lv", 0);
+    // One below the largest int, so the many "level + 1" (the HUD's number, the ads' level)
+    // and the next IncreaseLv never overflow; a level that high replays the last one anyway.
+    return engine::Mathf::Min(PlayerPrefs::GetInt("lv", 0), INT_MAX - 1);
 }
 
 void GlobalConfig::IncreaseLv() {
@@ -69,11 +99,18 @@ void GlobalConfig::IncreaseLv() {
 }
 
 float GlobalConfig::GetCoin() const {
-    return PlayerPrefs::GetFloat("coin", 0.f);
+    return PlayerPrefs::GetFloat("coin", 0.f);  // a stored bad value is repaired at Awake
 }
 
 void GlobalConfig::UpdateCoin(float change) {
-    float c = GetCoin() + change;
+    std::optional<float> sum = Saturated(GetCoin() + change);
+    if (!sum) {
+        engine::Log::Error("GlobalConfig: a coin change of " + engine::FormatGeneral(change) +
+                           " is not a number; the balance stays " +
+                           engine::FormatGeneral(GetCoin()));
+        return;
+    }
+    float c = *sum;
     if (c <= 0.f) c = 0.f;
     if (Tuning().ClampCoin == 1) c = c < 0.f ? 0.f : engine::Mathf::Min(c, 1e17f);
     PlayerPrefs::SetFloat("coin", engine::Mathf::Floor(c));
@@ -96,6 +133,14 @@ void GlobalConfig::SetCharPrice(float value) {
 }
 
 void GlobalConfig::StorePrice(const char* key, float value) {
+    std::optional<float> finite = Saturated(value);
+    if (!finite) {
+        engine::Log::Error(std::string("GlobalConfig: a ") + key +
+                           " that is not a number is refused; the price stays " +
+                           engine::FormatGeneral(PlayerPrefs::GetFloat(key, 160.f)));
+        return;
+    }
+    value = *finite;
     const RemoteConfig& rc = Tuning();
     if (rc.ClampCoin == 1) {
         float cap = rc.ClampDinoPrice == 1 ? 2.5e16f : 1e17f;

@@ -114,6 +114,9 @@ LvDesignCheck CheckLvDesign(ConfigLvDesign design, const LvDesignBoard& board) {
             CleanFormation(level.liAOData, false, at + ".liAOData", board, check.findings);
         level.liEOData =
             CleanFormation(level.liEOData, true, at + ".liEOData", board, check.findings);
+        if (level.liEOData.empty())
+            check.findings.push_back({FindingSeverity::Warning, at + ".liEOData",
+                                      "the level has no enemy to fight; its fight is won at once"});
     }
     check.design = std::move(design);
     return check;

@@ -9,6 +9,7 @@
 #include "engine/log/Log.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/Format.h"
 #include "game/data/GameDefine.h"
 #include "game/data/LvDesignRules.h"
 #include "platform/WorkerWait.h"
@@ -36,6 +37,7 @@ void RemoteConfig::Awake() {
         return;
     }
     instance = this;
+    RefuseBadValues("scene");  // takes the defaults and scene values as the first good ones
 }
 
 void RemoteConfig::Start() {
@@ -132,6 +134,53 @@ void RemoteConfig::LoadBuiltInDesign(bool remoteRefused) {
     engine::Log::Error(std::string("RemoteConfig: the built-in level design \"") + kBuiltInDesign +
                        "\" is missing or has no level; playing one empty level");
     configLvDesign = ConfigLvDesign{{LvData{}}};
+}
+
+namespace {
+
+double Read(const vsdk::ConfigField& f) {
+    return f.type == vsdk::FieldType::Float ? *static_cast<float*>(f.ptr)
+                                            : *static_cast<int*>(f.ptr);
+}
+
+void Write(const vsdk::ConfigField& f, double value) {
+    if (f.type == vsdk::FieldType::Float)
+        *static_cast<float*>(f.ptr) = static_cast<float>(value);
+    else
+        *static_cast<int*>(f.ptr) = static_cast<int>(value);
+}
+
+}  // namespace
+
+std::vector<TuningFinding> RemoteConfig::RefuseBadValues(const char* source) {
+    std::vector<TuningFinding> refused;
+    for (const vsdk::ConfigField& f : Fields()) {
+        if (f.type != vsdk::FieldType::Float && f.type != vsdk::FieldType::Int) continue;
+        double value = Read(f);
+        std::optional<TuningFinding> finding = CheckTuningValue(f.name, value);
+        auto good = lastGood_.find(std::string_view(f.name));
+        if (!finding) {
+            lastGood_.insert_or_assign(f.name, value);
+            continue;
+        }
+        double fallback = good != lastGood_.end() ? good->second : 0;
+        if (good == lastGood_.end()) {
+            // A scene value already out of range: the nearest sensible one.
+            fallback = ClampToTuningRange(f.name, value, 0);
+            lastGood_.emplace(f.name, fallback);
+        }
+        Write(f, fallback);
+        engine::Log::Error("RemoteConfig: the " + std::string(source) + " value of " + f.name +
+                           " is " + engine::FormatGeneral(static_cast<float>(value)) + ", " +
+                           finding->reason + "; using " +
+                           engine::FormatGeneral(static_cast<float>(fallback)));
+        refused.push_back(std::move(*finding));
+    }
+    return refused;
+}
+
+void RemoteConfig::OnValuesApplied(const char* source) {
+    RefuseBadValues(source);
 }
 
 std::vector<vsdk::ConfigField> RemoteConfig::Fields() {

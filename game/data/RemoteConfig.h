@@ -2,11 +2,13 @@
 // RemoteConfigSDK). Every screen and system reads the fields of RemoteConfig::instance.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "game/data/ConfigLvDesign.h"
+#include "game/data/TuningRanges.h"
 #include "platform/Settings.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
@@ -62,12 +64,18 @@ public:
     void EndLoad(bool isNew) override;
     static constexpr size_t kInlineDesignBytes = 256 * 1024;
     std::vector<vsdk::ConfigField> Fields() override;
+    // Puts back the last good value of every number outside its sensible range (TuningRanges),
+    // logging one error naming the key for each; returns what it refused.
+    std::vector<TuningFinding> RefuseBadValues(const char* source);
+    void OnValuesApplied(const char* source) override;
 
 protected:
     void Awake() override;
     engine::Routine CEndLoadAfterParse(bool isNew);
     void LoadBuiltInDesign(bool remoteRefused);
     bool parsingDesign_ = false;
+    std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
+
     void Start() override;
     void OnDestroy() override;
 };

@@ -237,9 +237,11 @@ void UIController::OnClickFight() {
 }
 
 void UIController::UpdateProgressItem() {
-    int level = Config().GetLv();
-    int k = level % 10;
-    int b = level - k;
+    // A negative saved level shows the first block, as it plays the first level; 64 bits keep
+    // the block's last entries from overflowing near the largest int.
+    long long level = engine::Mathf::Max(Config().GetLv(), 0);
+    long long k = level % 10;
+    long long b = level - k;
     const std::vector<LvData>* levels =
         RemoteConfig::instance && RemoteConfig::instance->configLvDesign
             ? &RemoteConfig::instance->configLvDesign->liLvData
@@ -250,10 +252,10 @@ void UIController::UpdateProgressItem() {
         if (!item) continue;
         SetActive(item->battleIcon, false);
         SetActive(item->bossIcon, false);
-        int j = b + i;
+        long long j = b + i;
         bool inTable = j < count;
         if (inTable) {
-            int info = (*levels)[j].lvInfo;
+            int info = (*levels)[static_cast<size_t>(j)].lvInfo;
             if (info == 2) SetActive(item->bossIcon, true);
             if (info == 1) SetActive(item->battleIcon, true);
         }

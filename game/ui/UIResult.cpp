@@ -12,6 +12,7 @@
 #include "game/battle/BattleManager.h"
 #include "game/data/GlobalConfig.h"
 #include "game/data/RemoteConfig.h"
+#include "game/data/TuningRanges.h"
 #include "game/data/Util.h"
 #include "game/ui/UIController.h"
 #include "game/units/SoundManager.h"
@@ -35,8 +36,10 @@ float WinBonusCoin() {
 float LoseBonusCoin() {
     return RemoteConfig::instance ? RemoteConfig::instance->loseBonusCoin : 3;
 }
+// Capped so the way out always shows within seconds, whatever the field was set to.
 float TimeDelayNoThank() {
-    return RemoteConfig::instance ? RemoteConfig::instance->TimeDelayNoThank : 5;
+    float delay = RemoteConfig::instance ? RemoteConfig::instance->TimeDelayNoThank : 5;
+    return static_cast<float>(ClampToTuningRange("TimeDelayNoThank", delay, 5));
 }
 
 void SetActive(engine::GameObject* o, bool active) {

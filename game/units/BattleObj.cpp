@@ -4,20 +4,16 @@
 #include <cassert>
 
 #include "engine/math/Vectors.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Image.h"
 #include "game/battle/BattleManager.h"
-#include "game/data/GlobalConfig.h"
 #include "game/units/SoundManager.h"
 
 namespace game {
 
 namespace {
 
-constexpr float kTurnRadiansPerSecond = 5.f;
 constexpr float kScaleDuration = 0.25f;
 
 }  // namespace
@@ -33,22 +29,25 @@ void BattleObj::ActiveBattle() {}
 void BattleObj::Victory() {}
 
 void BattleObj::FindTarget() {
+    assert(BattleManager::instance && "units need a BattleManager in the scene");
+    if (BattleObj* best = NearestLivingOpponent(IsAlly(), transform().position())) target = best;
+}
+
+BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     BattleManager* bm = BattleManager::instance;
-    assert(bm && "units need a BattleManager in the scene");
-    if (bm->state == G_STATE::END) return;
-    const std::vector<BattleObj*>& side = IsAlly() ? bm->liObjEnemy : bm->liObjAlly;
-    engine::Vector3 self = transform().position();
+    if (!bm || bm->state == G_STATE::END) return nullptr;
+    const std::vector<BattleObj*>& side = ally ? bm->liObjEnemy : bm->liObjAlly;
     BattleObj* best = nullptr;
     float bestDistance = 0;
     for (BattleObj* unit : side) {
         if (unit->isDie) continue;
-        float d = engine::Distance(unit->transform().position(), self);
+        float d = engine::Distance(unit->transform().position(), from);
         if (!best || d < bestDistance) {
             best = unit;
             bestDistance = d;
         }
     }
-    if (best) target = best;
+    return best;
 }
 
 bool BattleObj::IsAlly() const {
@@ -105,27 +104,6 @@ engine::Vector3 BattleObj::CenterPosition() const {
 bool BattleObj::HasLivingTarget() const {
     BattleObj* t = target.get();
     return t && !t->isDie;
-}
-
-void BattleObj::TurnStep(engine::Transform& pivot, engine::Vector3 wanted) {
-    float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
-    engine::Vector3 dir = engine::RotateTowards(pivot.forward(), wanted, maxRadians, 0.f);
-    pivot.SetRotation(engine::LookRotation(dir, engine::Vector3(0, 1, 0)));
-}
-
-void BattleObj::ResetForSide(engine::Transform* pivot, engine::GameObject* hpObj,
-                             engine::Image* hpBar) {
-    constexpr float kHpBarTilt = 47.8f;
-    if (pivot) pivot->localRotation = engine::IdentityRotation();
-    float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
-    transform().localRotation = engine::Euler(0, yaw, 0);
-    if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
-    if (hpBar && GlobalConfig::instance)
-        hpBar->sprite =
-            IsAlly() ? GlobalConfig::instance->spHpAlly : GlobalConfig::instance->spHpEnemy;
-    if (hpObj) hpObj->SetActive(true);
-    engine::MeshRenderer* look = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
-    if (look) look->color = IsAlly() ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.5f, 0.5f, 1};
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 // The base component of every unit on the board: its record, the nearest-opponent search, the
 // scale pop shown when a unit is bought or merged, the hit reaction and the unit's sounds.
-// Dinosaur and Character drive the fight through the four virtual operations.
+// Fighter adds what both families share; Dinosaur and Character drive the fight through the
+// four virtual operations.
 #pragma once
 
 #include <memory>
@@ -13,7 +14,6 @@
 #include "game/units/BObjDetail.h"
 
 namespace engine {
-class Image;
 class AudioSource;
 class Collider;
 class Transform;
@@ -43,9 +43,13 @@ public:
     virtual void ActiveBattle();
     virtual void Victory();
 
-    // Nearest living opponent by root distance, ties to the earlier unit in the side list.
-    // Leaves `target` unchanged in END or when no opponent lives.
+    // Sets `target` to the nearest living opponent; leaves it unchanged in END or when no
+    // opponent lives.
     void FindTarget();
+    // The living unit of the other side nearest to `from` by root distance, ties to the earlier
+    // one in the side list; null in END, without a manager or when none lives. Units and
+    // projectiles both aim with it.
+    static BattleObj* NearestLivingOpponent(bool ally, engine::Vector3 from);
     bool IsAlly() const;
 
     void DoScale();
@@ -64,12 +68,6 @@ public:
 
 protected:
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);
-    // Turns `pivot` by one turn step (5 rad/s x the physics step) towards `wanted`.
-    static void TurnStep(engine::Transform& pivot, engine::Vector3 wanted);
-    // The part of a new life both families share: the model pivot straight, the root turned to
-    // face the other side, the hit-point bar tilted, in its side's colour and shown, and the body
-    // tinted red on the enemy side so enemies read as enemies at a glance.
-    void ResetForSide(engine::Transform* pivot, engine::GameObject* hpObj, engine::Image* hpBar);
 };
 
 }  // namespace game

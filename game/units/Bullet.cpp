@@ -18,21 +18,8 @@ void Bullet::Init(BattleObj* newTarget, int damage, bool ally) {
 }
 
 void Bullet::FindTarget() {
-    BattleManager* bm = BattleManager::instance;
-    if (!bm || bm->state == G_STATE::END) return;
-    const std::vector<BattleObj*>& side = isAlly ? bm->liObjEnemy : bm->liObjAlly;
-    engine::Vector3 self = transform().position();
-    BattleObj* best = nullptr;
-    float bestDistance = 0;
-    for (BattleObj* unit : side) {
-        if (unit->isDie) continue;
-        float d = engine::Distance(unit->transform().position(), self);
-        if (!best || d < bestDistance) {
-            best = unit;
-            bestDistance = d;
-        }
-    }
-    if (best) target = best;
+    if (BattleObj* best = BattleObj::NearestLivingOpponent(isAlly, transform().position()))
+        target = best;
 }
 
 void Bullet::FixedUpdate() {

@@ -1,49 +1,17 @@
 // The melee unit: one physics step of run-and-attack, the attack cycle and the hit.
 #include "game/units/Dinosaur.h"
 
-#include "engine/anim/Animator.h"
-#include "engine/math/Mathf.h"
 #include "engine/math/Vectors.h"
-#include "engine/physics/Collider.h"
-#include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
-#include "engine/ui/Image.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Tutorial.h"
 
 namespace game {
 
 void Dinosaur::Init(const BObjDetail& data) {
-    detail = data;
-    isDie = false;
     isAtk = false;
-    // A pooled unit returned in the middle of its scale pop would otherwise come back shrunk.
-    transform().localScale = engine::Vector3(1, 1, 1);
-    maxHp = data.hp;
-    SetHp(data.hp);
-    atkDmg = detail.atk;
-    posIndex = detail.posIndex;
-    currState = state_idle;
-    ResetForSide(Pivot(), hpObj, hpBar);
-}
-
-void Dinosaur::GetAtk(int dmg) {
-    ChangeWhiteMat();
-    SetHp(hp - dmg);
-}
-
-void Dinosaur::Victory() {
-    PlayAnim(state_victory);
-}
-
-void Dinosaur::SetHp(int value) {
-    hp = value;
-    if (hp <= 0) {
-        hp = 0;
-        Die();
-    }
-    UpdateHpBar();
+    Fighter::Init(data);
 }
 
 void Dinosaur::FixedUpdate() {
@@ -63,15 +31,13 @@ void Dinosaur::MoveToTarget() {
     engine::Transform& self = transform();
     engine::Vector3 targetPos = t->transform().position();
     engine::Vector3 pos = self.position();
-    float d = engine::Distance(targetPos, pos);
-    engine::Transform* pivot = Pivot();
-    if (d > atkRange) {
+    if (engine::Distance(targetPos, pos) > atkRange) {
         engine::Vector3 dir = engine::Normalized(targetPos - pos);
-        pos += engine::Vector3(dir.x, 0, dir.z) * speed * engine::Time::fixedDeltaTime();
-        self.SetPosition(pos);
-        if (pivot) TurnStep(*pivot, targetPos - pos);
+        self.SetPosition(pos +
+                         engine::Vector3(dir.x, 0, dir.z) * speed * engine::Time::fixedDeltaTime());
+        TurnTowards(targetPos);
     } else {
-        if (pivot) TurnStep(*pivot, targetPos - pos);
+        TurnTowards(targetPos);
         StartRoutine(Attack());
     }
 }
@@ -96,28 +62,6 @@ void Dinosaur::CheckAttack() {
     if (t->detail.type == ObjType::ENEMY) bm->SpawnDropMoney(t->CenterPosition(), atkDmg);
     PlayAtkSound();
     bm->SpawnHitEfx(t->CenterPosition() + BattleManager::kEfxOffset);
-}
-
-void Dinosaur::PlayAnim(const std::string& state) {
-    if (anim) anim->Play(state);
-    currState = state;
-}
-
-void Dinosaur::UpdateHpBar() {
-    if (hpBar) hpBar->SetFillAmount(static_cast<float>(hp) / static_cast<float>(maxHp));
-}
-
-void Dinosaur::Die() {
-    if (isDie) return;
-    isDie = true;
-    PlayAnim(state_die);
-    if (BattleManager::instance) BattleManager::instance->CheckEndGame();
-    if (col) col->isTrigger = true;
-    if (hpObj) hpObj->SetActive(false);
-}
-
-engine::Transform* Dinosaur::Pivot() const {
-    return anim ? anim->transform().parent() : nullptr;
 }
 
 }  // namespace game

@@ -166,7 +166,7 @@ void LocalAdNetwork::BuildOverlay(LocalAdShowing kind) {
             96);
     countdown_ = AddText(
         MakeNode(rt, "Countdown", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -40}, {0, 120}), "", 72);
-    auto* close = MakeNode(rt, "Close", {1, 1}, {1, 1}, {1, 1}, {-40, -40}, {160, 160});
+    auto* close = MakeNode(rt, "Close", {1, 1}, {1, 1}, {1, 1}, {-40, -190}, {160, 160});
     AddButton(close, "X", kCloseHandler, [this] { CloseNow(true); });
     close->gameObject().SetActive(false);
     closeButton_ = &close->gameObject();
@@ -212,6 +212,13 @@ void LocalAdNetwork::HideBanner() {
 
 bool LocalAdNetwork::bannerVisible() const {
     return bannerStrip_ && bannerStrip_->activeInHierarchy();
+}
+
+engine::RectTransform* LocalAdNetwork::bannerStripRect() const {
+    if (!bannerVisible()) return nullptr;
+    for (engine::Transform* child : bannerStrip_->transform().children())
+        if (auto* rect = child->gameObject().GetComponent<engine::RectTransform>()) return rect;
+    return nullptr;
 }
 
 void LocalAdNetwork::RefreshBannerStrip() {

@@ -13,6 +13,7 @@
 
 #include "engine/platform/IAdMediationSdk.h"
 #include "engine/scene/GameObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "platform/ads/MainThreadQueue.h"
 
@@ -64,6 +65,8 @@ public:
     bool trackingNetworkState() const { return trackNetworkState_; }
     std::string metaData(const std::string& key) const;
     bool bannerVisible() const;
+    // The banner strip's node while it is on screen, else null.
+    engine::RectTransform* bannerStripRect() const;
     int interstitialLoads() const { return interstitialLoads_; }
     int rewardedLoads() const { return rewardedLoads_; }
     const LocalAdNetworkSettings& settings() const { return settings_; }

@@ -2,6 +2,8 @@
 #include "platform/ads/LocalBannerAds.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "platform/ads/OverlayUI.h"
 
 namespace platform {
@@ -15,13 +17,42 @@ struct LocalBannerAds::State {
     engine::BannerAdRequest lastRequest;
     engine::Ref<engine::GameObject> strip;  // the one banner on screen
     engine::Ref<engine::RectTransform> stripRect;
+    engine::Ref<engine::GameObject> toggle;
     bool collapsed = false;
+    double expandedAt = 0;  // game time the strip last opened expanded
+
+    void SetCollapsed(bool fold) {
+        collapsed = fold;
+        if (stripRect)
+            stripRect->sizeDelta.y =
+                fold ? LocalBannerAds::kCollapsedHeight : LocalBannerAds::kExpandedHeight;
+        // The toggle only folds, so it shows only while there is something to fold.
+        if (toggle) toggle->SetActive(!fold);
+        if (!fold && engine::Engine::HasInstance()) expandedAt = engine::Engine::Get().clock().time;
+    }
 };
 
 namespace {
 
-constexpr float kExpandedHeight = 420;
-constexpr float kCollapsedHeight = 150;
+// Folds the expanded strip after its time on screen or at a press anywhere else. It runs after
+// the UI has taken the press, so the press also does what it would have done without the banner.
+class FoldWhenIgnored : public engine::Component {
+public:
+    std::weak_ptr<LocalBannerAds::State> state;
+
+    void Update() override {
+        auto s = state.lock();
+        if (!s || s->collapsed || !s->stripRect) return;
+        engine::Engine& e = engine::Engine::Get();
+        bool timeUp = e.clock().time - s->expandedAt >= LocalBannerAds::kExpandedSeconds;
+        bool pressedElsewhere = false;
+        if (e.input().down())
+            if (engine::Canvas* canvas = s->stripRect->canvas())
+                pressedElsewhere =
+                    !s->stripRect->Contains(canvas->ScreenToCanvas(e.input().position()));
+        if (timeUp || pressedElsewhere) s->SetCollapsed(true);
+    }
+};
 
 class LocalBannerView : public engine::IBannerView {
 public:
@@ -65,28 +96,27 @@ private:
             bool top = position_ == engine::BannerViewPosition::Top;
             engine::Vector2 edge{0.5f, top ? 1.f : 0.f};
             auto* strip = MakeNode(root->transform(), "Strip", {0, edge.y}, {1, edge.y}, edge,
-                                   {0, 0}, {0, kCollapsedHeight});
+                                   {0, 0}, {0, LocalBannerAds::kCollapsedHeight});
+            // Raycast target: a press on the ad stays on the ad.
             AddImage(strip, engine::Color{0.25f, 0.22f, 0.3f, 1});
             AddText(MakeNode(strip->gameObject().transform(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f},
                              {0, 0}, {0, 0}),
                     "Banner", 48);
+            // Inside the strip's top-right corner, so nothing of the banner reaches beyond it.
             auto* collapse = MakeNode(strip->gameObject().transform(), "Collapse", {1, 1}, {1, 1},
-                                      {1, 0}, {-20, 0}, {120, 80});
+                                      {1, 1}, {-16, -16}, {120, 80});
             std::weak_ptr<LocalBannerAds::State> weak = state_;
-            AddButton(collapse, "v", LocalBannerAds::kCollapseHandler, [weak] {
-                auto state = weak.lock();
-                if (!state) return;
-                state->collapsed = true;
-                if (state->stripRect) state->stripRect->sizeDelta.y = kCollapsedHeight;
+            AddArrowButton(collapse, LocalBannerAds::kCollapseHandler, [weak] {
+                if (auto state = weak.lock()) state->SetCollapsed(true);
             });
+            root->AddComponent<FoldWhenIgnored>()->state = state_;
             state_->strip = root;
             state_->stripRect = strip;
+            state_->toggle = &collapse->gameObject();
         }
         ownsStrip_ = true;
         // Each new ad opens expanded when the request asks for a collapsible one.
-        state_->collapsed = !collapsible;
-        if (state_->stripRect)
-            state_->stripRect->sizeDelta.y = collapsible ? kExpandedHeight : kCollapsedHeight;
+        state_->SetCollapsed(!collapsible);
     }
 
     std::shared_ptr<LocalBannerAds::State> state_;
@@ -132,6 +162,9 @@ bool LocalBannerAds::stripVisible() const {
 }
 bool LocalBannerAds::stripCollapsed() const {
     return state_->collapsed;
+}
+engine::RectTransform* LocalBannerAds::stripRect() const {
+    return stripVisible() ? state_->stripRect.get() : nullptr;
 }
 void LocalBannerAds::SetSettings(const LocalBannerAdsSettings& settings) {
     state_->settings = settings;

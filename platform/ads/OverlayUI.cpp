@@ -12,6 +12,7 @@ engine::GameObject* MakeCanvas(const std::string& name, int sortingOrder) {
     auto* canvas = obj->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::RenderMode::ScreenSpaceOverlay;
     canvas->sortingOrder = sortingOrder;
+    canvas->screenMatchMode = engine::ScreenMatchMode::Expand;
     return obj;
 }
 
@@ -53,6 +54,20 @@ engine::Button* AddButton(engine::RectTransform* node, const std::string& label,
     auto* text = MakeNode(node->gameObject().transform(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f},
                           {0, 0}, {0, 0});
     AddText(text, label, 48)->color = engine::Color{0.1f, 0.1f, 0.15f, 1};
+    return button;
+}
+
+engine::Button* AddArrowButton(engine::RectTransform* node, const std::string& handlerName,
+                               std::function<void()> onClick) {
+    AddImage(node, engine::Color{0.95f, 0.95f, 0.95f, 1});
+    auto* button = node->gameObject().AddComponent<engine::Button>();
+    button->onClick.AddListener(handlerName, std::move(onClick));
+    auto* arrow = MakeNode(node->gameObject().transform(), "Arrow", {0.5f, 0.5f}, {0.5f, 0.5f},
+                           {0.5f, 0.5f}, {0, 0}, {56, 56});
+    engine::Image* image = AddImage(arrow, engine::Color{0.1f, 0.1f, 0.15f, 1});
+    image->sprite = "arrow";  // drawn pointing up
+    image->raycastTarget = false;
+    arrow->transform().SetLocalEulerAngles({0, 0, 180});
     return button;
 }
 

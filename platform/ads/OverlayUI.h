@@ -27,4 +27,8 @@ engine::Text* AddText(engine::RectTransform* node, const std::string& text, floa
 engine::Button* AddButton(engine::RectTransform* node, const std::string& label,
                           const std::string& handlerName, std::function<void()> onClick);
 
+// A button showing an arrow head that points down: the way what it folds will move.
+engine::Button* AddArrowButton(engine::RectTransform* node, const std::string& handlerName,
+                               std::function<void()> onClick);
+
 }  // namespace platform::overlay

@@ -99,6 +99,9 @@ TEST(FirstSession, FromConsentToTheSecondDaysGift) {
     EXPECT_EQ(d[16]["dailyGift"]["number"], 1);
     EXPECT_EQ(d[16]["dailyGift"]["now"], "2026-05-05 12:00:00");
     EXPECT_EQ(d[16]["allies"].size(), gift["allies"].size() + 2);
+
+    // At no frame of the whole session did a button lie under a banner.
+    EXPECT_EQ(d[16]["layoutFaults"], Json::array());
 }
 
 }  // namespace

@@ -25,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The cleaned design passes its own rules untouched.
     game::LvDesignCheck again = game::CheckLvDesign(check.design, board);
     fuzz::Require(check.playable() == again.playable(), "cleaning is stable");
-    fuzz::Require(!check.playable() || again.findings.empty(), "a cleaned design has no findings");
+    for (const game::LvDesignFinding& f : again.findings)
+        fuzz::Require(f.severity == game::FindingSeverity::Warning,
+                      "a cleaned design breaks no rule again");
     return 0;
 }

@@ -1,8 +1,8 @@
-// A first session in pictures: examples/screenshots.txt through the real binary at 540x960, and
-// each picture read back where the layout puts things (the board's warm and cool halves, the
-// HUD's labels, the result panel and its dial, the dialogs' panels). The pictures are kept in
-// $MERGEBOARD_SHOTS when it is set (run the test program once, not cases side by side), else in a
-// temporary folder that is removed afterwards.
+// A first session in pictures: examples/screenshots.txt through the real binary at a phone, a
+// tall phone and a landscape window, and each picture read back where its dump says things
+// are: the board's warm and cool halves, the Fight button, the level label, the banners, the
+// result panel and its dial, the dialogs' panels and the dim around them. The pictures are kept
+// in $MERGEBOARD_SHOTS/WxH when it is set, else in a temporary folder removed afterwards.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -33,16 +33,36 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // pixels, [x0, x1) x [y0, y1) from the top left
+
+    static Box Of(const Json& j) {
+        float x = j["x"], y = j["y"], w = j["w"], h = j["h"];
+        return {static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + w),
+                static_cast<int>(y + h)};
+    }
+    // The middle part: `f` of the width and height around the centre.
+    Box Middle(float f) const {
+        int dx = static_cast<int>((x1 - x0) * (1 - f) / 2),
+            dy = static_cast<int>((y1 - y0) * (1 - f) / 2);
+        return {x0 + dx, y0 + dy, x1 - dx, y1 - dy};
+    }
+    Box Shift(int dx, int dy) const { return {x0 + dx, y0 + dy, x1 + dx, y1 + dy}; }
+};
+
+std::ostream& operator<<(std::ostream& os, const Box& b) {
+    return os << "[" << b.x0 << "," << b.y0 << " - " << b.x1 << "," << b.y1 << "]";
+}
+
 struct Picture {
     int w = 0, h = 0;
     std::vector<unsigned char> rgba;
 
-    // The share of pixels in [x0, x1) x [y0, y1) (from the top-left corner) that pass `test`.
-    double Share(int x0, int y0, int x1, int y1,
-                 const std::function<bool(int r, int g, int b)>& test) const {
+    // The share of pixels of the box (cut to the picture) that pass `test`.
+    double Share(Box b, const std::function<bool(int r, int g, int b)>& test) const {
         int hits = 0, all = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
+        for (int y = std::max(0, b.y0); y < std::min(h, b.y1); ++y)
+            for (int x = std::max(0, b.x0); x < std::min(w, b.x1); ++x) {
                 const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
                 hits += test(p[0], p[1], p[2]) ? 1 : 0;
                 ++all;
@@ -80,143 +100,171 @@ bool Orange(int r, int g, int b) {
 bool Gold(int r, int g, int b) {
     return r > 200 && g > 150 && b < 110;
 }
+bool BannerGrey(int r, int g, int b) {
+    return r < 90 && g < 90 && b < 100 && std::abs(r - b) < 30;
+}
 
-class FirstSessionShots : public ::testing::Test {
+struct Session {
+    int exitCode = -1;
+    std::string errors;
+    std::vector<Json> dumps;
+    fs::path shots;
+};
+
+class FirstSessionShots : public ::testing::TestWithParam<const char*> {
 protected:
-    static fs::path shots;
-    static int exitCode;
-    static std::string errors;
-    static std::vector<Json> dumps;
+    Session s;
+    int width = 0, height = 0;
 
-    // One session for the whole suite: the pictures follow each other in a single run.
-    static void SetUpTestSuite() {
+    void SetUp() override {
+        std::string size = GetParam();
+        width = std::stoi(size.substr(0, size.find('x')));
+        height = std::stoi(size.substr(size.find('x') + 1));
         const char* wanted = std::getenv("MERGEBOARD_SHOTS");
-        shots = wanted && *wanted ? fs::path(wanted)
-                                  : fs::temp_directory_path() /
-                                        ("mergeboard-shots-" + std::to_string(::getpid()));
-        fs::create_directories(shots);
-        // Its own data folder: ctest runs each case in a process of its own, side by side.
-        fs::path data = shots / ("data-" + std::to_string(::getpid()));
+        s.shots = wanted && *wanted
+                      ? fs::path(wanted) / size
+                      : fs::temp_directory_path() /
+                            ("mergeboard-shots-" + size + "-" + std::to_string(::getpid()));
+        fs::create_directories(s.shots);
+        fs::path data = s.shots / ("data-" + std::to_string(::getpid()));
         fs::remove_all(data);
-        std::string log = (shots / ("session-" + std::to_string(::getpid()))).string();
+        std::string log = (s.shots / ("session-" + std::to_string(::getpid()))).string();
         fs::path script = fs::path(MERGEBOARD_SOURCE_DIR) / "examples" / "screenshots.txt";
-        std::string cmd = "cd \"" + shots.string() + "\" && \"" + MERGEBOARD_BIN +
-                          "\" --headless --screen 540x960 --data-dir \"" + data.string() +
+        std::string cmd = "cd \"" + s.shots.string() + "\" && \"" + MERGEBOARD_BIN +
+                          "\" --headless --screen " + size + " --data-dir \"" + data.string() +
                           "\" --script \"" + script.string() + "\" > \"" + log + ".out\" 2> \"" +
                           log + ".err\"";
         int status = std::system(cmd.c_str());
-        exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        s.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         std::ifstream err(log + ".err");
         std::stringstream e;
         e << err.rdbuf();
-        errors = e.str();
+        s.errors = e.str();
         std::ifstream out(log + ".out");
         for (std::string line; std::getline(out, line);)
-            dumps.push_back(Json::parse(line, nullptr, false));
+            s.dumps.push_back(Json::parse(line, nullptr, false));
         fs::remove_all(data);
+        fs::remove(log + ".out");
+        fs::remove(log + ".err");
+        if (s.errors.find("cannot render off screen") != std::string::npos)
+            GTEST_SKIP() << "no EGL context here: " << s.errors;
+        ASSERT_EQ(s.exitCode, 0) << s.errors;
+        ASSERT_EQ(s.dumps.size(), 8u) << "one dump per picture";
     }
-    // Pictures in a temporary folder are not kept.
-    static void TearDownTestSuite() {
+    void TearDown() override {
         const char* wanted = std::getenv("MERGEBOARD_SHOTS");
-        if (!(wanted && *wanted)) fs::remove_all(shots);
+        if (!(wanted && *wanted)) fs::remove_all(s.shots);
     }
 
-    void SetUp() override {
-        if (errors.find("cannot render off screen") != std::string::npos)
-            GTEST_SKIP() << "no EGL context here: " << errors;
-        ASSERT_EQ(exitCode, 0) << errors;
-        ASSERT_EQ(dumps.size(), 6u) << "one dump per picture but the tall one";
-    }
-
-    static Picture Shot(const char* name) {
-        Picture p = Load(shots / name);
-        EXPECT_EQ(p.w, 540) << name;
-        EXPECT_EQ(p.h, 960) << name;
+    Picture Shot(const char* name) {
+        Picture p = Load(s.shots / name);
+        EXPECT_EQ(p.w, width) << name;
+        EXPECT_EQ(p.h, height) << name;
         return p;
+    }
+
+    static Box Button(const Json& dump, const std::string& handler) {
+        for (const Json& b : dump["buttons"])
+            if (b["handler"] == handler) return Box::Of(b);
+        ADD_FAILURE() << "no button " << handler;
+        return {};
+    }
+    static Box Screen(const Json& dump, const std::string& name, const char* part) {
+        for (const Json& sc : dump["layout"]["screens"])
+            if (sc["name"] == name && !sc[part].is_null()) return Box::Of(sc[part]);
+        ADD_FAILURE() << "no " << part << " of " << name;
+        return {};
     }
 };
 
-fs::path FirstSessionShots::shots;
-int FirstSessionShots::exitCode = -1;
-std::string FirstSessionShots::errors;
-std::vector<Json> FirstSessionShots::dumps;
+TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
+    const Json &consent = s.dumps[0], &level = s.dumps[1], &battle = s.dumps[2],
+               &result = s.dumps[3];
+    const int dp = std::max(1, std::min(width, height) / 540);  // pixels of a 540-wide phone
 
-TEST_F(FirstSessionShots, TheFirstLevelShowsTheBoardAcrossTheScreenAndTheHudLabels) {
-    EXPECT_EQ(dumps[0]["state"], "PREPARE");
-    EXPECT_EQ(dumps[0]["hud"]["lv"], "LEVEL 1");
-    Picture p = Shot("level.png");
-    ASSERT_FALSE(p.rgba.empty());
-    // The ally half, warm, spans the width but a small margin; the enemy half above it is cool.
-    EXPECT_GT(p.Share(60, 470, 480, 650, Warm), 0.6);
-    EXPECT_GT(p.Share(30, 640, 60, 660, Warm), 0.4) << "the near row reaches the left margin";
-    EXPECT_GT(p.Share(480, 640, 510, 660, Warm), 0.4) << "the near row reaches the right margin";
-    EXPECT_GT(p.Share(170, 280, 440, 390, Cool), 0.6);
-    // "LEVEL 1" and the coins: white letters with their dark outline, over the sky or the box.
-    EXPECT_GT(p.Share(190, 100, 350, 150, White), 0.1);
-    EXPECT_GT(p.Share(190, 100, 350, 150, Dark), 0.05);
-    EXPECT_GT(p.Share(420, 105, 510, 140, White), 0.1);
-    // The Fight button, orange, below the board.
-    EXPECT_GT(p.Share(240, 690, 380, 750, Orange), 0.5);
+    {
+        SCOPED_TRACE("level.png");
+        EXPECT_EQ(level["state"], "PREPARE");
+        Picture p = Shot("level.png");
+        ASSERT_FALSE(p.rgba.empty());
+        // The ally rows warm, the enemy rows cool, in the middle of each row.
+        const Json& rows = level["board"];
+        ASSERT_EQ(rows.size(), 6u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Cool), 0.5) << i;
+        for (int i = 3; i < 6; ++i)
+            EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Warm), 0.5) << i;
+        // Fight, orange, where its button is.
+        EXPECT_GT(p.Share(Button(level, "UIController.OnClickFight").Middle(0.6f), Orange), 0.4);
+        // "LEVEL 1": white letters with their dark outline.
+        Box label = Box::Of(level["layout"]["hud"]["textLevel"]);
+        EXPECT_GT(p.Share(label, White), 0.08) << label;
+        EXPECT_GT(p.Share(label, Dark), 0.03) << label;
+        // Both banners, their strips drawn where the dump has them; the bottom one expanded and
+        // nothing of the game's beneath it.
+        ASSERT_EQ(level["banners"].size(), 2u);
+        for (const Json& b : level["banners"])
+            EXPECT_GT(p.Share(Box::Of(b).Middle(0.4f), BannerGrey), 0.6) << b;
+        EXPECT_TRUE(level["banners"][1]["expanded"]);
+    }
+    {
+        SCOPED_TRACE("battle.png");
+        EXPECT_EQ(battle["state"], "BATTLE");
+        Picture p = Shot("battle.png");
+        ASSERT_FALSE(p.rgba.empty());
+        Box fight = Button(level, "UIController.OnClickFight");
+        EXPECT_LT(p.Share(fight.Middle(0.6f), Orange), 0.05) << "Fight is gone";
+    }
+    {
+        SCOPED_TRACE("result.png");
+        EXPECT_EQ(result["result"], "WIN");
+        Picture p = Shot("result.png");
+        ASSERT_FALSE(p.rgba.empty());
+        Box panel = Screen(result, "uiResult", "panel");
+        int margin = (panel.x1 - panel.x0) / 12;
+        // The panel's white margins beside the dial, the dial's gold and blue sectors.
+        Box left{panel.x0 + 4 * dp, panel.y0 + (panel.y1 - panel.y0) / 3, panel.x0 + margin,
+                 panel.y0 + (panel.y1 - panel.y0) * 2 / 3};
+        EXPECT_GT(p.Share(left, White), 0.9) << left;
+        EXPECT_GT(p.Share(left.Shift(panel.x1 - margin - left.x0, 0), White), 0.9);
+        Box dial = panel.Middle(0.4f);
+        EXPECT_GT(p.Share(dial, Gold), 0.2) << dial;
+        EXPECT_GT(p.Share(dial, Cool), 0.2) << dial;
+        EXPECT_GT(p.Share(Screen(result, "uiResult", "title"), White), 0.1);
+    }
 
-    Picture tall = Load(shots / "level_tall.png");
-    EXPECT_EQ(tall.w, 1080);
-    EXPECT_EQ(tall.h, 2340);
-    ASSERT_FALSE(tall.rgba.empty());
-    EXPECT_GT(tall.Share(200, 1100, 880, 1400, Warm), 0.5) << "the ally half in the middle";
-}
-
-TEST_F(FirstSessionShots, TheBattleHidesTheFightButtonAndKeepsTheBoard) {
-    EXPECT_EQ(dumps[1]["state"], "BATTLE");
-    EXPECT_EQ(dumps[1]["hud"]["uiPrepare"], false);
-    Picture p = Shot("battle.png");
-    ASSERT_FALSE(p.rgba.empty());
-    EXPECT_LT(p.Share(240, 690, 380, 750, Orange), 0.05);
-    EXPECT_GT(p.Share(60, 560, 480, 760, Warm), 0.4)
-        << "the ally half, seen from the lifted camera";
-}
-
-TEST_F(FirstSessionShots, TheResultScreenShowsItsPanelAndTheDial) {
-    EXPECT_EQ(dumps[2]["result"], "WIN");
-    EXPECT_EQ(dumps[2]["resultScreen"]["shown"], true);
-    Picture p = Shot("result.png");
-    ASSERT_FALSE(p.rgba.empty());
-    // The panel's white margins beside the dial, the orange title, the two-tone dial.
-    EXPECT_GT(p.Share(42, 340, 120, 600, White), 0.9);
-    EXPECT_GT(p.Share(420, 340, 498, 600, White), 0.9);
-    EXPECT_GT(p.Share(190, 120, 450, 140, Orange), 0.6);
-    EXPECT_GT(p.Share(160, 360, 380, 580, Gold), 0.2);
-    EXPECT_GT(p.Share(160, 360, 380, 580, Cool), 0.2);
-    // The blocker darkens the board beneath.
-    EXPECT_LT(p.Share(10, 800, 500, 870, Warm), 0.05);
-}
-
-TEST_F(FirstSessionShots, TheDialogsCoverTheirPanels) {
-    struct Case {
+    struct Dialog {
         const char* file;
-        const char* dialog;
-        int left, top, right, bottom;  // the panel, in pixels
+        int dump;
+        const char* name;
     };
-    const Case cases[] = {
-        {"cards.png", "CardUI", 25, 90, 515, 870},
-        {"gift.png", "DailyGift", 25, 105, 515, 855},
-        {"settings.png", "SettingUI", 55, 305, 485, 655},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const Case& c = cases[i];
-        SCOPED_TRACE(c.file);
-        const Json& open = dumps[3 + i]["dialogs"];
-        EXPECT_NE(std::find(open.begin(), open.end(), c.dialog), open.end()) << open;
-        Picture p = Shot(c.file);
+    for (const Dialog& d : {Dialog{"consent.png", 0, "RequestDataUI"},
+                            {"cards.png", 4, "CardUI"},
+                            {"gift.png", 5, "DailyGift"},
+                            {"settings.png", 6, "SettingUI"},
+                            {"newcard.png", 7, "NewCardUI"}}) {
+        SCOPED_TRACE(d.file);
+        const Json& dump = d.dump == 0 ? consent : s.dumps[d.dump];
+        Picture p = Shot(d.file);
         if (p.rgba.empty()) continue;
-        // The orange header along the top, clear of its title and close button.
-        EXPECT_GT(p.Share(c.left + 8, c.top + 6, c.left + 50, c.top + 70, Orange), 0.8);
-        // The white body: a strip down the left margin, inside the panel.
-        EXPECT_GT(p.Share(c.left + 3, c.top + 100, c.left + 15, c.bottom - 30, White), 0.8);
-        // Outside the panel the screen is dimmed: nothing there is plain white.
-        EXPECT_LT(p.Share(c.left - 20 > 0 ? c.left - 20 : 0, c.top + 100, c.left - 3, c.bottom - 30,
-                          White),
-                  0.02);
+        Box panel = Screen(dump, d.name, "panel");
+        // The orange header's left end, clear of the title and the close button.
+        Box header{panel.x0 + 5 * dp, panel.y0 + 4 * dp, panel.x0 + 25 * dp, panel.y0 + 35 * dp};
+        EXPECT_GT(p.Share(header, Orange), 0.8) << header;
+        // The white body down the left margin.
+        Box body{panel.x0 + 2 * dp, panel.y0 + 60 * dp, panel.x0 + 7 * dp, panel.y1 - 20 * dp};
+        EXPECT_GT(p.Share(body, White), 0.8) << body;
+        // Around the panel the screen is dimmed: nothing there is plain white.
+        if (panel.x0 > 12 * dp) {
+            Box outside{panel.x0 - 10 * dp, panel.y0 + 60 * dp, panel.x0 - 2 * dp,
+                        panel.y1 - 20 * dp};
+            EXPECT_LT(p.Share(outside, White), 0.02) << outside;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FirstSessionShots,
+                         ::testing::Values("540x960", "1080x2340", "1280x720"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

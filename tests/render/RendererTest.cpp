@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/support/SampleScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/render/MeshRenderer.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "render/OffscreenRenderer.h"
-#include "render/SampleScene.h"
 
 using namespace engine;
 
@@ -60,6 +60,7 @@ protected:
 
     // A camera over one big tile with a level-1 dino on it, and a HUD panel with a label.
     void BuildScene() {
+        sample::RegisterGameLooks();
         GameObject* cam = GameObject::Create("Camera");
         cam->AddComponent<Camera>()->fieldOfView = 50;
         cam->transform().SetPosition({0, 6, -6});
@@ -176,7 +177,7 @@ TEST_F(RendererTest, OutlineRingsTheUnitWithoutCoveringIt) {
 }
 
 TEST_F(RendererTest, ThirtyUnitsWithBarsAndHudStayWellUnderOneHundredDrawCalls) {
-    render::BuildSampleScene({.units = 30});
+    sample::BuildSampleScene({.units = 30});
     engine.Tick(1.f / 60);
     Shot(540, 960);
     const RenderStats& stats = RenderStats::last();

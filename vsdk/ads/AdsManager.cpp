@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <random>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/time/Time.h"
 #include "vsdk/KitHooks.h"
 #include "vsdk/ads/AdsServices.h"
@@ -43,9 +45,15 @@ void AdsManager::Awake() {
         if (self) self->Init();
     });
     PersistentSingleton<AdsManager>::Awake();
+    // The app's own pause reaches the ad network (it pauses its timers and shows).
+    pauseToken_ = engine::Engine::Get().platform().application.paused.Add([self](bool pause) {
+        if (self && AdsManager::HasInstance() && AdsManager::Instance() == self.get())
+            self->OnApplicationPause(pause);
+    });
 }
 
 void AdsManager::OnDestroy() {
+    engine::Engine::Get().platform().application.paused.Remove(pauseToken_);
     if (_ads) _ads->OnDestroy();
     _ads.reset();
     PersistentSingleton<AdsManager>::OnDestroy();

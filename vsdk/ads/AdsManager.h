@@ -73,6 +73,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    int pauseToken_ = 0;
     engine::Routine CInit();
     engine::Routine CheckReward();
     void RunConsentFlow();

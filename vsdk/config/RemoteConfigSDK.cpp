@@ -71,6 +71,7 @@ void RemoteConfigSDK::InitRemoteConfig() {
         return;
     }
     LoadFromPrefs();
+    OnValuesApplied("cached");
     // The handler may outlive this component; it holds a weak reference.
     engine::Ref<RemoteConfigSDK> self(this);
     auto load = [self](bool firebaseReady) {
@@ -130,6 +131,7 @@ void RemoteConfigSDK::FetchComplete() {
                    FbRemoteConfigInstance->LastFetchStatus() == engine::FetchStatus::Success;
     if (success) {
         MergeAllKeys();
+        OnValuesApplied("remote");
         SaveToPrefs();
     }
     EndLoad(success);

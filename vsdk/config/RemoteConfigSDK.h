@@ -59,6 +59,10 @@ public:
     void LoadFromPrefs();
     // A NewUserParams longer than this skips nothing (logged at the merge).
     static constexpr size_t kMaxSkipListBytes = 4096;
+    // Runs after the cached values (source "cached") or the fetched ones ("remote") were
+    // applied to the fields, before anything reads or caches them: a derived class refuses
+    // values that make no sense here.
+    virtual void OnValuesApplied(const char* /*source*/) {}
     bool IsSkipUpdate(const std::string& key) const;
 
 protected:

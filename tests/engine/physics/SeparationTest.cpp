@@ -149,3 +149,106 @@ TEST(Separation, DestroyedOrDisabledCollidersLeaveTheWorld) {
     EXPECT_TRUE(world.colliders().empty());
     world.Step();
 }
+
+// The plain pass over every pair in registration order, on plain numbers: what Step must
+// reproduce exactly, however it finds the pairs.
+namespace {
+
+struct PlainBody {
+    Vector3 p;
+    float radius;
+    bool dynamic;
+};
+
+void PlainPass(std::vector<PlainBody>& bodies) {
+    for (size_t i = 0; i < bodies.size(); ++i)
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+            PlainBody& a = bodies[i];
+            PlainBody& b = bodies[j];
+            if (!a.dynamic && !b.dynamic) continue;
+            float dx = b.p.x - a.p.x, dz = b.p.z - a.p.z;
+            float reach = a.radius + b.radius;
+            float d2 = dx * dx + dz * dz;
+            if (d2 >= reach * reach) continue;
+            float d = std::sqrt(d2);
+            Vector3 dir = d > 1e-6f ? Vector3(dx / d, 0, dz / d) : Vector3(1, 0, 0);
+            float overlap = reach - d;
+            float shareA = a.dynamic ? (b.dynamic ? 0.5f : 1.f) : 0.f;
+            float shareB = b.dynamic ? (a.dynamic ? 0.5f : 1.f) : 0.f;
+            if (shareA > 0) a.p = a.p + dir * (-overlap * shareA);
+            if (shareB > 0) b.p = b.p + dir * (overlap * shareB);
+        }
+}
+
+}  // namespace
+
+TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
+    // Random crowds (a tight heap, a spread board, a wide field with far-off bodies) and a chain
+    // of obstacles that shoves one body across several cells in a single pass: each against the
+    // plain pass, bit for bit, over many steps.
+    struct Crowd {
+        const char* name;
+        std::vector<BodySetup> bodies;
+    };
+    unsigned seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.f;
+    };
+    auto random = [&](int count, float spread) {
+        std::vector<BodySetup> out;
+        for (int i = 0; i < count; ++i) {
+            Vector3 p{(next() - 0.5f) * spread, next(), (next() - 0.5f) * spread};
+            BodyKind kind = i % 7 == 3    ? BodyKind::Kinematic
+                            : i % 11 == 5 ? BodyKind::None
+                                          : BodyKind::Dynamic;
+            out.push_back({p, 0.3f + 0.4f * next(), kind});
+        }
+        return out;
+    };
+    std::vector<BodySetup> chain = {{{0, 0, 0}, 0.5f}};
+    for (int k = 0; k < 9; ++k)
+        chain.push_back({{0.5f - 0.5f * static_cast<float>(k), 0, 0.01f}, 0.5f, BodyKind::None});
+    chain.push_back({{-5.2f, 0, 0}, 0.5f});
+    const std::vector<Crowd> crowds = {{"heap", random(40, 0.3f)},
+                                       {"board", random(90, 12.f)},
+                                       {"wide", random(60, 40.f)},
+                                       {"chain", chain}};
+    for (const Crowd& crowd : crowds) {
+        SCOPED_TRACE(crowd.name);
+        Engine engine;
+        std::vector<GameObject*> objs;
+        std::vector<PlainBody> plain;
+        for (const BodySetup& setup : crowd.bodies) {
+            objs.push_back(MakeBody(setup));
+            plain.push_back({setup.position, setup.radius, setup.body == BodyKind::Dynamic});
+        }
+        for (int step = 0; step < 30; ++step) {
+            engine.physics().Step();
+            PlainPass(plain);
+            for (size_t i = 0; i < objs.size(); ++i)
+                ASSERT_EQ(objs[i]->transform().position(), plain[i].p)
+                    << "body " << i << " after step " << step;
+        }
+    }
+}
+
+TEST(Separation, ARigidbodyAddedOrRemovedLaterIsNoticed) {
+    Engine engine;
+    GameObject* wall = MakeBody({{0, 0, 0}, 0.5f, BodyKind::None});
+    GameObject* ball = MakeBody({{0.6f, 0, 0}, 0.5f});
+    engine.physics().Step();
+    EXPECT_EQ(wall->transform().position(), Vector3(0, 0, 0));  // an obstacle
+    ball->transform().localPosition = {0.6f, 0, 0};
+
+    auto* body = wall->AddComponent<Rigidbody>();  // now both are solid bodies
+    engine.physics().Step();
+    EXPECT_NEAR(wall->transform().position().x, -0.2f, 1e-5f);
+
+    wall->transform().localPosition = {0, 0, 0};
+    ball->transform().localPosition = {0.6f, 0, 0};
+    Destroy(body);  // an obstacle again, at once
+    engine.physics().Step();
+    EXPECT_EQ(wall->transform().position(), Vector3(0, 0, 0));
+    EXPECT_NEAR(ball->transform().position().x, 1.f, 1e-5f);
+}

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
@@ -185,6 +186,86 @@ TEST(PreferencesTest, PlayerPrefsReachTheEnginesStore) {
     EXPECT_FALSE(PlayerPrefs::HasKey("Level"));
     PlayerPrefs::DeleteAll();
     EXPECT_FALSE(engine.prefs().HasKey("Name"));
+}
+
+// Counts writes, and fails them while `fail` is set; Replace succeeds only when allowed.
+class ScriptedBackend : public MemoryPrefsBackend {
+public:
+    bool fail = false;
+    bool canReplace = false;
+    int writes = 0, replaces = 0;
+    std::vector<PrefBatch> batches;
+
+    bool Write(const PrefBatch& batch, std::string& error) override {
+        ++writes;
+        if (fail) {
+            error = "disk says no";
+            return false;
+        }
+        batches.push_back(batch);
+        return MemoryPrefsBackend::Write(batch, error);
+    }
+    bool Replace(const std::vector<PrefEntry>& all, std::string& error) override {
+        ++replaces;
+        if (!canReplace) return MemoryPrefsBackend::Replace(all, error);
+        PrefBatch fresh{.clearAll = true, .deletes = {}, .sets = all};
+        return MemoryPrefsBackend::Write(fresh, error);
+    }
+};
+
+TEST(PreferencesTest, EachFrameCommitsItsChangesInOneBatchAndQuietFramesWriteNothing) {
+    Engine engine;
+    auto owned = std::make_unique<ScriptedBackend>();
+    ScriptedBackend& backend = *owned;
+    engine.prefs().UseBackend(std::move(owned));
+
+    engine.Tick(1.f / 60);
+    EXPECT_EQ(backend.writes, 0);
+    PlayerPrefs::SetInt("lv", 3);
+    PlayerPrefs::SetFloat("coin", 10.f);
+    PlayerPrefs::SetFloat("coin", 12.f);
+    PlayerPrefs::DeleteKey("gone");  // absent: no change
+    EXPECT_EQ(backend.writes, 0) << "nothing is written before the frame ends";
+    engine.Tick(1.f / 60);
+    ASSERT_EQ(backend.writes, 1);
+    EXPECT_EQ(backend.batches[0].sets.size(), 2u) << "a key set twice is written once";
+    EXPECT_EQ(std::get<float>(backend.stored().at("coin")), 12.f);
+    for (int i = 0; i < 5; ++i) engine.Tick(1.f / 60);
+    EXPECT_EQ(backend.writes, 1) << "frames that change nothing commit nothing";
+    EXPECT_EQ(engine.prefs().commitCount(), 1);
+}
+
+TEST(PreferencesTest, FailingWritesAreReportedOnceRetriedAndNothingIsDropped) {
+    test::LogCapture log;
+    Preferences p;
+    auto owned = std::make_unique<ScriptedBackend>();
+    ScriptedBackend& backend = *owned;
+    p.UseBackend(std::move(owned));
+    backend.fail = true;
+
+    p.SetInt("lv", 1);
+    p.EndFrame();
+    for (int frame = 0; frame < 3 * Preferences::kRetryFrames; ++frame) {
+        p.SetInt("lv", 2 + frame);
+        p.EndFrame();
+    }
+    EXPECT_EQ(log.errors.size(), 1u) << "one report for a run of failures";
+    EXPECT_EQ(backend.replaces, 1) << "the store is offered for replacing once";
+    EXPECT_LE(backend.writes, 5) << "retries are spaced out";
+    EXPECT_TRUE(p.failing());
+
+    backend.fail = false;
+    EXPECT_TRUE(p.Save()) << "a named flush always tries";
+    EXPECT_EQ(std::get<int32_t>(backend.stored().at("lv")), 1 + 3 * Preferences::kRetryFrames);
+    EXPECT_FALSE(p.failing());
+
+    // A backend that can replace its store takes every value in memory at the first failure.
+    backend.fail = true;
+    backend.canReplace = true;
+    p.SetString("name", "Rex");
+    EXPECT_TRUE(p.Save());
+    EXPECT_EQ(backend.stored().size(), 2u);
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The SQLite store on disk: what Save writes survives a reopen and a SIGKILL, a store that
-// cannot be read is moved aside and replaced, and a failed write loses nothing.
+// cannot be read or written is moved aside and replaced, and a fault loses nothing in memory.
 #include "engine/prefs/SqlitePrefsBackend.h"
 
 #include <gtest/gtest.h>
@@ -192,32 +192,143 @@ INSTANTIATE_TEST_SUITE_P(BadFiles, UnreadableStoreTest, testing::ValuesIn(kBadSt
                              return name;
                          });
 
-TEST(SqlitePrefsBackendTest, FailedWriteKeepsEveryChangeAndWritesNoneOfThem) {
+// Rewrites one byte run of the file in place.
+void PatchFile(const std::string& path, size_t offset, const std::string& bytes) {
+    std::fstream f(path, std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(offset));
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Renames "Level" to "Lfvel" inside the key index only: the b-tree stays well formed and in
+// order, so the open-time quick_check passes while the index no longer matches its table.
+void DamageKeyIndex(const std::string& path) {
+    std::string root;
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE type='index'", -1, &s,
+                           nullptr);
+        ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+        root = std::to_string(sqlite3_column_int(s, 0));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+    }
+    std::string bytes = ReadBytes(path);
+    size_t page = (std::stoul(root) - 1) * 4096;
+    size_t at = bytes.find("Level", page);
+    ASSERT_TRUE(at != std::string::npos && at < page + 4096);
+    PatchFile(path, at + 1, "f");
+}
+
+// A store fault and when it strikes: made on the closed store before it opens, or on the open
+// store just before the next write.
+struct StoreFault {
+    const char* name;
+    bool beforeOpen;
+    void (*make)(const std::string& path);
+};
+
+const StoreFault kStoreFaults[] = {
+    // A write-format byte above 2 makes SQLite open the file read-only, even for root.
+    {"opens read-only", true, [](const std::string& path) { PatchFile(path, 18, "\x03"); }},
+    {"index fails the integrity check", true, DamageKeyIndex},
+    {"log path is a folder", true,
+     [](const std::string& path) { fs::create_directory(path + "-wal"); }},
+    {"shared-memory path is a folder", true,
+     [](const std::string& path) { fs::create_directory(path + "-shm"); }},
+    {"write fails", false,
+     [](const std::string& path) {
+         ExecSql(path,
+                 "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'boom' "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+     }},
+    {"write does not read back", false,
+     [](const std::string& path) {
+         ExecSql(path,
+                 "CREATE TRIGGER garble AFTER INSERT ON prefs WHEN NEW.key = 'boom' "
+                 "BEGIN UPDATE prefs SET value = 99 WHERE key = NEW.key; END;");
+     }},
+};
+
+std::vector<fs::path> StoresAside(const fs::path& dir) {
+    std::vector<fs::path> aside;
+    for (const auto& f : fs::directory_iterator(dir)) {
+        std::string name = f.path().filename().string();
+        if (name.starts_with("prefs.db.corrupt-") && !name.ends_with("-wal") &&
+            !name.ends_with("-shm"))
+            aside.push_back(f.path());
+    }
+    return aside;
+}
+
+class StoreFaultTest : public testing::TestWithParam<StoreFault> {};
+
+TEST_P(StoreFaultTest, IsReportedOnceKeptAsideAndReplacedByAStoreWithEveryValue) {
+    const StoreFault& fault = GetParam();
+    test::TempDir dir;
+    std::string path = dir.File("prefs.db");
+    {
+        auto p = OpenStore(path);
+        p->SetInt("Level", 7);
+        p->SetString("Name", "Rex");
+        ASSERT_TRUE(p->Save());
+    }
+    if (fault.beforeOpen) fault.make(path);
+
+    test::LogCapture log;
+    auto p = OpenStore(path);
+    if (!fault.beforeOpen) fault.make(path);
+    EXPECT_EQ(p->GetInt("Level"), 7) << "the values still readable are kept";
+    EXPECT_EQ(p->GetString("Name"), "Rex");
+    p->SetInt("boom", 2);
+    p->SetFloat("Coin", 40.f);
+    EXPECT_TRUE(p->Save());
+    p->EndFrame();
+    p.reset();
+
+    std::vector<fs::path> aside = StoresAside(dir.path());
+    ASSERT_EQ(aside.size(), 1u) << "the faulty store is kept aside";
+    ASSERT_EQ(log.errors.size(), 1u) << "reported once";
+    EXPECT_NE(log.errors[0].find(path + "'"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[0].find(aside[0].string()), std::string::npos) << log.errors[0];
+
+    auto reopened = OpenStore(path);
+    EXPECT_EQ(reopened->ToJson(), R"({"Coin":40.0,"Level":7,"Name":"Rex","boom":2})");
+    EXPECT_EQ(log.errors.size(), 1u) << "the fresh store opens cleanly: " << log.errors.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, StoreFaultTest, testing::ValuesIn(kStoreFaults),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+TEST(SqlitePrefsBackendTest, BusyStoreIsNotMovedAsideAndItsChangesAreRetried) {
     test::TempDir dir;
     std::string path = dir.File("prefs.db");
     test::LogCapture log;
     auto p = OpenStore(path);
     p->SetInt("kept", 1);
     ASSERT_TRUE(p->Save());
-    // Another connection makes the store refuse one key, after "a" is already written.
-    ExecSql(path,
-            "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'boom' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    // Another connection holds the write lock past the busy timeout.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     p->SetInt("a", 1);
-    p->SetInt("boom", 2);
-    p->DeleteKey("kept");
-
     EXPECT_FALSE(p->Save());
-    ASSERT_EQ(log.errors.size(), 1u);
-    EXPECT_NE(log.errors[0].find("refused"), std::string::npos) << log.errors[0];
     EXPECT_TRUE(p->HasUnsavedChanges());
-    EXPECT_EQ(p->ToJson(), R"({"a":1,"boom":2})");
-    EXPECT_EQ(OpenStore(path)->ToJson(), R"({"kept":1})") << "a failed batch writes nothing";
+    EXPECT_EQ(log.errors.size(), 1u);
+    EXPECT_TRUE(StoresAside(dir.path()).empty());
 
-    ExecSql(path, "DROP TRIGGER refuse");
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
     p->SetInt("later", 3);
     EXPECT_TRUE(p->Save());
-    EXPECT_EQ(OpenStore(path)->ToJson(), R"({"a":1,"boom":2,"later":3})");
+    EXPECT_EQ(OpenStore(path)->ToJson(), R"({"a":1,"kept":1,"later":3})");
+    EXPECT_EQ(log.errors.size(), 1u);
 }
 
 TEST(SqlitePrefsBackendTest, StoreThatCannotBeCreatedKeepsValuesUntilASaveSucceeds) {

@@ -151,6 +151,11 @@ TEST(CanvasScaling, ScreenAndCanvasCoordinatesAtCommonScreenSizes) {
         {1080, 2340, .5f, std::sqrt(2340.f / 1920.f)},  // taller phone, half way in log space
         {1080, 2340, 0, 1},                             // match width
         {1080, 2340, 1, 2340.f / 1920.f},               // match height
+        // Negative: expand, the whole 1080x1920 reference stays on screen.
+        {1080, 2340, -1, 1},
+        {1280, 720, -1, 720.f / 1920.f},
+        {1000, 1000, -1, 1000.f / 1920.f},
+        {1536, 2048, -1, 2048.f / 1920.f},
     };
     Engine engine;
     GameObject* obj = MakeCanvas();
@@ -162,7 +167,13 @@ TEST(CanvasScaling, ScreenAndCanvasCoordinatesAtCommonScreenSizes) {
         SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " match " << c.match);
         Screen::SetSize(c.w, c.h);
         canvas->matchWidthOrHeight = c.match;
+        canvas->screenMatchMode =
+            c.match < 0 ? ScreenMatchMode::Expand : ScreenMatchMode::MatchWidthOrHeight;
         EXPECT_NEAR(canvas->scaleFactor(), c.factor, 1e-4f);
+        if (c.match < 0) {
+            EXPECT_GE(canvas->size().x, 1080 - 1e-2f);
+            EXPECT_GE(canvas->size().y, 1920 - 1e-2f);
+        }
         Vector2 top = canvas->ScreenToCanvas({float(c.w), float(c.h)});
         EXPECT_NEAR(top.x, canvas->size().x, 1e-2f);
         EXPECT_NEAR(top.y, canvas->size().y, 1e-2f);

@@ -225,6 +225,33 @@ TEST_F(BattleManagerTest, EndGameDecidesOnceLoseFirst) {
     }
 }
 
+TEST_F(BattleManagerTest, FightWithAnEmptySideEndsAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<BObjData> enemies, allies;
+        GAME_RESULT result;
+    };
+    const Case cases[] = {
+        {"no allies", {Dino(2)}, {}, GAME_RESULT::LOSE},
+        {"no enemies", {}, {Dino(2)}, GAME_RESULT::WIN},
+        {"every enemy skipped", {Dino(40), {"DINOSAUR", 99, 3}}, {Dino(2)}, GAME_RESULT::WIN},
+        {"nobody at all", {}, {}, GAME_RESULT::LOSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        audio().played.clear();
+        SetLevels({Level(c.enemies, c.allies)});
+        PlayerPrefs::DeleteKey(GameDefine::ally_data);
+        bm->ResetData();
+        bm->Prepare();
+        Fight();
+        EXPECT_EQ(bm->state, G_STATE::END);
+        EXPECT_EQ(bm->result, c.result);
+        Frames(100);  // past the fanfare's wait: the result screen's way out follows
+        EXPECT_EQ(CountPlayed(c.result == GAME_RESULT::WIN ? "victory" : "defeat"), 1);
+    }
+}
+
 TEST_F(BattleManagerTest, ASmallBattleIsWonAndTheFormationComesBack) {
     SetLevels({Level({Dino(2, 1)}), Level({Dino(2, 1)})});
     PlayerPrefs::SetString(GameDefine::ally_data,

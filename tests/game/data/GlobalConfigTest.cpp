@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <cstdlib>
 
 #include "engine/core/Engine.h"
@@ -12,8 +14,10 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
+#include "game/data/GameDefine.h"
 #include "game/data/RemoteConfig.h"
 #include "game/data/Util.h"
+#include "tests/engine/prefs/PrefsTestSupport.h"
 
 namespace {
 
@@ -151,6 +155,50 @@ TEST_F(GlobalConfigTest, CoinUpdatesAreFlooredAndClamped) {
         EXPECT_EQ(config->GetCoin(), c.stored)
             << c.balance << " + " << c.change << " clamp " << c.clampCoin;
     }
+}
+
+TEST_F(GlobalConfigTest, CoinsAndPricesNeverBecomeNaNOrInfinite) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    engine::test::LogCapture log;
+    // Stored values the game cannot play with are repaired when the component is created.
+    PlayerPrefs::SetInt(game::GameDefine::is_first_opened, 1);
+    PlayerPrefs::SetFloat("coin", nan);
+    PlayerPrefs::SetFloat("dinoPrice", -inf);
+    PlayerPrefs::SetFloat("charPrice", 320.f);
+    GlobalConfig* config = StartApp();
+    EXPECT_EQ(config->GetCoin(), 0.f);
+    EXPECT_EQ(config->GetDinoPrice(), 160.f);
+    EXPECT_EQ(config->GetCharPrice(), 320.f);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[0].find("stored coin is NaN"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[1].find("dinoPrice"), std::string::npos) << log.errors[1];
+
+    struct Case {
+        float balance, change, stored;
+    } cases[] = {{50.f, nan, 50.f},
+                 {50.f, inf, std::numeric_limits<float>::max()},
+                 {3e38f, 3e38f, std::numeric_limits<float>::max()},
+                 {50.f, -inf, 0.f}};
+    for (const Case& c : cases) {
+        PlayerPrefs::SetFloat("coin", c.balance);
+        config->UpdateCoin(c.change);
+        EXPECT_EQ(config->GetCoin(), c.stored) << c.balance << " + " << c.change;
+    }
+    config->SetDinoPrice(nan);
+    EXPECT_EQ(config->GetDinoPrice(), 160.f);
+    config->SetCharPrice(inf);
+    EXPECT_EQ(config->GetCharPrice(), std::numeric_limits<float>::max());
+}
+
+TEST_F(GlobalConfigTest, TheLevelIndexNeverOverflows) {
+    GlobalConfig* config = StartApp();
+    PlayerPrefs::SetInt("lv", std::numeric_limits<int>::max());
+    config->IncreaseLv();
+    EXPECT_EQ(config->GetLv(), std::numeric_limits<int>::max() - 1);
+    PlayerPrefs::SetInt("lv", -7);
+    config->IncreaseLv();
+    EXPECT_EQ(config->GetLv(), -6);
 }
 
 TEST_F(GlobalConfigTest, PricesAreFlooredAndClampedOnlyWithClampCoin) {

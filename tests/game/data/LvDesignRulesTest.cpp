@@ -73,7 +73,12 @@ TEST(LvDesignRules, EachRuleDropsAndPlacesItsEntries) {
             EXPECT_TRUE(check.findings.empty()) << check.findings[0].message;
             continue;
         }
-        ASSERT_EQ(check.findings.size(), 1u) << c.says;
+        if (c.keptSlots.empty()) {  // nothing left to fight: a warning on top
+            ASSERT_EQ(check.findings.size(), 2u) << c.says;
+            EXPECT_EQ(check.findings[1].severity, FindingSeverity::Warning);
+        } else {
+            ASSERT_EQ(check.findings.size(), 1u) << c.says;
+        }
         EXPECT_EQ(check.findings[0].place, c.place);
         EXPECT_NE(check.findings[0].message.find(c.says), std::string::npos)
             << check.findings[0].message;

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "../BattleFixture.h"
+#include "engine/anim/Animator.h"
+#include "engine/math/Vectors.h"
+#include "engine/scene/Transform.h"
 #include "engine/ui/Image.h"
 
 namespace game::test {
@@ -46,6 +51,35 @@ TEST_F(DinosaurTest, AttacksAtExactlyItsReachAndRunsWhenFarther) {
         EXPECT_EQ(ally->transform().position().y, 0.f);
         bm->ResetData();
         bm->Prepare();
+    }
+}
+
+TEST_F(DinosaurTest, TurnsItsModelAboutTheVerticalAtTheTurnRateTheShortWayRound) {
+    // Each side's unit at the left end of its front row, its one opponent off to the right and
+    // ahead: the model turns 5 rad/s x 0.02 s a step towards it, never tilts, and ends facing it
+    // while the root keeps facing the other side.
+    Begin();
+    for (ObjType side : {ObjType::ALLY, ObjType::ENEMY}) {
+        SCOPED_TRACE(side == ObjType::ALLY ? "ally" : "enemy");
+        bm->ResetData();
+        Dinosaur* unit = PlaceDino(0, side);
+        Dinosaur* other = PlaceDino(4, side == ObjType::ALLY ? ObjType::ENEMY : ObjType::ALLY);
+        unit->atkRange = other->atkRange = 0.1f;  // both run at each other, the bearing steady
+        Frames(1);
+        bm->state = G_STATE::BATTLE;
+        engine::Transform& pivot = *unit->anim->transform().parent();
+        engine::Vector3 facing = unit->transform().forward();
+        unit->FixedUpdate();
+        engine::Vector3 now = pivot.forward();
+        EXPECT_NEAR(std::acos(engine::Dot(facing, now)), 0.1f, 1e-4f);
+        EXPECT_GT(now.x, 0.f);  // towards the opponent on its right, not round the back
+        EXPECT_EQ(now.y, 0.f);
+        for (int step = 0; step < 40; ++step) unit->FixedUpdate();
+        engine::Vector3 bearing =
+            engine::Normalized(other->transform().position() - unit->transform().position());
+        EXPECT_NEAR(engine::Dot(pivot.forward(), bearing), 1.f, 1e-6f);
+        EXPECT_EQ(unit->transform().forward(), facing);
+        bm->state = G_STATE::PREPARE;
     }
 }
 

@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/ads/LocalAttributionLog.h"
 #include "platform/ads/LocalBannerAds.h"
 #include "platform/ads/LocalConsent.h"
@@ -52,6 +55,57 @@ TEST(LocalBannerAdsTest, LoadsAnswerLaterAndADestroyedViewHearsNothing) {
     engine.Tick(kFrame);
     EXPECT_EQ(heard.size(), 2u);
     EXPECT_FALSE(ads.stripVisible());
+}
+
+TEST(LocalBannerAdsTest, AnExpandedStripFoldsByItselfAtItsToggleOrAtAPressElsewhere) {
+    engine::Engine engine;
+    engine::Screen::SetSize(1080, 1920);  // one pixel a canvas unit
+    LocalBannerAds ads({.fail = false, .loadSeconds = 0});
+    auto view =
+        ads.CreateBannerView("unit", engine::BannerViewSize::PortraitAnchoredAdaptiveFullWidth,
+                             engine::BannerViewPosition::Bottom);
+    auto expand = [&] {
+        view->LoadAd(Collapsible());
+        engine.Tick(kFrame);
+        ASSERT_TRUE(ads.stripVisible());
+        ASSERT_FALSE(ads.stripCollapsed());
+    };
+    auto press = [&](float x, float y) {  // engine pixels, from the bottom left
+        engine.input().SetPointer(true, {x, y});
+        engine.Tick(kFrame);
+        engine.input().SetPointer(false, {x, y});
+        engine.Tick(kFrame);
+    };
+    auto toggleShows = [&] {
+        std::vector<engine::Button*> buttons;
+        ads.stripRect()->gameObject().GetComponentsInChildren(buttons);
+        return buttons.size() == 1 && buttons[0]->IsPressable();
+    };
+
+    expand();
+    EXPECT_EQ(ads.stripRect()->WorldRect().height, LocalBannerAds::kExpandedHeight);
+    EXPECT_TRUE(toggleShows());
+    int frames = 0;
+    while (!ads.stripCollapsed() && frames < 600) {
+        engine.Tick(kFrame);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kFrame, LocalBannerAds::kExpandedSeconds, 2 * kFrame);
+    EXPECT_EQ(ads.stripRect()->WorldRect().height, LocalBannerAds::kCollapsedHeight);
+    EXPECT_FALSE(toggleShows()) << "nothing to fold: the arrow would point nowhere";
+
+    expand();
+    press(540, 100);  // on the ad itself
+    EXPECT_FALSE(ads.stripCollapsed());
+    press(540, 900);  // above it
+    EXPECT_TRUE(ads.stripCollapsed());
+
+    expand();
+    std::vector<engine::Button*> toggle;
+    ads.stripRect()->gameObject().GetComponentsInChildren(toggle);
+    ASSERT_EQ(toggle.size(), 1u);
+    toggle[0]->onClick.Invoke();
+    EXPECT_TRUE(ads.stripCollapsed());
 }
 
 // Clicks the overlay's button with this handler name.

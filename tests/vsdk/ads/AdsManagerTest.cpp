@@ -9,6 +9,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
 #include "engine/time/Time.h"
 #include "platform/ads/LocalAttributionLog.h"
@@ -259,6 +260,11 @@ TEST_F(AdsManagerTest, MediationBannerWaitsForTheNetworkAndPauseIsPassedOn) {
     m->HideBanner();
     m->OnApplicationPause(true);
     EXPECT_EQ(net->calls, (Strings{"display", "hide", "pause"}));
+    // The app's own pause event reaches the same handler.
+    net->calls.clear();
+    engine.platform().application.paused.Invoke(true);
+    engine.platform().application.paused.Invoke(false);
+    EXPECT_EQ(net->calls, (Strings{"pause", "resume"}));
 }
 
 struct ConsentCase {

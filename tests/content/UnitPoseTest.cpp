@@ -3,10 +3,10 @@
 
 #include <memory>
 
+#include "content/looks/UnitPose.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
-#include "render/UnitPose.h"
 
 using namespace engine;
 
@@ -29,7 +29,7 @@ protected:
     Matrix4 After(const char* state, float seconds) {
         anim_->Play(state);
         for (float t = 0; t < seconds - 1e-4f; t += 1.f / 60) engine_.Tick(1.f / 60);
-        return render::UnitPose(anim_, 1, 0);
+        return content::UnitPose(anim_, 1, 0);
     }
     static Vector3 Up(const Matrix4& m) { return glm::normalize(Vector3(m * Vector4(0, 1, 0, 0))); }
     static Vector3 Offset(const Matrix4& m) { return Vector3(m[3]); }
@@ -41,7 +41,7 @@ protected:
 TEST_F(UnitPoseTest, DieFallsOverAndIdleStaysUpright) {
     EXPECT_GT(Up(After("Idle", 0.5f)).y, 0.99f);
     EXPECT_LT(Up(After("Die", 0.8f)).y, 0.1f);
-    EXPECT_GT(Up(render::UnitPose(nullptr, 1, 0.3f)).y, 0.99f);  // no animator: idle
+    EXPECT_GT(Up(content::UnitPose(nullptr, 1, 0.3f)).y, 0.99f);  // no animator: idle
 }
 
 TEST_F(UnitPoseTest, AttackLungesForwardAtItsHitMoment) {

@@ -1,6 +1,7 @@
 // A small, complete scene for the renderer's tests, benchmark and screenshots: a camera over a
 // board of 5 x 6 tiles, units of both families at every level on both sides, health bars, a
-// burst of particles and a HUD panel with text. Objects go into the active scene of the engine.
+// burst of particles and a HUD panel with text. Objects go into the active scene of the engine;
+// the game's looks are registered first.
 #pragma once
 
 #include "engine/math/Math.h"
@@ -11,7 +12,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
-namespace render {
+namespace sample {
 
 struct SampleSceneOptions {
     int units = 30;  // placed on the 30 tiles, allies first
@@ -27,5 +28,7 @@ struct SampleScene {
 };
 
 SampleScene BuildSampleScene(const SampleSceneOptions& options = {});
+// The game's meshes and sprites (the built-in copy of resources/), for scenes built by hand.
+void RegisterGameLooks();
 
-}  // namespace render
+}  // namespace sample

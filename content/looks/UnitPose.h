@@ -11,10 +11,10 @@ namespace engine {
 class Animator;
 }
 
-namespace render {
+namespace content {
 
 // `height` is the model's height, so motions scale with the unit. No animator (or no state)
 // reads as Idle at `idleTime`.
 engine::Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime);
 
-}  // namespace render
+}  // namespace content

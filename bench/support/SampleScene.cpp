@@ -1,8 +1,12 @@
-#include "render/SampleScene.h"
+// The sample scene for the renderer's tests and benchmark; its looks are the game's own.
+#include "bench/support/SampleScene.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "content/BuiltInResources.h"
+#include "content/looks/Looks.h"
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/Camera.h"
@@ -13,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
-namespace render {
+namespace sample {
 
 using namespace engine;
 
@@ -36,7 +40,13 @@ static Text* Label(Transform* parent, const std::string& text, float size, Vecto
     return t;
 }
 
+void RegisterGameLooks() {
+    std::optional<std::string_view> looks = content::BuiltInText("Data/looks");
+    content::RegisterLooks(looks ? std::optional<std::string>(*looks) : std::nullopt);
+}
+
 SampleScene BuildSampleScene(const SampleSceneOptions& options) {
+    RegisterGameLooks();
     SampleScene scene;
     scene.camera = GameObject::Create("Main Camera");
     scene.camera->tag = "MainCamera";
@@ -63,7 +73,7 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
             GameObject* tile = GameObject::Create("Tile");
             tile->transform().SetPosition(p);
             auto* mr = tile->AddComponent<MeshRenderer>();
-            mr->mesh = "board_tile";
+            mr->mesh = content::kMeshBoardTile;
             mr->variant = (enemy ? 2 : 0) + ((row + col) & 1);
             mr->outline = false;
             if (placed >= options.units) continue;
@@ -73,7 +83,7 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
             unit->transform().SetEulerAngles({0, enemy ? 180.f : 0.f, 0});
             unit->transform().localScale = {0.85f, 0.85f, 0.85f};
             auto* body = unit->AddComponent<MeshRenderer>();
-            body->mesh = (index % 2) ? "warrior" : "dino";
+            body->mesh = (index % 2) ? content::kMeshWarrior : content::kMeshDino;
             body->variant = index % 10 + 1;
             if (enemy) body->color = {1, 0.82f, 0.82f, 1};
             auto* anim = unit->AddComponent<Animator>();
@@ -141,4 +151,4 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
     return scene;
 }
 
-}  // namespace render
+}  // namespace sample

@@ -1,4 +1,6 @@
-#include "render/UnitPose.h"
+// Procedural motion of the unit models from their animator states; the renderer applies it
+// before the object's transform (registered with the unit meshes).
+#include "content/looks/UnitPose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +9,7 @@
 
 #include "engine/anim/Animator.h"
 
-namespace render {
+namespace content {
 
 using engine::Matrix4;
 using engine::Vector3;
@@ -76,4 +78,4 @@ Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime)
     return glm::scale(m, Vector3(1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f));
 }
 
-}  // namespace render
+}  // namespace content

@@ -1,0 +1,26 @@
+// The process-wide table of registered pictures.
+#include "engine/render/SpriteLibrary.h"
+
+#include <map>
+
+namespace engine {
+
+namespace {
+
+std::map<std::string, Sprite, std::less<>>& Table() {
+    static std::map<std::string, Sprite, std::less<>> table;
+    return table;
+}
+
+}  // namespace
+
+void SpriteLibrary::Register(const std::string& name, Sprite sprite) {
+    Table()[name] = std::move(sprite);
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view name) {
+    auto it = Table().find(name);
+    return it == Table().end() ? nullptr : &it->second;
+}
+
+}  // namespace engine
