@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps release debug asan-test bench fuzz clean
+.PHONY: play test deps release debug asan-test bench fuzz format-check clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -14,8 +14,11 @@ debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
 
-# Opens the game's window; with no display at all it runs the headless demo script instead.
-play: release
+# Builds the game alone (no tests, no benchmarks) and opens its window; with no display at all
+# it runs the headless demo script instead.
+play: deps
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target mergeboard
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 		./build/release/mergeboard; \
 	else \
@@ -42,6 +45,10 @@ fuzz:
 
 bench: release
 	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Every tracked C++ file against .clang-format.
+format-check: deps
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
 clean:
 	rm -rf build

@@ -76,6 +76,7 @@ App::App(const Options& options) : options_(options) {
     services.analytics = std::move(analytics);
     platform::Settings::SetCurrent(platform::Settings::Load(dataDir_));
     const platform::Settings& settings = platform::Settings::Current();
+    settings.Publish(services.application);
     services.appServices =
         std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
     std::error_code sizeError;

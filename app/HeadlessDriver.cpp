@@ -8,8 +8,8 @@
 
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/platform/IRemoteConfigService.h"
 #include "engine/platform/PlatformServices.h"
-#include "engine/platform/RemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
 
@@ -70,6 +70,12 @@ std::string CommitLine(const engine::PrefBatch& batch, bool done) {
 
 HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(out) {
     AddBuiltins();
+}
+
+std::vector<std::string> HeadlessDriver::CommandNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, command] : commands_) names.push_back(name);
+    return names;
 }
 
 void HeadlessDriver::AddCommand(const std::string& name, Command command) {

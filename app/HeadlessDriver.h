@@ -35,6 +35,8 @@ public:
     HeadlessDriver(App& app, std::ostream& out);
 
     void AddCommand(const std::string& name, Command command);
+    // Every command name added so far, sorted.
+    std::vector<std::string> CommandNames() const;
     void AddDumpField(DumpField field);
 
     // Runs the script; returns the process exit code (0, or 2 on a bad line).

@@ -64,8 +64,9 @@ void AddInputCommands(HeadlessDriver& driver, App& app) {
 
     driver.AddCommand("drag", [&driver, &app](const std::vector<std::string>& a) -> std::string {
         int from = 0, to = 0;
-        if (a.size() != 2 || !ParseSlot(a[0], from) || !ParseSlot(a[1], to))
-            return "drag expects FROM TO ally slot numbers";
+        if (a.size() < 2 || a.size() > 3 || !ParseSlot(a[0], from) || !ParseSlot(a[1], to) ||
+            (a.size() == 3 && a[2] != "hold"))
+            return "drag expects FROM TO [hold], ally slot numbers";
         if (!driver.RunUntil(BoardReady, kReadySeconds)) return "drag: the board is not ready";
         game::BattleManager* bm = game::BattleManager::instance;
         int slots = static_cast<int>(bm->liAllyPos.size());
@@ -73,7 +74,8 @@ void AddInputCommands(HeadlessDriver& driver, App& app) {
             return "drag: slots run from 0 to " + std::to_string(slots - 1);
         game::BattleObj* unit = bm->liAllyPosObj[from];
         if (!unit) return "drag: ally slot " + a[0] + " is empty";
-        if (std::string err = DragUnit(driver, from, to); !err.empty()) return "drag: " + err;
+        if (std::string err = DragUnit(driver, from, to, a.size() == 3); !err.empty())
+            return "drag: " + err;
         return "";
     });
 

@@ -9,7 +9,6 @@
 
 #include "content/AdTestPanel.h"
 #include "engine/core/Engine.h"
-#include "engine/platform/KitPlatform.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
 #include "game/data/GlobalConfig.h"
@@ -49,7 +48,7 @@ platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& set
 }
 
 bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
-                  std::string& error) {
+                    std::string& error) {
     const std::string usage = "--ads takes fill=F,load=SECONDS,length=SECONDS, not '" + text + "'";
     if (text.empty() || text.back() == ',') {
         error = usage;
@@ -123,12 +122,13 @@ void InstallKit(const platform::Settings& settings, const std::string& adsOption
     std::string error;
     [[maybe_unused]] bool good = adsOption.empty() || ApplyAdsOption(adsOption, ads, error);
     assert(good && "check --ads with ApplyAdsOption while parsing the options");
-    engine::KitPlatform::SetAdMediation(std::make_unique<platform::LocalAdNetwork>(ads));
-    engine::KitPlatform::SetBannerAds(std::make_unique<platform::LocalBannerAds>(
+    engine::PlatformServices::Get().SetAdMediation(std::make_unique<platform::LocalAdNetwork>(ads));
+    engine::PlatformServices::Get().SetBannerAds(std::make_unique<platform::LocalBannerAds>(
         platform::LocalBannerAdsSettings{.fail = settings.banner_fail}));
-    engine::KitPlatform::SetConsent(std::make_unique<platform::LocalConsent>(
+    engine::PlatformServices::Get().SetConsent(std::make_unique<platform::LocalConsent>(
         platform::LocalConsentSettings{.mode = settings.consent_mode}));
-    engine::KitPlatform::SetAttribution(std::make_unique<platform::LocalAttributionLog>(dataDir));
+    engine::PlatformServices::Get().SetAttribution(
+        std::make_unique<platform::LocalAttributionLog>(dataDir));
     WireKitHooks();
     vsdk::Runner::Run();
 }
@@ -140,21 +140,22 @@ void ShowAdTestPanelOverGameScene() {
 }
 
 void RemoveKit() {
-    engine::KitPlatform::Reset();
+    engine::PlatformServices::Get().ResetKitServices();
     vsdk::KitHooks::Reset();
 }
 
 platform::LocalAdNetwork* InstalledAdNetwork() {
-    return dynamic_cast<platform::LocalAdNetwork*>(&engine::KitPlatform::adMediation());
+    return dynamic_cast<platform::LocalAdNetwork*>(&engine::PlatformServices::Get().adMediation());
 }
 platform::LocalBannerAds* InstalledBannerAds() {
-    return dynamic_cast<platform::LocalBannerAds*>(&engine::KitPlatform::bannerAds());
+    return dynamic_cast<platform::LocalBannerAds*>(&engine::PlatformServices::Get().bannerAds());
 }
 platform::LocalConsent* InstalledConsent() {
-    return dynamic_cast<platform::LocalConsent*>(&engine::KitPlatform::consent());
+    return dynamic_cast<platform::LocalConsent*>(&engine::PlatformServices::Get().consent());
 }
 platform::LocalAttributionLog* InstalledAttributionLog() {
-    return dynamic_cast<platform::LocalAttributionLog*>(&engine::KitPlatform::attribution());
+    return dynamic_cast<platform::LocalAttributionLog*>(
+        &engine::PlatformServices::Get().attribution());
 }
 
 }  // namespace app

@@ -1,5 +1,5 @@
 // Puts the service kit into the app: the local ad network, banner ads, consent service and
-// attribution log in engine::KitPlatform (from the deployment settings and the --ads option),
+// attribution log in engine::PlatformServices (from the deployment settings and the --ads option),
 // the kit's hooks into the game (tuning values, saved level, consent gate, loaded event, app
 // identity), and the kit's start-up hook, which must run before the first scene loads.
 //
@@ -26,7 +26,7 @@ platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& set
 // Applies "fill=F,load=S,length=S" (any subset, any order) over `out`. On a bad value returns
 // false with `error` set and leaves `out` unchanged. Fill is 0..1; seconds are 0..3600.
 bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
-                  std::string& error);
+                    std::string& error);
 
 // Installs the local services, wires the hooks and runs the start-up hook. `adsOption` is
 // already checked by ApplyAdsOption; empty keeps the settings' values. Ads never close by

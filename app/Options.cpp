@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cassert>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,36 @@ static bool ParseScreen(const std::string& s, int& w, int& h) {
     return true;
 }
 
+const std::vector<OptionInfo>& OptionTable() {
+    static const std::vector<OptionInfo> table{
+        {"--headless", "", "run without a window, driven by a script"},
+        {"--data-dir", "DIR", "the folder of saves, logs and settings"},
+        {"--script", "FILE", "the driver script (default standard input)"},
+        {"--seed", "N", "the random seed"},
+        {"--screen", "WxH", "the screen size in pixels"},
+        {"--remote-config", "FILE|URL", "where the remote configuration is fetched from"},
+        {"--ads", "fill=F,load=S,length=S", "the local ad network's behaviour"},
+        {"--ad-test-panel", "", "the ads test panel over the game scene"},
+        {"--now", "\"yyyy-MM-dd HH:mm:ss\"", "where the device clock starts"},
+        {"--help", "", "print this usage and exit"},
+    };
+    return table;
+}
+
+static bool IsKnownOption(const std::string& name) {
+    for (const OptionInfo& o : OptionTable())
+        if (name == o.name) return true;
+    return false;
+}
+
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!IsKnownOption(a)) {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
         auto value = [&](std::string& out) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
@@ -76,9 +103,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--now takes \"yyyy-MM-dd HH:mm:ss\", not '" + o.now + "'";
                 return std::nullopt;
             }
+        } else if (a == "--help") {
+            o.help = true;
         } else {
-            error = "unknown option '" + a + "'";
-            return std::nullopt;
+            assert(false && "an option of OptionTable has no branch in ParseOptions");
         }
     }
     return o;
@@ -93,11 +121,13 @@ std::string DefaultDataDir() {
 }
 
 std::string UsageText() {
-    return "usage: mergeboard [--headless] [--data-dir DIR] [--script FILE] [--seed N] "
-           "[--screen WxH]\n"
-           "                  [--remote-config FILE] [--ads fill=F,load=S,length=S] "
-           "[--ad-test-panel]\n"
-           "                  [--now \"yyyy-MM-dd HH:mm:ss\"] [--help]\n";
+    std::string text = "usage: mergeboard";
+    for (const OptionInfo& o : OptionTable()) {
+        text += std::string(" [") + o.name;
+        if (*o.value) text += std::string(" ") + o.value;
+        text += "]";
+    }
+    return text + "\n";
 }
 
 bool OpenScript(const std::string& path, std::ifstream& file, std::string& error) {

@@ -19,7 +19,17 @@ struct Options {
     std::string adsOption;         // --ads fill=F,load=S,length=S; empty: the settings' values
     bool adTestPanel = false;      // the ads test panel over the game scene
     std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
+    bool help = false;             // print the usage and exit with 0
 };
+
+// One option of the binary: its name, the value it takes (empty: none) and what it does. The
+// parser knows only the options of this table, so the usage text and the README follow it.
+struct OptionInfo {
+    const char* name;
+    const char* value;
+    const char* help;
+};
+const std::vector<OptionInfo>& OptionTable();
 
 // Parses argv; on a bad option returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

@@ -41,7 +41,7 @@ std::string PressButton(const std::string& handler) {
     return "the button bound to " + handler + " is hidden, inactive or not pressable right now";
 }
 
-std::string DragUnit(HeadlessDriver& driver, int from, int to) {
+std::string DragUnit(HeadlessDriver& driver, int from, int to, bool hold) {
     game::BattleManager* bm = game::BattleManager::instance;
     game::BattleObj* unit = bm->liAllyPosObj[from];
     engine::Camera* cam = engine::Camera::main();
@@ -75,6 +75,7 @@ std::string DragUnit(HeadlessDriver& driver, int from, int to) {
         input.MovePointer(start + (end - start) * (static_cast<float>(i) / kDragFrames));
         driver.RunFrames(1);
     }
+    if (hold) return "";
     input.SetPointer(false, end);
     driver.RunFrames(1);
     return "";

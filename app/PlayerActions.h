@@ -14,6 +14,7 @@ std::string PressButton(const std::string& handler);
 
 // Drags the unit on ally slot `from` until it shows over slot `to`, then lets go, one frame at
 // a time. The slots must be valid and `from` occupied. Returns an error message, empty on success.
-std::string DragUnit(HeadlessDriver& driver, int from, int to);
+// With `hold` the finger stays down over TO: a later `release` drops the unit.
+std::string DragUnit(HeadlessDriver& driver, int from, int to, bool hold = false);
 
 }  // namespace app

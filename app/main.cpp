@@ -11,14 +11,12 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    for (const std::string& a : args) {
-        if (a == "--help" || a == "-h") {
-            std::cout << app::UsageText();
-            return 0;
-        }
-    }
     std::string error;
     auto options = app::ParseOptions(args, error);
+    if (options && options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
     if (!options) {
         std::cerr << "mergeboard: " << error << '\n' << app::UsageText();
         return 2;

@@ -14,6 +14,7 @@
 
 #include "engine/json/Record.h"
 #include "game/data/Card.h"
+#include "game/data/GameDefine.h"
 
 namespace content {
 
@@ -69,7 +70,7 @@ struct EffectRow {
 MB_JSON_RECORD(EffectRow, name, burst, lifetime, speed, size, gravity, shape, color)
 
 struct DropMoneyRow {
-    std::string name = "DropMoney";
+    std::string name = game::GameDefine::drop_money;
     float duration = 0.8f;  // seconds on screen
     float rise = 1.2f;      // world units climbed meanwhile
     float fontSize = 0.6f;  // world units

@@ -3,6 +3,8 @@
 #include "content/LoadingScene.h"
 #include "content/ui/SafeArea.h"
 
+#include "content/ui/UiBuild.h"
+
 #include <string>
 
 #include "content/ContentData.h"
@@ -43,28 +45,6 @@ private:
     float angle_ = 0;
 };
 
-engine::RectTransform* Node(const char* name, GameObject* parent, Vector2 anchor, Vector2 at,
-                            Vector2 size) {
-    GameObject* o = GameObject::Create(name, &parent->transform());
-    auto* rect = o->AddComponent<engine::RectTransform>();
-    rect->SetAnchorsAndPivot(anchor);
-    rect->anchoredPosition = at;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-engine::Text* Label(const char* name, GameObject* parent, Vector2 at, Vector2 size, float fontSize,
-                    const char* font, const std::string& text) {
-    auto* t = Node(name, parent, {0.5f, 0.5f}, at, size)->gameObject().AddComponent<engine::Text>();
-    t->text = text;
-    t->fontSize = fontSize;
-    t->font = font;
-    t->bold = true;
-    t->outline = true;
-    t->raycastTarget = false;
-    return t;
-}
-
 void BuildStartUpObject() {
     GameObject* startUp = GameObject::Create(kStartUpObjectName);
     startUp->AddComponent<vsdk::FirebaseSDK>();
@@ -72,31 +52,27 @@ void BuildStartUpObject() {
 }
 
 void BuildOverlay() {
-    GameObject* root = GameObject::Create(kSceneFadedObjectName);
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = ui::StretchedNode(kSceneFadedObjectName, nullptr);
     auto* canvas = root->AddComponent<engine::Canvas>();
     canvas->sortingOrder = kLoadingSortingOrder;
     ui::UseExpandingCanvas(canvas);
     auto* faded = root->AddComponent<game::SceneFaded>();
 
-    GameObject* ui = GameObject::Create("LoadingUI", &root->transform());
-    ui->AddComponent<engine::RectTransform>()->Stretch();
-    auto* group = ui->AddComponent<engine::CanvasGroup>();
-    auto* background = ui->AddComponent<engine::Image>();
-    background->sprite = "panel_dark";
+    const Vector2 centre{0.5f, 0.5f};
+    GameObject* loading = ui::StretchedNode("LoadingUI", root);
+    auto* group = loading->AddComponent<engine::CanvasGroup>();
+    engine::Image* background = ui::AddImage(loading, "panel_dark", true);
     background->color = {0.16f, 0.2f, 0.32f, 1};  // blocks taps on the screens below
 
-    Label("textTitle", ui, {0, 360}, {960, 200}, 90, "title", "MERGEBOARD");
-    Label("textSubtitle", ui, {0, 230}, {960, 80}, 44, "hud", "MERGE  &  BATTLE");
+    ui::TextNode("textTitle", loading, centre, {0, 360}, {960, 200}, 90, "MERGEBOARD", "title");
+    ui::TextNode("textSubtitle", loading, centre, {0, 230}, {960, 80}, 44, "MERGE  &  BATTLE");
 
-    engine::RectTransform* spinner = Node("spinner", ui, {0.5f, 0.5f}, {0, -120}, {200, 200});
-    auto* spinnerImage = spinner->gameObject().AddComponent<engine::Image>();
-    spinnerImage->sprite = "spinner";
-    spinnerImage->raycastTarget = false;
+    engine::Image* spinner =
+        ui::ImageNode("spinner", loading, centre, {0, -120}, {200, 200}, "spinner");
     spinner->gameObject().AddComponent<LoadingSpinner>();
-    Label("textLoading", ui, {0, -330}, {700, 80}, 48, "hud", "LOADING...");
+    ui::TextNode("textLoading", loading, centre, {0, -330}, {700, 80}, 48, "LOADING...");
 
-    faded->loadingUI = ui;
+    faded->loadingUI = loading;
     faded->canvasGroup = group;
     // Slow out, slow in: opaque to clear over the fade.
     faded->fadeCurve = engine::AnimationCurve::EaseInOut(0, 1, 1, 0);

@@ -7,6 +7,7 @@
 #include "content/BoardLayout.h"
 #include "content/BuiltInResources.h"
 #include "content/ContentData.h"
+#include "content/DropHints.h"
 #include "content/GameSceneGate.h"
 #include "content/LoadingScene.h"
 #include "content/Sounds.h"
@@ -173,6 +174,7 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     bm->worldCanvas = worldCanvas;
     bm->confettiEfx = confetti;
     Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
+    AddDropHints(board);
     Make("Tutorial", board)->AddComponent<game::Tutorial>();
 
     GameObject* soundObj = Make("SoundManager", board);

@@ -20,6 +20,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/DropMoney.h"
+#include "game/data/GameDefine.h"
 #include "game/units/Bullet.h"
 #include "game/units/Character.h"
 #include "game/units/DinoEvent.h"
@@ -68,6 +69,32 @@ engine::Image* BuildHpBar(GameObject* root, const UnitRow& row, engine::GameObje
     bar->fillMethod = engine::Image::FillMethod::Horizontal;
     bar->fillOrigin = 0;
     bar->raycastTarget = false;
+
+    // The level badge rides at the bar's left end, so the two never cross whatever the unit's
+    // height: a ring in the level's colour round a dark disc, the number in white on it.
+    GameObject* badge = Child("badge", hpObj);
+    auto* badgeRect = badge->AddComponent<engine::RectTransform>();
+    badgeRect->SetAnchorsAndPivot({0, 0.5f});
+    badgeRect->pivot = {1, 0.5f};
+    badgeRect->anchoredPosition = {4, 0};
+    badgeRect->sizeDelta = {34, 34};
+    auto* ring = badge->AddComponent<engine::Image>();
+    ring->sprite = "circle";
+    ring->color = LevelColor(LevelInName(row.name));
+    ring->raycastTarget = false;
+    GameObject* disc = Child("disc", badge);
+    auto* discRect = disc->AddComponent<engine::RectTransform>();
+    discRect->sizeDelta = {26, 26};
+    auto* dark = disc->AddComponent<engine::Image>();
+    dark->sprite = "circle";
+    dark->color = {0.17f, 0.13f, 0.24f, 1};
+    dark->raycastTarget = false;
+    auto* number = disc->AddComponent<engine::Text>();
+    number->text = std::to_string(LevelInName(row.name));
+    number->fontSize = 22;
+    number->bold = true;
+    number->font = "title";
+    number->raycastTarget = false;
     return bar;
 }
 
@@ -105,7 +132,7 @@ UnitParts BuildUnitBody(const UnitRow& row,
     p.anim->controller = std::move(controller);
     // The renderer builds the body from the family and level and poses it from the animator.
     auto* body = p.model->AddComponent<engine::MeshRenderer>();
-    body->mesh = row.name.rfind("DinoLv", 0) == 0 ? kMeshDino : kMeshWarrior;
+    body->mesh = row.name.rfind(game::GameDefine::prefix_dino, 0) == 0 ? kMeshDino : kMeshWarrior;
     body->variant = LevelInName(row.name);
     return p;
 }

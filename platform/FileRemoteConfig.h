@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/platform/RemoteConfigService.h"
+#include "engine/platform/IRemoteConfigService.h"
 
 namespace platform {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/ProductAnalytics.h"
+#include "engine/platform/IProductAnalytics.h"
 
 namespace platform {
 

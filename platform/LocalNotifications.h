@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/json/Record.h"
-#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/ILocalNotifications.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
+#include "engine/platform/Application.h"
 
 namespace platform {
 
@@ -170,6 +171,12 @@ const Settings& Settings::Current() {
 
 void Settings::SetCurrent(Settings settings) {
     CurrentStore() = std::move(settings);
+}
+
+void Settings::Publish(engine::Application& application) const {
+    application.deployment["IRC_ADR"] = IRC_ADR;
+    application.deployment["IdCollapBannerADR"] = IdCollapBannerADR;
+    application.deployment["Max_SDKKey"] = Max_SDKKey;
 }
 
 }  // namespace platform

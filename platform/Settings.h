@@ -11,6 +11,10 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+struct Application;
+}
+
 namespace platform {
 
 struct Settings {
@@ -36,6 +40,10 @@ struct Settings {
     // The values of one settings document over `base`; false (logged, base kept whole) when it
     // is not a JSON object. A key whose value is bad keeps its earlier value.
     static bool ApplyDocument(const std::string& text, Settings& base);
+
+    // Hands the ids and keys the game reads (IRC_ADR, IdCollapBannerADR, Max_SDKKey) to the
+    // engine's application, where the game finds them by name.
+    void Publish(engine::Application& application) const;
 
     // The settings in force: the defaults until the app sets them at start-up.
     static const Settings& Current();

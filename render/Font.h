@@ -1,6 +1,6 @@
-// Text for the UI: the embedded faces baked once into a signed-distance atlas (stb_truetype), and
-// the layout of a Text node's string into glyph quads. The distance field lets one atlas draw
-// every size crisply and gives the dark outline for free in the shader.
+// Text for the UI: the faces in a signed-distance atlas baked at build time (render/FontBake.h),
+// and the layout of a Text node's string into glyph quads. The distance field lets one atlas
+// draw every size crisply and gives the dark outline for free in the shader.
 //
 //   const FontAtlas& atlas = FontAtlas::Get();
 //   auto quads = LayoutText(atlas, FontFace::Body, "12.5K", 64, rect, TextAnchor::MiddleCenter);
@@ -12,17 +12,11 @@
 
 #include "engine/ui/Rect.h"
 #include "engine/ui/Text.h"
+#include "render/FontBake.h"
 
 namespace render {
 
 enum class FontFace { Body = 0, Title = 1 };
-
-struct Glyph {
-    // Quad corners relative to the pen on the baseline, in baked pixels, y up.
-    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates, v0 at the quad's top
-    float advance = 0;
-};
 
 struct GlyphQuad {
     engine::Rect rect;  // where it lands, in the same units as the layout box
@@ -31,10 +25,11 @@ struct GlyphQuad {
 
 class FontAtlas {
 public:
-    static constexpr float kBakeSize = 44;  // pixel height the glyphs are baked at
-    static constexpr int kPadding = 6;      // distance field reach in baked pixels
+    static constexpr float kBakeSize = BakedAtlas::kBakeSize;
+    static constexpr int kPadding = BakedAtlas::kPadding;
 
-    // Built on first use and kept for the process (the CPU side; each renderer uploads it).
+    // Read from the baked tables on first use and kept for the process (the CPU side; each
+    // renderer uploads it).
     static const FontAtlas& Get();
 
     int width = 0, height = 0;
@@ -57,7 +52,7 @@ private:
         float ascent = 0, descent = 0, lineHeight = 0;
     };
     Face faces_[2];
-    void Build();
+    void Load(const BakedAtlasData& baked);
 };
 
 // The face a Text asks for: "title" (or bold) is the heavy face, anything else the body face.

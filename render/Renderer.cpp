@@ -2,9 +2,9 @@
 #include "render/Renderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <optional>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,6 +16,7 @@
 #include "engine/log/Log.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -37,18 +38,21 @@ using engine::Vector3;
 
 namespace {
 
-// Adds the time until it goes out of scope to `micros`.
+// Adds this thread's CPU time until it goes out of scope to `micros` (CPU time, so that a
+// busy machine's preemptions do not count as ours).
 class Stopwatch {
 public:
-    explicit Stopwatch(double& micros) : micros_(micros), start_(Clock::now()) {}
-    ~Stopwatch() {
-        micros_ += std::chrono::duration<double, std::micro>(Clock::now() - start_).count();
-    }
+    explicit Stopwatch(double& micros) : micros_(micros), start_(Now()) {}
+    ~Stopwatch() { micros_ += Now() - start_; }
 
 private:
-    using Clock = std::chrono::steady_clock;
+    static double Now() {
+        timespec ts{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+        return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+    }
     double& micros_;
-    Clock::time_point start_;
+    double start_;
 };
 
 void SetColor(float* out, const Color& c) {
@@ -118,9 +122,19 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    pictures_ = std::make_unique<PictureAtlas>();
+    glGenBuffers(1, &pictureInstanceVbo_);
+    auto picture = [this](const std::string& mesh, int variant, Rect& uv) {
+        return Picture(mesh, variant, uv);
+    };
+    screenUi_.picture = picture;
+    worldUi_.picture = picture;
 }
 
 Renderer::~Renderer() {
+    pictures_.reset();
+    glDeleteBuffers(1, &pictureInstanceVbo_);
     for (auto& [key, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -264,21 +278,19 @@ void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, f
 
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {
     particles_.Clear();
-    for (const auto& obj : engine::Engine::Get().objects()) {
-        if (!obj->activeInHierarchy() || obj->IsDestroyPending()) continue;
-        for (const auto& c : obj->components()) {
-            auto* ps = dynamic_cast<engine::ParticleSystem*>(c.get());
-            if (!ps || !ps->isActiveAndEnabled()) continue;
-            for (const auto& p : ps->particles) {
-                float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
-                // Fade and shrink over the last part of the life.
-                float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);
-                Color col = p.color;
-                col.a *= fade;
-                float size = p.size * (0.6f + 0.4f * fade);
-                particles_.frame = {p.position, right, up, 1};
-                particles_.Quad({-size * 0.5f, -size * 0.5f, size, size}, Shape::Soft, col);
-            }
+    for (const engine::ParticleSystem* ps : engine::ParticleSystem::all()) {
+        if (ps->particles.empty() || !ps->isActiveAndEnabled() ||
+            ps->gameObject().IsDestroyPending())
+            continue;
+        for (const auto& p : ps->particles) {
+            float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+            // Fade and shrink over the last part of the life.
+            float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);
+            Color col = p.color;
+            col.a *= fade;
+            float size = p.size * (0.6f + 0.4f * fade);
+            particles_.frame = {p.position, right, up, 1};
+            particles_.Quad({-size * 0.5f, -size * 0.5f, size, size}, Shape::Soft, col);
         }
     }
 }
@@ -296,17 +308,20 @@ void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
                            engine::TextAnchor::MiddleCenter, {1, 1, 1, 1}, true,
                            {0.17f, 0.13f, 0.24f, 1});
     }
-    // World canvases, farthest first so nearer bars cover farther ones.
-    std::vector<engine::Canvas*> canvases;
+    // World canvases, farthest first so nearer bars cover farther ones; equal distances keep
+    // their registration order.
+    worldCanvases_.clear();
     for (engine::Canvas* c : engine::Engine::Get().ui().canvases())
         if (c->renderMode == engine::RenderMode::WorldSpace && c->isActiveAndEnabled() &&
             c->isRootCanvas())
-            canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [&](engine::Canvas* a, engine::Canvas* b) {
-        return glm::distance(a->transform().position(), camPos) >
-               glm::distance(b->transform().position(), camPos);
-    });
-    for (engine::Canvas* c : canvases) {
+            worldCanvases_.push_back(
+                {glm::distance(c->transform().position(), camPos), worldCanvases_.size(), c});
+    std::sort(worldCanvases_.begin(), worldCanvases_.end(),
+              [](const FarCanvas& a, const FarCanvas& b) {
+                  return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+              });
+    for (const FarCanvas& far : worldCanvases_) {
+        engine::Canvas* c = far.canvas;
         Vector3 scale = c->transform().lossyScale();
         worldUi_.frame = {c->transform().position(), right * scale.x, up * scale.y, 1};
         PaintTree(worldUi_, c->transform(), false, 1);
@@ -315,8 +330,8 @@ void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
 
 void Renderer::CollectScreenCanvases(int width, int height) {
     screenUi_.Clear();
-    std::vector<engine::Canvas*> canvases = engine::Engine::Get().ui().ScreenCanvasesTopFirst();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    engine::Engine::Get().ui().ScreenCanvasesTopFirst(screenCanvases_);
+    for (auto it = screenCanvases_.rbegin(); it != screenCanvases_.rend(); ++it) {
         float sf = (*it)->scaleFactor();
         screenUi_.frame = {{0, 0, 0}, {sf, 0, 0}, {0, sf, 0}, sf};
         screenUi_.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
@@ -403,6 +418,82 @@ void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
     }
 }
 
+bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
+    PictureAtlas::Key key{mesh, variant};
+    if (pictures_->Find(key, uv)) return true;
+    if (!ok_) return false;
+    GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    bool drawn = pictures_->Begin();
+    if (drawn) {
+        DrawPicture(mesh, variant);
+        uv = pictures_->End(key);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    return drawn;
+}
+
+void Renderer::DrawPicture(const std::string& mesh, int variant) {
+    const engine::MeshLook* look = engine::MeshLibrary::Find(mesh);
+    GpuMesh& m = Mesh(mesh, variant, look);
+    // Seen from the front, a little from the right and above, framed to its bounds.
+    Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
+    float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
+    const float fov = glm::radians(30.f);
+    float distance = radius / std::sin(fov * 0.5f) * 0.78f;
+    Vector3 eye = centre + glm::normalize(Vector3(0.55f, 0.32f, 1)) * distance;
+    Matrix4 viewProj = glm::perspectiveLH_NO(fov, 1.f, distance * 0.1f, distance * 3) *
+                       glm::lookAtLH(eye, centre, Vector3(0, 1, 0));
+    Instance inst;
+    std::copy_n(glm::value_ptr(Matrix4(1)), 16, inst.model);
+    SetColor(inst.color, {1, 1, 1, 1});
+    SetColor(inst.color2, {1, 1, 1, 1});
+    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
+
+    glUseProgram(meshProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
+                       glm::value_ptr(viewProj));
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uCamPos"), 1, glm::value_ptr(eye));
+    Vector3 light = glm::normalize(config_.lightDir + Vector3(0, 0, 1.2f));  // lit from the front
+    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDir"), 1, glm::value_ptr(light));
+    const Color& oc = config_.outlineColor;
+    glUniform3f(glGetUniformLocation(meshProgram_, "uOutlineColor"), oc.r, oc.g, oc.b);
+    GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
+    for (GLuint i = 0; i < 6; ++i) {
+        size_t offset =
+            i < 4 ? i * 4 * sizeof(float) : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float);
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(offset));
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    for (int pass = 0; pass < 2; ++pass) {
+        glCullFace(pass == 0 ? GL_BACK : GL_FRONT);
+        // A thicker line than on the board: the picture is seen small.
+        glUniform1f(outlineLoc, pass == 0 ? 0.f : config_.outlineWidth * 4);
+        // Not a draw of the frame: left out of its counts.
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::DrawAllPictures() {
+    picturesDrawn_ = true;
+    engine::SpriteLibrary::ForEach([this](const std::string&, const engine::Sprite& sprite) {
+        Rect uv;
+        for (const engine::SpriteLayer& layer : sprite.layers)
+            if (layer.shape == engine::SpriteShape::Mesh) Picture(layer.mesh, layer.variant, uv);
+    });
+}
+
 void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
     UiBatch* batches[] = {&particles_, &worldUi_, &screenUi_};
     size_t quads = 0;
@@ -431,6 +522,9 @@ void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
         at += b->vertices.size();
     }
     glUseProgram(uiProgram_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, pictures_->texture());
+    glUniform1i(glGetUniformLocation(uiProgram_, "uPictures"), 1);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
@@ -463,6 +557,7 @@ void Renderer::Render(int width, int height) {
     bool resized = savedW != width || savedH != height;
     if (resized) engine::Screen::SetSize(width, height);
 
+    if (ok_ && !picturesDrawn_) DrawAllPictures();
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -21,9 +21,11 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/RenderStats.h"
+#include "render/PictureAtlas.h"
 #include "render/UiBatch.h"
 
 namespace engine {
+class Canvas;
 class Transform;
 struct MeshLook;
 }  // namespace engine
@@ -88,6 +90,11 @@ private:
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
     void DrawUi(const engine::Matrix4& worldViewProj, const engine::Matrix4& screenProj);
     void Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances);
+    // The picture of a mesh for the screens, drawn into the atlas the first time it is asked for.
+    bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
+    void DrawPicture(const std::string& mesh, int variant);
+    // Draws every picture the registered sprites name, once, before the first frame needs them.
+    void DrawAllPictures();
 
     RendererConfig config_;
     bool ok_ = false;
@@ -97,6 +104,9 @@ private:
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTexture_ = 0;
     size_t uiIndexQuads_ = 0;
     std::map<std::pair<std::string, int>, GpuMesh> meshes_;
+    std::unique_ptr<PictureAtlas> pictures_;
+    GLuint pictureInstanceVbo_ = 0;
+    bool picturesDrawn_ = false;
 
     // Reused every frame so a steady scene allocates nothing.
     std::vector<Group> groups_;
@@ -104,6 +114,13 @@ private:
     std::vector<Blob> blobs_;
     std::vector<Badge> badges_;
     UiBatch particles_, worldUi_, screenUi_;
+    struct FarCanvas {
+        float distance;
+        size_t order;
+        engine::Canvas* canvas;
+    };
+    std::vector<FarCanvas> worldCanvases_;
+    std::vector<engine::Canvas*> screenCanvases_;
     engine::RenderStats stats_;
 };
 

@@ -140,6 +140,7 @@ in vec4 vFill;
 in vec2 vScreen;
 in vec2 vWhole;
 uniform sampler2D uAtlas;
+uniform sampler2D uPictures;
 out vec4 fragColor;
 
 float box(vec2 p, vec2 b, float r) {
@@ -212,6 +213,10 @@ void main() {
         return;
     }
     if (!filled(vWhole)) discard;
+    if (kind == 13) {
+        fragColor = texture(uPictures, vUv) * vColor;
+        return;
+    }
     vec2 half_ = vSize * 0.5;
     vec2 p = (vUv - 0.5) * vSize;  // layout units from the centre, y up
     float m = min(half_.x, half_.y);

@@ -1,6 +1,9 @@
 // Building UI quads: pictures as their layers, and the text quads.
 #include "render/UiBatch.h"
 
+#include <cstring>
+#include <functional>
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -51,6 +54,8 @@ Shape ShapeOf(engine::SpriteShape shape) {
             return Shape::Cog;
         case SpriteShape::Wedge:
             return Shape::Wedge;
+        case SpriteShape::Mesh:
+            return Shape::Picture;
     }
     return Shape::Panel;
 }
@@ -73,9 +78,11 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
         v.pos[0] = p.x;
         v.pos[1] = p.y;
         v.pos[2] = p.z;
-        // Glyph rows run down the atlas; shapes use 0..1 with y up.
-        v.uv[0] = shape == Shape::Glyph || shape == Shape::GlyphOutline ? (c[0] ? u1 : u0) : c[0];
-        v.uv[1] = shape == Shape::Glyph || shape == Shape::GlyphOutline ? (c[1] ? v0 : v1) : c[1];
+        // Glyph rows run down the atlas; pictures and shapes have y up.
+        bool glyph = shape == Shape::Glyph || shape == Shape::GlyphOutline;
+        bool atlas = glyph || shape == Shape::Picture;
+        v.uv[0] = atlas ? (c[0] ? u1 : u0) : c[0];
+        v.uv[1] = glyph ? (c[1] ? v0 : v1) : atlas ? (c[1] ? v1 : v0) : c[1];
         v.color[0] = color.r;
         v.color[1] = color.g;
         v.color[2] = color.b;
@@ -152,17 +159,77 @@ void UiBatch::Layer(const Rect& box, const engine::SpriteLayer& layer, Color tin
     } else if (shape == Shape::Ring) {
         a = layer.thickness;
     }
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (shape == Shape::Picture) {
+        Rect uv;
+        if (!picture || !picture(layer.mesh, layer.variant, uv)) return;
+        u0 = uv.x;
+        v0 = uv.y;
+        u1 = uv.xMax();
+        v1 = uv.yMax();
+        float side = std::min(r.width, r.height);  // pictures are square
+        r = {r.center().x - side * 0.5f, r.center().y - side * 0.5f, side, side};
+    }
     UiSpin saved = spin;
     if (std::abs(layer.turn) > 0.01f) spin = spin.Turned(layer.turn, r.center());
-    Emit(r, 0, 0, 1, 1, shape, c, a, b, &image, &box);
+    Emit(r, u0, v0, u1, v1, shape, c, a, b, &image, &box);
     spin = saved;
+}
+
+namespace {
+
+uint64_t Mix(uint64_t h, uint64_t v) {
+    return (h ^ v) * 0x100000001B3ull;
+}
+
+uint64_t Bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+constexpr uint32_t kKeepFrames = 300;  // about five seconds unused
+
+}  // namespace
+
+const std::vector<GlyphQuad>& TextLayoutCache::Get(std::string_view text, FontFace face, float size,
+                                                   const Rect& box, engine::TextAnchor anchor) {
+    uint64_t h = std::hash<std::string_view>{}(text);
+    for (float f : {size, box.x, box.y, box.width, box.height}) h = Mix(h, Bits(f));
+    h = Mix(h, static_cast<uint64_t>(face) * 16 + static_cast<uint64_t>(anchor));
+    auto [first, last] = entries_.equal_range(h);
+    for (auto it = first; it != last; ++it) {
+        Entry& e = it->second;
+        // Compared bit for bit, as the hash was made.
+        if (e.face == face && e.anchor == anchor && Bits(e.size) == Bits(size) &&
+            Bits(e.box.x) == Bits(box.x) && Bits(e.box.y) == Bits(box.y) &&
+            Bits(e.box.width) == Bits(box.width) && Bits(e.box.height) == Bits(box.height) &&
+            e.text == text) {
+            e.lastUsed = frame_;
+            return e.quads;
+        }
+    }
+    Entry e{std::string(text),
+            face,
+            size,
+            box,
+            anchor,
+            LayoutText(FontAtlas::Get(), face, text, size, box, anchor),
+            frame_};
+    return entries_.emplace(h, std::move(e))->second.quads;
+}
+
+void TextLayoutCache::NextFrame() {
+    ++frame_;
+    if (frame_ % 64 != 0) return;
+    std::erase_if(entries_,
+                  [this](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
 }
 
 void UiBatch::TextQuads(const Rect& box, std::string_view text, FontFace face, float size,
                         engine::TextAnchor anchor, Color color, bool outline, Color outlineColor) {
     if (color.a <= 0) return;
-    const FontAtlas& atlas = FontAtlas::Get();
-    std::vector<GlyphQuad> quads = LayoutText(atlas, face, text, size, box, anchor);
+    const std::vector<GlyphQuad>& quads = layouts_.Get(text, face, size, box, anchor);
     // Outline reach in distance-field units: about 3.5 baked pixels of the 6 the field holds.
     constexpr float kOutline = 3.5f / FontAtlas::kPadding * 0.5f;
     if (outline) {

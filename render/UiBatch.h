@@ -8,8 +8,10 @@
 // an unregistered name is logged once and drawn as a plain panel.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -35,6 +37,7 @@ enum class Shape {
     Plus = 10,
     Cog = 11,
     Wedge = 12,
+    Picture = 13,  // a cell of the renderer's picture atlas (a mesh drawn into a picture)
 };
 
 // The shader's shape for a sprite primitive.
@@ -73,13 +76,45 @@ struct UiSpin {
     bool identity() const { return xx == 1 && xy == 0 && yx == 0 && yy == 1 && ox == 0 && oy == 0; }
 };
 
+// Text laid out once and kept while it is drawn each frame: the same string, face, size, box
+// and anchor give the same quads, so only text that changes is laid out again. Entries not
+// drawn for a few seconds go.
+class TextLayoutCache {
+public:
+    const std::vector<GlyphQuad>& Get(std::string_view text, FontFace face, float size,
+                                      const engine::Rect& box, engine::TextAnchor anchor);
+    // Once a frame: ages the entries and drops those long unused.
+    void NextFrame();
+    size_t size() const { return entries_.size(); }
+
+private:
+    struct Entry {
+        std::string text;
+        FontFace face;
+        float size;
+        engine::Rect box;
+        engine::TextAnchor anchor;
+        std::vector<GlyphQuad> quads;
+        uint32_t lastUsed = 0;
+    };
+    std::unordered_multimap<uint64_t, Entry> entries_;
+    uint32_t frame_ = 0;
+};
+
 class UiBatch {
 public:
     UiFrame frame;
     UiSpin spin;
     engine::Rect clip{-1e9f, -1e9f, 2e9f, 2e9f};  // screen pixels
+    // Where a mesh's picture lies in the picture atlas (u0, v0 to u1, v1 as a rect), drawing it
+    // on first use; false leaves the layer out.
+    std::function<bool(const std::string& mesh, int variant, engine::Rect& uv)> picture;
 
-    void Clear() { vertices.clear(); }
+    // Starts the batch's next frame.
+    void Clear() {
+        vertices.clear();
+        layouts_.NextFrame();
+    }
     int quadCount() const { return static_cast<int>(vertices.size() / 4); }
 
     // A shape filling `r`; `fill` cuts it like a filled Image.
@@ -95,6 +130,7 @@ public:
     std::vector<UiVertex> vertices;
 
 private:
+    TextLayoutCache layouts_;
     // `whole` is the Image's rect when `r` is one layer of its picture.
     void Emit(const engine::Rect& r, float u0, float v0, float u1, float v1, Shape shape,
               engine::Color color, float a, float b, const engine::Image* fill,

@@ -26,8 +26,11 @@ struct SpriteLayerRow {
     float radius = 0;
     float edge = 0;
     float thickness = 0.18f;
+    std::string mesh;  // for "mesh": the model, at `variant` (0 in a series: the level)
+    int variant = 0;
 };
-MB_JSON_RECORD(SpriteLayerRow, shape, color, area, square, relative, turn, radius, edge, thickness)
+MB_JSON_RECORD(SpriteLayerRow, shape, color, area, square, relative, turn, radius, edge, thickness,
+               mesh, variant)
 
 struct SpriteRow {
     std::string name;
@@ -80,7 +83,7 @@ bool ShapeByName(const std::string& name, SpriteShape& out) {
         {"star", SpriteShape::Star},       {"heart", SpriteShape::Heart},
         {"ring", SpriteShape::Ring},       {"arrow", SpriteShape::Arrow},
         {"plus", SpriteShape::Plus},       {"cog", SpriteShape::Cog},
-        {"wedge", SpriteShape::Wedge},
+        {"wedge", SpriteShape::Wedge},     {"mesh", SpriteShape::Mesh},
     };
     for (const auto& [n, s] : kNames)
         if (name == n) {
@@ -109,6 +112,9 @@ bool ReadLayer(const SpriteLayerRow& row, const std::string& sprite, SpriteLayer
     out.radius = row.radius;
     out.edge = row.edge;
     out.thickness = row.thickness;
+    if (out.shape == SpriteShape::Mesh && row.mesh.empty()) return bad("no mesh named");
+    out.mesh = row.mesh;
+    out.variant = row.variant;
     return true;
 }
 
@@ -143,6 +149,8 @@ void RegisterSprites(const LooksDocument& doc) {
         for (int lv = 1; lv <= row.levels; ++lv) {
             std::string name = row.prefix + std::to_string(lv);
             Sprite sprite = ReadSprite(row.layers, name);
+            for (SpriteLayer& layer : sprite.layers)
+                if (layer.shape == SpriteShape::Mesh && layer.variant == 0) layer.variant = lv;
             if (!sprite.layers.empty()) {
                 float k = row.shadeFrom + row.shadeStep * static_cast<float>(lv);
                 Color& c = sprite.layers.front().color;
@@ -154,20 +162,14 @@ void RegisterSprites(const LooksDocument& doc) {
 
 void RegisterMeshes() {
     using engine::MeshLibrary;
-    // The level badge, gone once the unit starts to die.
-    auto badge = [](int level, const engine::Animator* anim) -> std::optional<Color> {
-        if (anim && anim->currentState() == "Die") return std::nullopt;
-        return LevelColor(level);
-    };
+    // The level badge rides on the unit's health bar (UnitTemplates), not on the model.
     MeshLibrary::Register(kMeshDino, {.build = [](int lv) { return DinoMesh(lv, PaletteAt(lv)); },
                                       .variants = true,
-                                      .pose = UnitPose,
-                                      .badge = badge});
+                                      .pose = UnitPose});
     MeshLibrary::Register(kMeshWarrior,
                           {.build = [](int lv) { return WarriorMesh(lv, PaletteAt(lv)); },
                            .variants = true,
-                           .pose = UnitPose,
-                           .badge = badge});
+                           .pose = UnitPose});
     MeshLibrary::Register(kMeshBoardTile, {.build = BoardTileMesh, .variants = true, .flat = true});
     MeshLibrary::Register(kMeshSlotHighlight,
                           {.build = [](int) { return SlotHighlightMesh(); }, .flat = true});

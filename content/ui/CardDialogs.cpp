@@ -12,6 +12,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "game/data/GameDefine.h"
 #include "game/ui/CardItem.h"
 #include "game/ui/CardUI.h"
 #include "game/ui/NewCardUI.h"
@@ -65,14 +66,14 @@ GameObject* BuildCardItem(Transform* parent) {
     auto* item = entry->AddComponent<game::CardItem>();
     item->itemName = AddText(Node("itemName", entry, {0.5f, 1}, {0, -20}, {380, 70}), "", 44);
 
-    GameObject* active = Fill("activeState", entry);
+    GameObject* active = StretchedNode("activeState", entry);
     item->activeState = active;
     item->iconActive = AddImage(Node("iconActive", active, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconActive->preserveAspect = true;
     item->textHp = StatRow(active, "HP", -140, {320, 56}, 44);
     item->textAtk = StatRow(active, "ATK", -200, {320, 56}, 44);
 
-    GameObject* locked = Fill("lockState", entry);
+    GameObject* locked = StretchedNode("lockState", entry);
     item->lockState = locked;
     item->iconLock = AddImage(Node("iconLock", locked, {0.5f, 0.5f}, {0, 15}, {230, 230}), "");
     item->iconLock->preserveAspect = true;
@@ -92,7 +93,7 @@ GameObject* BuildTab(GameObject* panel, const std::string& name, float x, const 
                      std::function<void()> handler) {
     GameObject* tab = Node(name, panel, {0.5f, 1}, {x, -185}, {430, 130});
     AddButton(tab, "button_gray", handlerName, std::move(handler));
-    GameObject* tag = Fill("tag", tab);
+    GameObject* tag = StretchedNode("tag", tab);
     AddImage(tag, "button_green");
     AddImage(Node("icon", tab, {0, 0.5f}, {20, 0}, {90, 90}), icon);
     AddText(Node("text", tab, {0.5f, 0.5f}, {55, 0}, {300, 100}), caption, 46);
@@ -127,7 +128,7 @@ GameObject* BuildCardUI(Transform* parent) {
     ui->cardItemPrefab = [](Transform* list) {
         return engine::Resources::Instantiate(kCardItemTemplate, list);
     };
-    AddImage(Fill("blocker", root), "blocker", true);
+    AddImage(StretchedNode("blocker", root), "blocker", true);
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
     AddImage(panel, "panel", true);
@@ -165,8 +166,8 @@ public:
 };
 
 GameObject* BuildNewCardUI(Transform* parent) {
-    GameObject* holder = Fill("NewCardUI", ParentObject(parent));
-    GameObject* bg = Fill("bg", holder);
+    GameObject* holder = StretchedNode("NewCardUI", ParentObject(parent));
+    GameObject* bg = StretchedNode("bg", holder);
     AddImage(bg, "blocker", true);
     GameObject* root = DialogRoot("popup", holder);
     holder->AddComponent<PopupHolder>()->popup = root;
@@ -230,8 +231,9 @@ GameObject* BuildNewCardUI(Transform* parent) {
 
 void RegisterCardDialogs(engine::ResourceStore& store) {
     store.RegisterTemplate(kCardItemTemplate, BuildCardItem);
-    store.RegisterTemplate("Prefabs/CardUI", BuildCardUI);
-    store.RegisterTemplate("Prefabs/NewCardUI", BuildNewCardUI);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::cardUI, BuildCardUI);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::newCardUI,
+                           BuildNewCardUI);
 }
 
 }  // namespace content

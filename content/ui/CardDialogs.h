@@ -3,6 +3,10 @@
 // for the 1080x1920 portrait canvas.
 #pragma once
 
+#include <string>
+
+#include "game/data/GameDefine.h"
+
 #include "content/ui/UiBuild.h"
 
 namespace engine {
@@ -11,7 +15,8 @@ class ResourceStore;
 
 namespace content {
 
-inline constexpr const char* kCardItemTemplate = "Prefabs/CardItem";
+inline const std::string kCardItemTemplate =
+    game::GameDefine::prefabPath + game::GameDefine::cardItem;
 
 void RegisterCardDialogs(engine::ResourceStore& store);
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/data/GameDefine.h"
 #include "game/ui/DailyGift.h"
 #include "game/ui/DailyGiftItem.h"
 
@@ -33,9 +34,11 @@ constexpr TileReward kRewards[7] = {
     {"icon_dino", 5, 1}, {"icon_warrior", 6, 1}, {"icon_dino", 7, 2},
 };
 
+// The unit itself, drawn from its model, with its level under it.
 GameObject* RewardPicture(GameObject* tile, const char* icon, int lv, Vector2 at) {
-    GameObject* pic = Node(std::string("reward_") + icon, tile, {0.5f, 0.5f}, at, {150, 150});
-    AddImage(pic, icon);
+    bool dino = std::string(icon) == "icon_dino";
+    GameObject* pic = Node(std::string("reward_") + icon, tile, {0.5f, 0.5f}, at, {170, 170});
+    AddImage(pic, (dino ? "unit_dino_" : "unit_char_") + std::to_string(lv));
     AddText(Node("lv", pic, {0.5f, 0}, {0, -66}, {160, 56}), "Lv " + std::to_string(lv), 42);
     return pic;
 }
@@ -43,9 +46,9 @@ GameObject* RewardPicture(GameObject* tile, const char* icon, int lv, Vector2 at
 game::DailyGiftItem* BuildTile(GameObject* panel, int day, Vector2 at, Vector2 size) {
     GameObject* tile = Node("day" + std::to_string(day + 1), panel, {0.5f, 0.5f}, at, size);
     auto* item = tile->AddComponent<game::DailyGiftItem>();
-    item->bgDisable = Fill("bgDisable", tile);
+    item->bgDisable = StretchedNode("bgDisable", tile);
     AddImage(item->bgDisable, "panel_dark");
-    item->bgActive = Fill("bgActive", tile);
+    item->bgActive = StretchedNode("bgActive", tile);
     AddImage(item->bgActive, "button_orange");
 
     const TileReward& r = kRewards[day];
@@ -56,7 +59,7 @@ game::DailyGiftItem* BuildTile(GameObject* panel, int day, Vector2 at, Vector2 s
         RewardPicture(tile, r.icon, r.lv, {0, -10});
     }
 
-    item->bgClaimed = Fill("bgClaimed", tile);
+    item->bgClaimed = StretchedNode("bgClaimed", tile);
     // Rounded as the tile is, so no square corner shows past it.
     AddImage(item->bgClaimed, "panel_dark")->color = {0.1f, 0.1f, 0.15f, 0.5f};
     item->tick = Node("tick", tile, {0.5f, 0.5f}, {0, -10}, {130, 130});
@@ -75,7 +78,7 @@ GameObject* BuildDailyGift(Transform* parent) {
     root->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -500};
     auto* gift = root->AddComponent<game::DailyGift>();
     engine::Ref<game::DailyGift> self(gift);
-    AddImage(Fill("blocker", root), "blocker", true);
+    AddImage(StretchedNode("blocker", root), "blocker", true);
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
     AddImage(panel, "panel", true);
@@ -113,7 +116,8 @@ GameObject* BuildDailyGift(Transform* parent) {
 }  // namespace
 
 void RegisterDailyGiftUI(engine::ResourceStore& store) {
-    store.RegisterTemplate("Prefabs/DailyGift", BuildDailyGift);
+    store.RegisterTemplate(game::GameDefine::prefabPath + game::GameDefine::dailyGiftUI,
+                           BuildDailyGift);
 }
 
 }  // namespace content

@@ -19,38 +19,12 @@
 
 namespace content {
 
-namespace hud {
-
-using engine::GameObject;
-using engine::Vector2;
-
-engine::Image* Picture(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                       Vector2 size, const std::string& sprite) {
-    return ui::AddImage(Node(name, parent, anchor, at, size), sprite);
-}
-
-engine::Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                    Vector2 size, float fontSize, const std::string& text,
-                    const std::string& font) {
-    return ui::AddText(Node(name, parent, anchor, at, size), text, fontSize, font);
-}
-
-GameObject* ButtonNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
-                       Vector2 size, const std::string& sprite, const std::string& handlerName,
-                       std::function<void()> handler) {
-    GameObject* o = Node(name, parent, anchor, at, size);
-    ui::AddButton(o, sprite, handlerName, std::move(handler));
-    return o;
-}
-
-}  // namespace hud
-
 namespace {
 
 using engine::GameObject;
 using engine::Vector2;
 using game::UIController;
-using namespace hud;
+using namespace ui;
 
 const Vector2 kTopLeft{0, 1};
 const Vector2 kTop{0.5f, 1};
@@ -84,15 +58,15 @@ GameObject* BuyButton(const std::string& name, GameObject* parent, float x, bool
                        (ads ? (dino ? "OnClickSpawnDinoAds" : "OnClickSpawnCharacterAds")
                             : (dino ? "OnClickSpawnDinoCoin" : "OnClickSpawnCharacterCoin")),
                    Hud(method));
-    Picture("icon", b, kLeft, {10, 4}, {112, 112}, dino ? "icon_dino" : "icon_warrior");
-    Label("family", b, kTop, {58, -14}, {196, 50}, 36, dino ? "DINO" : "WARRIOR");
+    ImageNode("icon", b, kLeft, {10, 4}, {112, 112}, dino ? "icon_dino" : "icon_warrior");
+    TextNode("family", b, kTop, {58, -14}, {196, 50}, 36, dino ? "DINO" : "WARRIOR");
     if (ads) {
-        Picture("iconAd", b, kBottom, {14, 22}, {54, 54}, "icon_ad");
-        Label("free", b, kBottom, {94, 16}, {110, 68}, 48, "FREE");
+        ImageNode("iconAd", b, kBottom, {14, 22}, {54, 54}, "icon_ad");
+        TextNode("free", b, kBottom, {94, 16}, {110, 68}, 48, "FREE");
     } else {
-        Picture("iconCoin", b, kBottom, {4, 24}, {50, 50}, "icon_coin");
-        *price = Label(name == "btnSpawnDinoCoin" ? "textDinoPrice" : "textCharPrice", b, kBottom,
-                       {92, 16}, {130, 68}, 48, "");
+        ImageNode("iconCoin", b, kBottom, {4, 24}, {50, 50}, "icon_coin");
+        *price = TextNode(name == "btnSpawnDinoCoin" ? "textDinoPrice" : "textCharPrice", b,
+                          kBottom, {92, 16}, {130, 68}, 48, "");
     }
     return b;
 }
@@ -102,13 +76,13 @@ void BuildProgressStrip(GameObject* hud, UIController* ui) {
     for (int i = 0; i < 10; ++i) {
         GameObject* slot = Node("progressItem_" + std::to_string(i), strip, kLeft,
                                 {22.f + 92.f * static_cast<float>(i), 0}, {80, 80});
-        Picture("bg", slot, kCentre, {0, 0}, {80, 80}, "dot");
+        ImageNode("bg", slot, kCentre, {0, 0}, {80, 80}, "dot");
         auto* item = slot->AddComponent<game::ProgressItem>();
-        item->image = Picture("fill", slot, kCentre, {0, 0}, {80, 80}, "dot_filled");
+        item->image = ImageNode("fill", slot, kCentre, {0, 0}, {80, 80}, "dot_filled");
         item->battleIcon =
-            &Picture("battle", slot, kCentre, {0, 0}, {56, 56}, "icon_battle")->gameObject();
+            &ImageNode("battle", slot, kCentre, {0, 0}, {56, 56}, "icon_battle")->gameObject();
         item->bossIcon =
-            &Picture("boss", slot, kCentre, {0, 0}, {64, 64}, "icon_boss")->gameObject();
+            &ImageNode("boss", slot, kCentre, {0, 0}, {64, 64}, "icon_boss")->gameObject();
         ui->liProgressItem.push_back(item);
     }
 }
@@ -134,12 +108,12 @@ void BuildIcons(GameObject* hud, UIController* ui) {
         ButtonNode("dailyGiftIcon", hud, kTopLeft, {24, -640}, {130, 130}, "icon_gift",
                    "UIController.ShowDailyGiftUI", Hud(&UIController::ShowDailyGiftUI));
     ui->dailyGiftIcon = &gift->transform();
-    engine::Image* tag = Picture("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
+    engine::Image* tag = ImageNode("tagDailyGift", gift, kTopRight, {6, 6}, {54, 54}, "dot");
     tag->color = {0.95f, 0.2f, 0.2f, 1};
-    Label("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
+    TextNode("mark", &tag->gameObject(), kCentre, {0, 0}, {54, 54}, 40, "!");
     ui->tagDailyGift = &tag->gameObject();
     ui->countDownDailyGift =
-        Label("countDownDailyGift", hud, kTopLeft, {4, -800}, {160, 56}, 40, "");
+        TextNode("countDownDailyGift", hud, kTopLeft, {4, -800}, {160, 56}, 40, "");
 }
 
 // A banner in the middle that fades in and out when no advertisement can be shown; it never
@@ -151,7 +125,7 @@ void BuildNotice(GameObject* hud, UIController* ui) {
     group->alpha = 0;
     group->blocksRaycasts = false;
     group->interactable = false;
-    Label("text", notice, kCentre, {0, 0}, {740, 100}, 50, "No advertisement available");
+    TextNode("text", notice, kCentre, {0, 0}, {740, 100}, 50, "No advertisement available");
     auto* anim = notice->AddComponent<engine::Animation>();
     anim->clips.push_back({.name = "Show", .length = 2, .sample = [](GameObject& o, float t) {
                                auto* g = o.GetComponent<engine::CanvasGroup>();
@@ -178,11 +152,11 @@ GameObject* BuildHudUI(GameObject* parent) {
     auto* ui = hud->AddComponent<UIController>();
 
     // Level in the middle, coins on the right: narrow enough to leave room for each other.
-    ui->lv = Label("textLevel", hud, kTop, {0, -210}, {380, 100}, 76, "LEVEL 1", "title");
+    ui->lv = TextNode("textLevel", hud, kTop, {0, -210}, {380, 100}, 76, "LEVEL 1", "title");
     GameObject* coinBox = Node("coinBox", hud, kTopRight, {-24, -200}, {300, 100});
     coinBox->AddComponent<engine::Image>()->sprite = "panel_dark";
-    Picture("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
-    ui->textCoin = Label("textCoin", coinBox, kRight, {-16, 0}, {190, 84}, 56, "0");
+    ImageNode("iconCoin", coinBox, kLeft, {12, 0}, {76, 76}, "icon_coin");
+    ui->textCoin = TextNode("textCoin", coinBox, kRight, {-16, 0}, {190, 84}, 56, "0");
 
     BuildProgressStrip(hud, ui);
     BuildIcons(hud, ui);
@@ -193,8 +167,8 @@ GameObject* BuildHudUI(GameObject* parent) {
     GameObject* fight =
         ButtonNode("btnFight", prepare, kBottom, {0, kRowY}, {kFightWidth, kRowHeight},
                    "button_orange", "UIController.OnClickFight", Hud(&UIController::OnClickFight));
-    Picture("icon", fight, kLeft, {18, 0}, {84, 84}, "icon_battle");
-    Label("textFight", fight, kCentre, {42, 0}, {270, 120}, 76, "FIGHT", "title");
+    ImageNode("icon", fight, kLeft, {18, 0}, {84, 84}, "icon_battle");
+    TextNode("textFight", fight, kCentre, {42, 0}, {270, 120}, 76, "FIGHT", "title");
     ui->btnSpawnDinoCoin = BuyButton("btnSpawnDinoCoin", prepare, -kBuyX, false, true,
                                      &UIController::OnClickSpawnDinoCoin, &ui->textDinoPrice);
     ui->btnSpawnDinoAds = BuyButton("btnSpawnDinoAds", prepare, -kBuyX, true, true,

@@ -23,21 +23,4 @@ engine::GameObject* BuildHudUI(engine::GameObject* parent);
 // One of the HUD's own children (labels, icons, panels, result screen), not a dialog.
 bool IsHudNode(const std::string& name);
 
-// Small builders shared by the HUD's screens. Positions are canvas units from the anchor.
-namespace hud {
-
-using ui::Node;
-engine::Image* Picture(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
-                       engine::Vector2 at, engine::Vector2 size, const std::string& sprite);
-engine::Text* Label(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
-                    engine::Vector2 at, engine::Vector2 size, float fontSize,
-                    const std::string& text, const std::string& font = "hud");
-// A sprite with a Button whose click runs `handler`, registered under `handlerName`.
-engine::GameObject* ButtonNode(const std::string& name, engine::GameObject* parent,
-                               engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size,
-                               const std::string& sprite, const std::string& handlerName,
-                               std::function<void()> handler);
-
-}  // namespace hud
-
 }  // namespace content

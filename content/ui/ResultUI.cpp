@@ -21,7 +21,7 @@ namespace {
 
 using engine::GameObject;
 using engine::Vector2;
-using namespace hud;
+using namespace ui;
 
 const Vector2 kTop{0.5f, 1};
 const Vector2 kCentre{0.5f, 0.5f};
@@ -40,10 +40,10 @@ std::function<void()> Screen(void (game::UIResult::*method)(), game::UIResult* s
 
 GameObject* Title(const std::string& name, GameObject* panel, const std::string& text,
                   engine::Color tint, const std::string& icon) {
-    engine::Image* header = Picture(name, panel, kTop, {0, -40}, {760, 170}, "panel_header");
+    engine::Image* header = ImageNode(name, panel, kTop, {0, -40}, {760, 170}, "panel_header");
     header->color = tint;
-    Picture("icon", &header->gameObject(), kLeft, {30, 0}, {120, 120}, icon);
-    Label("text", &header->gameObject(), kCentre, {50, 0}, {540, 130}, 90, text, "title");
+    ImageNode("icon", &header->gameObject(), kLeft, {30, 0}, {120, 120}, icon);
+    TextNode("text", &header->gameObject(), kCentre, {50, 0}, {540, 130}, 90, text, "title");
     return &header->gameObject();
 }
 
@@ -52,15 +52,15 @@ void BuildDial(GameObject* dial) {
     const engine::Color tints[] = {{0.98f, 0.75f, 0.2f, 1}, {0.35f, 0.7f, 0.95f, 1}};
     int i = 0;
     for (const game::XBonus& sector : ResultDialSectors()) {
-        engine::Image* part = Picture("sector_" + std::to_string(i), dial, kCentre, {0, 0},
-                                      {2 * kDialRadius, 2 * kDialRadius}, "dial_sector");
+        engine::Image* part = ImageNode("sector_" + std::to_string(i), dial, kCentre, {0, 0},
+                                        {2 * kDialRadius, 2 * kDialRadius}, "dial_sector");
         part->color = tints[i % 2];
         part->transform().SetLocalEulerAngles({0, 0, static_cast<float>(sector.degree)});
         float a = static_cast<float>(sector.degree) * 3.14159265f / 180;
         // A z turn of `a` carries "up" to (-sin a, cos a).
         Vector2 at{-std::sin(a) * kDialRadius * 0.68f, std::cos(a) * kDialRadius * 0.68f};
-        Label("x_" + std::to_string(i), dial, kCentre, at, {130, 80}, 56,
-              "x" + std::to_string(sector.x));
+        TextNode("x_" + std::to_string(i), dial, kCentre, at, {130, 80}, 56,
+                 "x" + std::to_string(sector.x));
         ++i;
     }
 }
@@ -92,8 +92,8 @@ game::UIResult* BuildResultUI(GameObject* hud) {
     ui->defeatTitle = Title("defeatTitle", panel, "DEFEAT", {0.9f, 0.45f, 0.45f, 1}, "icon_boss");
 
     GameObject* earn = Node("earn", panel, kTop, {0, -250}, {560, 110});
-    Picture("iconCoin", earn, kLeft, {0, 0}, {96, 96}, "icon_coin");
-    ui->textCoinEarn = Label("textCoinEarn", earn, kRight, {0, 0}, {440, 110}, 90, "0");
+    ImageNode("iconCoin", earn, kLeft, {0, 0}, {96, 96}, "icon_coin");
+    ui->textCoinEarn = TextNode("textCoinEarn", earn, kRight, {0, 0}, {440, 110}, 90, "0");
     auto* burst = Node("efxCollectCoin", earn, kCentre, {0, 0}, {10, 10})
                       ->AddComponent<engine::ParticleSystem>();
     burst->loop = false;
@@ -107,31 +107,31 @@ game::UIResult* BuildResultUI(GameObject* hud) {
     burst->startColor = {1, 0.85f, 0.2f, 1};
     burst->maxParticles = 40;
     ui->efxCollectCoin = burst;
-    ui->textLvComplete =
-        Label("textLvComplete", panel, kTop, {0, -370}, {800, 70}, 48, "Level Completed Bonus x");
+    ui->textLvComplete = TextNode("textLvComplete", panel, kTop, {0, -370}, {800, 70}, 48,
+                                  "Level Completed Bonus x");
 
     GameObject* dial = Node("dial", panel, kTop, {0, -470}, {2 * kDialRadius, 2 * kDialRadius});
     dial->AddComponent<engine::Image>()->sprite = "dial";
     BuildDial(dial);
     GameObject* hook = Node("arrowHook", dial, kCentre, {0, 0}, {0, 0});
-    Picture("arrow", hook, kCentre, {0, kDialRadius - 40}, {90, 130}, "arrow");
+    ImageNode("arrow", hook, kCentre, {0, kDialRadius - 40}, {90, 130}, "arrow");
     ui->arrowHook = &hook->transform();
     ui->liXBonus = ResultDialSectors();
 
     GameObject* claim =
         ButtonNode("btnClaim", panel, kBottom, {0, 60}, {620, 180}, "button_green",
                    "UIResult.OnClickClaim", Screen(&game::UIResult::OnClickClaim, ui));
-    Picture("iconAd", claim, kLeft, {24, 0}, {96, 96}, "icon_ad");
-    Label("text", claim, kTop, {40, -16}, {420, 70}, 56, "CLAIM", "title");
-    Picture("iconCoin", claim, kBottom, {-40, 20}, {60, 60}, "icon_coin");
-    ui->textCoinClaim = Label("textCoinClaim", claim, kBottom, {90, 14}, {200, 72}, 56, "0");
+    ImageNode("iconAd", claim, kLeft, {24, 0}, {96, 96}, "icon_ad");
+    TextNode("text", claim, kTop, {40, -16}, {420, 70}, 56, "CLAIM", "title");
+    ImageNode("iconCoin", claim, kBottom, {-40, 20}, {60, 60}, "icon_coin");
+    ui->textCoinClaim = TextNode("textCoinClaim", claim, kBottom, {90, 14}, {200, 72}, 56, "0");
     ui->btnClaim = claim;
 
     // One object serves as both the popping no-thanks button and the one hidden at a claim.
     GameObject* noThanks =
         ButtonNode("btnNoThank", frame, kBottom, {0, 0}, {460, 120}, "button_gray",
                    "UIResult.OnClickNoThank", Screen(&game::UIResult::OnClickNoThank, ui));
-    Label("text", noThanks, kCentre, {0, 0}, {420, 90}, 50, "NO, THANKS");
+    TextNode("text", noThanks, kCentre, {0, 0}, {420, 90}, 50, "NO, THANKS");
     ui->btnNoThank = &noThanks->transform();
     ui->btnNoThanks = noThanks;
 

@@ -38,20 +38,9 @@ const Vector2 kCentre{0.5f, 0.5f};
 const Vector2 kTop{0.5f, 1};
 const Vector2 kBottom{0.5f, 0};
 
+using ui::ButtonNode;
 using ui::Node;
-
-engine::Text* Label(GameObject* parent, const std::string& name, Vector2 at, Vector2 size,
-                    const std::string& text, float fontSize, const std::string& font = "hud") {
-    return ui::AddText(Node(name, parent, kCentre, at, size), text, fontSize, font);
-}
-
-GameObject* PressButton(GameObject* parent, const std::string& name, Vector2 anchor, Vector2 at,
-                        Vector2 size, const std::string& sprite, const std::string& handlerName,
-                        std::function<void()> handler) {
-    GameObject* o = Node(name, parent, anchor, at, size);
-    ui::AddButton(o, sprite, handlerName, std::move(handler));
-    return o;
-}
+using ui::TextNode;
 
 // The canvas-wide root with its blocker, and the panel with its header and title.
 struct Frame {
@@ -71,14 +60,14 @@ Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
     GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
     ui::AddImage(header, "panel_header");
     // Narrow enough to stay clear of the close button in the corner.
-    Label(header, "textTitle", {0, 0}, {panelSize.x - 320, 130}, title, 80, "title");
+    TextNode("textTitle", header, kCentre, {0, 0}, {panelSize.x - 320, 130}, 80, title, "title");
     return {root, panel};
 }
 
 GameObject* CloseButton(GameObject* panel, const std::string& handlerName,
                         std::function<void()> handler) {
-    return PressButton(panel, "btnClose", {1, 1}, {-15, -15}, {130, 130}, "close", handlerName,
-                       std::move(handler));
+    return ButtonNode("btnClose", panel, {1, 1}, {-15, -15}, {130, 130}, "close", handlerName,
+                      std::move(handler));
 }
 
 GameObject* BuildSettingUI(Transform* parent) {
@@ -86,10 +75,9 @@ GameObject* BuildSettingUI(Transform* parent) {
     auto* ui = f.root->AddComponent<game::SettingUI>();
 
     GameObject* row = Node("soundRow", f.panel, kCentre, {0, -20}, {700, 200});
-    Label(row, "textSound", {-210, 0}, {280, 100}, "SOUND", 60);
-    GameObject* sw =
-        PressButton(row, "btnSound", kCentre, {150, 0}, {380, 170}, "button_gray",
-                    "SettingUI.OnClickSwitchSound", [ui] { ui->OnClickSwitchSound(); });
+    TextNode("textSound", row, kCentre, {-210, 0}, {280, 100}, 60, "SOUND");
+    GameObject* sw = ButtonNode("btnSound", row, kCentre, {150, 0}, {380, 170}, "button_gray",
+                                "SettingUI.OnClickSwitchSound", [ui] { ui->OnClickSwitchSound(); });
     sw->GetComponent<engine::Image>()->color = {1, 1, 1, 0};  // the states draw the switch
 
     // A switch: the knob sits at the end of its state, on to the right, off to the left.
@@ -97,7 +85,7 @@ GameObject* BuildSettingUI(Transform* parent) {
         GameObject* o = Node(name, sw, kCentre, {0, 0}, {380, 170});
         ui::AddImage(o, sprite);
         ui::AddImage(Node("knob", o, kCentre, {knobX, 6}, {130, 130}), "circle");
-        Label(o, "text", {-knobX * 0.8f, 0}, {200, 110}, text, 64);
+        TextNode("text", o, kCentre, {-knobX * 0.8f, 0}, {200, 110}, 64, text);
         return o;
     };
     GameObject* on = state("soundOnState", "button_green", 110, "ON");
@@ -112,7 +100,7 @@ GameObject* BuildSettingUI(Transform* parent) {
 GameObject* BuildRateUI(Transform* parent) {
     Frame f = DialogFrame("rateUI", parent, {940, 860}, "RATE US");
     auto* ui = f.root->AddComponent<game::RateUI>();
-    Label(f.panel, "textAsk", {0, 180}, {820, 110}, "Do you enjoy the game?", 52);
+    TextNode("textAsk", f.panel, kCentre, {0, 180}, {820, 110}, 52, "Do you enjoy the game?");
 
     GameObject* stars = Node("stars", f.panel, kCentre, {0, 10}, {850, 170});
     constexpr float kStar = 150, kGap = 25;
@@ -120,18 +108,18 @@ GameObject* BuildRateUI(Transform* parent) {
         float x = (static_cast<float>(star) - 3) * (kStar + kGap);
         std::string name = "star_" + std::to_string(star);
         // Each button passes its own count; the driver matches the whole handler text.
-        GameObject* b = PressButton(stars, name, kCentre, {x, 0}, {kStar, kStar}, "icon_star_empty",
-                                    "RateUI.OnClickStar " + std::to_string(star),
-                                    [ui, star] { ui->OnClickStar(star); });
+        GameObject* b = ButtonNode(name, stars, kCentre, {x, 0}, {kStar, kStar}, "icon_star_empty",
+                                   "RateUI.OnClickStar " + std::to_string(star),
+                                   [ui, star] { ui->OnClickStar(star); });
         GameObject* lit = Node("lit", b, kCentre, {0, 0}, {kStar, kStar});
         ui::AddImage(lit, "icon_star");
         lit->SetActive(false);
         ui->liStar.push_back(lit);
     }
 
-    GameObject* submit = PressButton(f.panel, "btnSubmit", kBottom, {0, 70}, {460, 150},
-                                     "button_green", "RateUI.Submit", [ui] { ui->Submit(); });
-    Label(submit, "text", {0, 0}, {420, 120}, "SUBMIT", 64);
+    GameObject* submit = ButtonNode("btnSubmit", f.panel, kBottom, {0, 70}, {460, 150},
+                                    "button_green", "RateUI.Submit", [ui] { ui->Submit(); });
+    TextNode("text", submit, kCentre, {0, 0}, {420, 120}, 64, "SUBMIT");
     CloseButton(f.panel, "RateUI.Close", [ui] { ui->Close(); });
     return f.root;
 }
@@ -139,17 +127,16 @@ GameObject* BuildRateUI(Transform* parent) {
 GameObject* BuildRequestDataUI(Transform* parent) {
     Frame f = DialogFrame("RequestDataUI", parent, {940, 820}, "YOUR DATA");
     auto* ui = f.root->AddComponent<game::RequestDataUI>();
-    Label(f.panel, "textAsk1", {0, 150}, {840, 80}, "May we use your data", 52);
-    Label(f.panel, "textAsk2", {0, 70}, {840, 80}, "to show you ads that", 52);
-    Label(f.panel, "textAsk3", {0, -10}, {840, 80}, "suit you better?", 52);
+    TextNode("textAsk1", f.panel, kCentre, {0, 150}, {840, 80}, 52, "May we use your data");
+    TextNode("textAsk2", f.panel, kCentre, {0, 70}, {840, 80}, 52, "to show you ads that");
+    TextNode("textAsk3", f.panel, kCentre, {0, -10}, {840, 80}, 52, "suit you better?");
 
-    GameObject* yes =
-        PressButton(f.panel, "btnYes", kBottom, {-210, 80}, {380, 150}, "button_green",
-                    "RequestDataUI.OnClickYes", [ui] { ui->OnClickYes(); });
-    Label(yes, "text", {0, 0}, {340, 120}, "YES", 64);
-    GameObject* no = PressButton(f.panel, "btnNo", kBottom, {210, 80}, {380, 150}, "button_gray",
-                                 "RequestDataUI.OnClickNo", [ui] { ui->OnClickNo(); });
-    Label(no, "text", {0, 0}, {340, 120}, "NO", 64);
+    GameObject* yes = ButtonNode("btnYes", f.panel, kBottom, {-210, 80}, {380, 150}, "button_green",
+                                 "RequestDataUI.OnClickYes", [ui] { ui->OnClickYes(); });
+    TextNode("text", yes, kCentre, {0, 0}, {340, 120}, 64, "YES");
+    GameObject* no = ButtonNode("btnNo", f.panel, kBottom, {210, 80}, {380, 150}, "button_gray",
+                                "RequestDataUI.OnClickNo", [ui] { ui->OnClickNo(); });
+    TextNode("text", no, kCentre, {0, 0}, {340, 120}, 64, "NO");
     // Closing without an answer counts as a no.
     CloseButton(f.panel, "RequestDataUI.Close 0", [ui] { ui->Close(0); });
     return f.root;

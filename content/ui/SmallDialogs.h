@@ -4,6 +4,10 @@
 // scene.
 #pragma once
 
+#include <string>
+
+#include "game/data/GameDefine.h"
+
 namespace engine {
 class GameObject;
 class ResourceStore;
@@ -11,7 +15,8 @@ class ResourceStore;
 
 namespace content {
 
-inline constexpr const char* kRequestDataTemplate = "Prefabs/RequestDataUI";
+inline const std::string kRequestDataTemplate =
+    game::GameDefine::prefabPath + game::GameDefine::requestDataUI;
 
 void RegisterSmallDialogs(engine::ResourceStore& store);
 

@@ -1,3 +1,4 @@
+// The shared UI node builders.
 #include "content/ui/UiBuild.h"
 
 #include "engine/scene/GameObject.h"
@@ -24,9 +25,28 @@ GameObject* Node(const std::string& name, GameObject* parent, Vector2 anchor, Ve
     return o;
 }
 
-GameObject* Fill(const std::string& name, GameObject* parent) {
+GameObject* StretchedNode(const std::string& name, GameObject* parent) {
     GameObject* o = GameObject::Create(name, parent ? &parent->transform() : nullptr);
     o->AddComponent<engine::RectTransform>()->Stretch();
+    return o;
+}
+
+engine::Image* ImageNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
+                         Vector2 size, const std::string& sprite, bool raycastTarget) {
+    return AddImage(Node(name, parent, anchor, at, size), sprite, raycastTarget);
+}
+
+engine::Text* TextNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
+                       Vector2 size, float fontSize, const std::string& text,
+                       const std::string& font) {
+    return AddText(Node(name, parent, anchor, at, size), text, fontSize, font);
+}
+
+GameObject* ButtonNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
+                       Vector2 size, const std::string& sprite, const std::string& handlerName,
+                       std::function<void()> handler) {
+    GameObject* o = Node(name, parent, anchor, at, size);
+    AddButton(o, sprite, handlerName, std::move(handler));
     return o;
 }
 
@@ -81,7 +101,7 @@ void MakeInertWhileShrinking(GameObject* root) {
 }
 
 GameObject* DialogRoot(const std::string& name, GameObject* parent) {
-    GameObject* root = Fill(name, parent);
+    GameObject* root = StretchedNode(name, parent);
     root->GetComponent<engine::RectTransform>()->pivot = {0.5f, 0.5f};
     // Each dialog grows from nothing when it starts; until then it is not on screen.
     root->transform().localScale = {0, 0, 0};

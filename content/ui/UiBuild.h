@@ -1,5 +1,10 @@
-// Small builders of UI nodes shared by every screen. Positions are canvas units from the anchor
-// of the parent (1080x1920 reference).
+// The builders of UI nodes every screen, overlay and panel is made of. Positions are canvas
+// units from the anchor of the parent (1080x1920 reference).
+//
+//   GameObject* panel = ui::Node("panel", root, {0.5f, 0.5f}, {0, 0}, {900, 600});
+//   ui::AddImage(panel, "panel");
+//   ui::TextNode("title", panel, {0.5f, 1}, {0, -60}, {860, 100}, 72, "CARDS", "title");
+//   ui::ButtonNode("btnClose", panel, {1, 1}, {-15, -15}, {130, 130}, "close", "Close", close);
 #pragma once
 
 #include <functional>
@@ -22,7 +27,20 @@ namespace ui {
 engine::GameObject* Node(const std::string& name, engine::GameObject* parent,
                          engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size);
 // A node covering its parent.
-engine::GameObject* Fill(const std::string& name, engine::GameObject* parent);
+engine::GameObject* StretchedNode(const std::string& name, engine::GameObject* parent);
+// A node showing `sprite` (its Image); it takes touches only with `raycastTarget`.
+engine::Image* ImageNode(const std::string& name, engine::GameObject* parent,
+                         engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size,
+                         const std::string& sprite, bool raycastTarget = false);
+// A node of bold outlined text in `font` ("hud" or "title").
+engine::Text* TextNode(const std::string& name, engine::GameObject* parent, engine::Vector2 anchor,
+                       engine::Vector2 at, engine::Vector2 size, float fontSize,
+                       const std::string& text, const std::string& font = "hud");
+// A node with a Button on `sprite` whose click runs `handler`, registered under `handlerName`.
+engine::GameObject* ButtonNode(const std::string& name, engine::GameObject* parent,
+                               engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size,
+                               const std::string& sprite, const std::string& handlerName,
+                               std::function<void()> handler);
 engine::Image* AddImage(engine::GameObject* node, const std::string& sprite,
                         bool raycastTarget = false);
 engine::Text* AddText(engine::GameObject* node, const std::string& text, float fontSize,

@@ -32,10 +32,10 @@ Engine::Engine()
       pool_(std::make_unique<ObjectPool>()),
       resources_(std::make_unique<ResourceStore>()),
       prefs_(std::make_unique<Preferences>()),
-      audio_(std::make_unique<AudioSystem>()),
-      platform_(std::make_unique<PlatformServices>()) {
+      audio_(std::make_unique<AudioSystem>()) {
     assert(!g_current && "only one Engine may exist at a time; destroy the previous one first");
     g_current = this;
+    PlatformServices::Get().ResetEngineServices();
 }
 
 Engine::~Engine() {
@@ -52,7 +52,13 @@ Engine::~Engine() {
         for (auto& c : obj->components_) c->life()->alive = false;
     components_.clear();
     objects_.clear();
+    // The game's services go with the engine, after every object that used them.
+    PlatformServices::Get().ResetEngineServices();
     g_current = nullptr;
+}
+
+PlatformServices& Engine::platform() {
+    return PlatformServices::Get();
 }
 
 Engine& Engine::Get() {

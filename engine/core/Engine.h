@@ -66,7 +66,8 @@ public:
     Preferences& prefs() { return *prefs_; }
     AudioSystem& audio() { return *audio_; }
     // Outside services (notifications, analytics, remote config, app identity).
-    PlatformServices& platform() { return *platform_; }
+    // The one registry of outside services (process-wide; see PlatformServices.h).
+    PlatformServices& platform();
 
     // Drawing happens last in the frame; headless runs leave it empty.
     std::function<void()> onDraw;
@@ -118,7 +119,6 @@ private:
     std::unique_ptr<ResourceStore> resources_;
     std::unique_ptr<Preferences> prefs_;
     std::unique_ptr<AudioSystem> audio_;
-    std::unique_ptr<PlatformServices> platform_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;

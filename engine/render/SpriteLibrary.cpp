@@ -23,4 +23,9 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
     return it == Table().end() ? nullptr : &it->second;
 }
 
+void SpriteLibrary::ForEach(
+    const std::function<void(const std::string& name, const Sprite&)>& visit) {
+    for (const auto& [name, sprite] : Table()) visit(name, sprite);
+}
+
 }  // namespace engine

@@ -13,6 +13,7 @@
 // thickness are always such fractions.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,7 @@ enum class SpriteShape {
     Plus,
     Cog,    // a toothed wheel with a hole
     Wedge,  // a 45-degree slice of a disc, pointing up
+    Mesh,   // the picture of the registered mesh `mesh` at `variant`, in the area's square
 };
 
 struct SpriteLayer {
@@ -46,6 +48,10 @@ struct SpriteLayer {
     float radius = 0;
     float edge = 0;
     float thickness = 0.18f;
+    // For a Mesh layer: which model, drawn once into a picture by the renderer, facing the
+    // viewer a little from the side. The layer's colour multiplies the picture.
+    std::string mesh;
+    int variant = 0;
 };
 
 struct Sprite {
@@ -58,6 +64,8 @@ public:
     static void Register(const std::string& name, Sprite sprite);
     // Null for a name nobody registered.
     static const Sprite* Find(std::string_view name);
+    // Every registered picture, by name order.
+    static void ForEach(const std::function<void(const std::string& name, const Sprite&)>& visit);
 };
 
 }  // namespace engine

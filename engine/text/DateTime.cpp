@@ -193,6 +193,61 @@ bool DateTime::TryParse(std::string_view text, DateTime& out) {
     return true;
 }
 
+namespace {
+
+// Reads 1..maxDigits digits at text[pos], moving pos past them.
+bool ReadNumber(std::string_view text, size_t& pos, size_t maxDigits, int& out) {
+    size_t start = pos;
+    int v = 0;
+    while (pos < text.size() && pos - start < maxDigits && text[pos] >= '0' && text[pos] <= '9')
+        v = v * 10 + (text[pos++] - '0');
+    if (pos == start) return false;
+    out = v;
+    return true;
+}
+
+bool Expect(std::string_view text, size_t& pos, char c) {
+    if (pos >= text.size() || text[pos] != c) return false;
+    ++pos;
+    return true;
+}
+
+}  // namespace
+
+bool DateTime::TryParseGeneral(std::string_view text, DateTime& out) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    size_t pos = 0;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    size_t yearStart = pos;
+    if (!ReadNumber(text, pos, 4, y) || pos - yearStart != 4) return false;
+    if (pos >= text.size() || (text[pos] != '-' && text[pos] != '/')) return false;
+    char dateSep = text[pos++];
+    if (!ReadNumber(text, pos, 2, mo) || !Expect(text, pos, dateSep) ||
+        !ReadNumber(text, pos, 2, d))
+        return false;
+    if (pos < text.size()) {
+        if (text[pos] != ' ' && text[pos] != 'T') return false;
+        ++pos;
+        if (!ReadNumber(text, pos, 2, h) || !Expect(text, pos, ':')) return false;
+        size_t minuteStart = pos;
+        if (!ReadNumber(text, pos, 2, mi) || pos - minuteStart != 2) return false;
+        if (pos < text.size()) {
+            size_t secondStart = pos + 1;
+            if (!Expect(text, pos, ':') || !ReadNumber(text, pos, 2, s) || pos - secondStart != 2)
+                return false;
+            if (pos < text.size()) {
+                int fraction = 0;
+                if (!Expect(text, pos, '.') || !ReadNumber(text, pos, 7, fraction)) return false;
+            }
+        }
+        if (pos != text.size()) return false;
+    }
+    if (!IsValid(y, mo, d, h, mi, s)) return false;
+    out = DateTime(y, mo, d, h, mi, s);
+    return true;
+}
+
 DateTime DateTime::AddSeconds(double seconds) const {
     // Integer ticks, not doubles: a double holds today's tick count only to ~13 us, which
     // would turn "one day later" into 0.99999 days.

@@ -60,6 +60,11 @@ public:
     std::string ToString() const;
     // Exactly "yyyy-MM-dd HH:mm:ss" with valid fields; false (and out untouched) otherwise.
     static bool TryParse(std::string_view text, DateTime& out);
+    // The forms a general date reader takes: a date "yyyy-M-d" (or with '/'), alone (that
+    // day's midnight) or followed by ' ' or 'T' and a time "H:mm", "H:mm:ss" or "H:mm:ss.fff";
+    // spaces around the text are ignored. Fractions of a second are dropped; time zones are
+    // not read. False (out untouched) for anything else.
+    static bool TryParseGeneral(std::string_view text, DateTime& out);
 
     // Results are clamped to [MinValue, MaxValue].
     DateTime AddSeconds(double seconds) const;

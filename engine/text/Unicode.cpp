@@ -123,6 +123,16 @@ constexpr Range kBuiltInLetters[] = {
     {0x20000, 0x2FA1F},                                                        // CJK ext.
 };
 
+// What the C library's letter class takes in beyond letters: letter numbers (Roman numerals,
+// the ideographic and runic ones) and the circled, parenthesised and squared Latin letters,
+// which are symbols. Neither is a word character.
+constexpr Range kNotWordButAlpha[] = {
+    {0x16EE, 0x16F0},   {0x2160, 0x2182},   {0x2185, 0x2188},   {0x24B6, 0x24E9},
+    {0x3007, 0x3007},   {0x3021, 0x3029},   {0x3038, 0x303A},   {0xA6E6, 0xA6EF},
+    {0x10140, 0x10174}, {0x10341, 0x10341}, {0x1034A, 0x1034A}, {0x103D1, 0x103D5},
+    {0x12400, 0x1246E}, {0x1F130, 0x1F149}, {0x1F150, 0x1F169}, {0x1F170, 0x1F189},
+};
+
 // InRanges needs each table sorted and free of overlaps.
 template <size_t N>
 constexpr bool SortedDisjoint(const Range (&ranges)[N]) {
@@ -133,7 +143,7 @@ constexpr bool SortedDisjoint(const Range (&ranges)[N]) {
     return true;
 }
 static_assert(SortedDisjoint(kMarks) && SortedDisjoint(kConnectors) && SortedDisjoint(kDigits) &&
-              SortedDisjoint(kBuiltInLetters));
+              SortedDisjoint(kBuiltInLetters) && SortedDisjoint(kNotWordButAlpha));
 
 // The C.UTF-8 locale for the letter tables, or null when the system lacks it.
 locale_t Utf8Locale() {
@@ -240,7 +250,7 @@ bool IsWordChar(char32_t c) {
     }
     locale_t locale = Utf8Locale();
     if (locale == static_cast<locale_t>(0)) return IsWordCharBuiltIn(c);
-    if (c == kReplacementChar) return false;
+    if (c == kReplacementChar || InRanges(kNotWordButAlpha, c)) return false;
     auto wc = static_cast<wint_t>(c);
     return iswalpha_l(wc, locale) || iswalnum_l(wc, locale) || InRanges(kDigits, c) ||
            IsCombiningMark(c) || IsConnectorPunctuation(c);

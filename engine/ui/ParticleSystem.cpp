@@ -13,6 +13,23 @@ constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
+static std::vector<ParticleSystem*>& Registry() {
+    static std::vector<ParticleSystem*> systems;
+    return systems;
+}
+
+ParticleSystem::ParticleSystem() {
+    Registry().push_back(this);
+}
+
+ParticleSystem::~ParticleSystem() {
+    std::erase(Registry(), this);
+}
+
+const std::vector<ParticleSystem*>& ParticleSystem::all() {
+    return Registry();
+}
+
 float ParticleSystem::Random01() {
     // xorshift32: the same numbers on every platform, unlike the standard distributions.
     rng_ ^= rng_ << 13;

@@ -84,6 +84,12 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    ParticleSystem();
+    ~ParticleSystem() override;
+    // Every particle system that exists, in the order they were made, so the renderer finds
+    // them without walking the scene.
+    static const std::vector<ParticleSystem*>& all();
+
 private:
     float Random01();
     float Draw(const Range& r) { return r.min + (r.max - r.min) * Random01(); }

@@ -60,6 +60,12 @@ void UISystem::UnregisterCanvas(Canvas* canvas) {
 
 std::vector<Canvas*> UISystem::ScreenCanvasesTopFirst() const {
     std::vector<Canvas*> out;
+    ScreenCanvasesTopFirst(out);
+    return out;
+}
+
+void UISystem::ScreenCanvasesTopFirst(std::vector<Canvas*>& out) const {
+    out.clear();
     // Registration order reversed, so among equal orders the canvas enabled last is on top.
     for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
         Canvas* c = *it;
@@ -67,9 +73,10 @@ std::vector<Canvas*> UISystem::ScreenCanvasesTopFirst() const {
             c->isRootCanvas())
             out.push_back(c);
     }
-    std::stable_sort(out.begin(), out.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder > b->sortingOrder; });
-    return out;
+    // A stable insertion sort: a handful of canvases, and no buffer to allocate every frame.
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j - 1]->sortingOrder < out[j]->sortingOrder; --j)
+            std::swap(out[j - 1], out[j]);
 }
 
 Graphic* UISystem::Raycast(Vector2 screenPos) const {

@@ -44,6 +44,8 @@ public:
     const std::vector<Canvas*>& canvases() const { return canvases_; }
     // The enabled root overlay canvases, topmost first (what the renderer draws last).
     std::vector<Canvas*> ScreenCanvasesTopFirst() const;
+    // The same into `out`, whose storage is reused (the renderer asks every frame).
+    void ScreenCanvasesTopFirst(std::vector<Canvas*>& out) const;
 
 private:
     void OnPointerDown(Vector2 screenPos);

@@ -130,12 +130,30 @@ bool BattleEvent::CheckSameObj(int allyIndex) const {
            other->detail.lv == currBObj->detail.lv && currBObj->detail.lv < kTopLevel;
 }
 
+int BattleEvent::DropTarget(bool& merge) const {
+    merge = false;
+    BattleManager* bm = BattleManager::instance;
+    const BattleObj* unit = currBObj.get();
+    if (!bm || !unit) return -1;
+    bool hit = false;
+    engine::Vector3 q = UnitPoint(hit);  // before SlotAt reads `hit`
+    int slot = SlotAt(q, hit);
+    int home = unit->posIndex;
+    int homeSlot = home >= 0 && home < static_cast<int>(bm->liAllyPos.size()) ? home : -1;
+    if (slot == -1 || slot == home) return homeSlot;
+    if (CheckEmptyAllyPos(slot)) return slot;
+    if (CheckSameObj(slot)) {
+        merge = true;
+        return slot;
+    }
+    return homeSlot;
+}
+
 void BattleEvent::UpdatePointSelect() {
     BattleManager* bm = BattleManager::instance;
     if (!bm) return;
-    bool hit = false;
-    engine::Vector3 q = UnitPoint(hit);
-    int slot = SlotAt(q, hit);
+    bool merge = false;
+    int slot = DropTarget(merge);
     if (slot == -1)
         MoveTo(bm->pointSelect, kHidden);
     else

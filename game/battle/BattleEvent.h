@@ -31,7 +31,11 @@ public:
     bool CheckEmptyAllyPos(int allyIndex) const;
     // The slot holds a unit of currBObj's family and level, and that level is below 10.
     bool CheckSameObj(int allyIndex) const;
-    // Moves the highlight to the slot seen behind the dragged unit, or out of view.
+    // Where dropping currBObj now would put it, by the drop rule: the empty slot it would move
+    // to, the slot of the equal unit it would merge with, or its own slot when it would go home
+    // (-1 without a unit or a home). `merge` tells the second case.
+    int DropTarget(bool& merge) const;
+    // Moves the highlight to the slot the drop would land on, or out of view.
     void UpdatePointSelect();
     // Replaces both units by one of the next level on endObj's slot.
     void UpgradeLv(BattleObj* startObj, BattleObj* endObj);

@@ -22,6 +22,9 @@ struct GameDefine {
     static inline const std::string settingUI = "SettingUI";
     static inline const std::string rateUI = "rateUI";
     static inline const std::string dailyGiftUI = "DailyGift";
+    // One entry of the card collection, and the question about using the player's data.
+    static inline const std::string cardItem = "CardItem";
+    static inline const std::string requestDataUI = "RequestDataUI";
     static inline const std::string ally_data = "AllyData";
     static inline const std::string is_first_opened = "is_first_opened";
     static inline const std::string tutorial_step = "tutorial_step";

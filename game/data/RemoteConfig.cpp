@@ -6,7 +6,9 @@
 #include <set>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
@@ -134,6 +136,11 @@ void RemoteConfig::LoadBuiltInDesign(bool remoteRefused) {
     engine::Log::Error(std::string("RemoteConfig: the built-in level design \"") + kBuiltInDesign +
                        "\" is missing or has no level; playing one empty level");
     configLvDesign = ConfigLvDesign{{LvData{}}};
+}
+
+std::string RemoteConfig::DeploymentValue(const char* key) {
+    if (!engine::Engine::HasInstance()) return "";
+    return engine::Engine::Get().platform().application.Deployment(key);
 }
 
 namespace {

@@ -9,7 +9,6 @@
 
 #include "game/data/ConfigLvDesign.h"
 #include "game/data/TuningRanges.h"
-#include "platform/Settings.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
 namespace game {
@@ -26,9 +25,10 @@ public:
     std::string Max_BannerAdUnitId_IOS;
     std::string Max_InterstitialAdUnitId_IOS;
     std::string Max_RewardedAdUnitId_IOS;
-    // The ids and keys of a deployment come from its settings, never compiled in.
-    std::string Max_SDKKey = platform::Settings::Current().Max_SDKKey;
-    std::string IRC_ADR = platform::Settings::Current().IRC_ADR;
+    // The ids and keys of a deployment come from the app (Application::deployment), never
+    // compiled in.
+    std::string Max_SDKKey = DeploymentValue("Max_SDKKey");
+    std::string IRC_ADR = DeploymentValue("IRC_ADR");
     std::string IRC_IOS;
     float YSelected = 1.0f;
     float ZSelected = 0.f;
@@ -53,7 +53,7 @@ public:
     int CountTimeDontTouchMode = 0;
     int GoogleCMPMode = 1;
     int CollapBannerMode = 1;
-    std::string IdCollapBannerADR = platform::Settings::Current().IdCollapBannerADR;
+    std::string IdCollapBannerADR = DeploymentValue("IdCollapBannerADR");
     int LvInterIG = 2;
     int TimeInterIG = 30;
 
@@ -70,6 +70,9 @@ public:
     void OnValuesApplied(const char* source) override;
 
 protected:
+    // The engine application's deployment value `key` (empty without an engine).
+    static std::string DeploymentValue(const char* key);
+
     void Awake() override;
     engine::Routine CEndLoadAfterParse(bool isNew);
     void LoadBuiltInDesign(bool remoteRefused);

@@ -29,7 +29,9 @@ void SetActive(engine::GameObject* o, bool active) {
 engine::DateTime DailyGift::GetDateTimeByString(const std::string& text,
                                                 engine::DateTime fallback) {
     engine::DateTime parsed;
-    return engine::DateTime::TryParse(text, parsed) ? parsed : fallback;
+    // Read as a general date reader would, so a date alone or the ISO form with 'T' still
+    // counts; the game always writes "yyyy-MM-dd HH:mm:ss".
+    return engine::DateTime::TryParseGeneral(text, parsed) ? parsed : fallback;
 }
 
 int DailyGift::GetTotalDay() {

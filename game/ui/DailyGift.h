@@ -29,7 +29,8 @@ public:
     static int GetTotalDay();
     // The day index that can be claimed now, or -1 (7 once day 7 has been claimed).
     static int GetActiveDay();
-    // A stored "yyyy-MM-dd HH:mm:ss" time, or `fallback` when the text is empty or unreadable.
+    // A stored time ("yyyy-MM-dd HH:mm:ss" as the game writes it, or any form
+    // DateTime::TryParseGeneral reads), or `fallback` when the text is empty or unreadable.
     static engine::DateTime GetDateTimeByString(const std::string& text, engine::DateTime fallback);
 
     void Init();

@@ -95,11 +95,16 @@ void UIController::Start() {
 
 void UIController::Update() {
     if (DailyGiftMode() == 0 || !countDownDailyGift) return;
+    // Written only when what it shows changes: once a second, not every frame.
     if (isDailyGiftReady) {
-        countDownDailyGift->text = "READY";
+        if (shownCountdown_ != kCountdownReady) countDownDailyGift->text = "READY";
+        shownCountdown_ = kCountdownReady;
         return;
     }
     engine::DateTime now = engine::DeviceClock::Now();
+    int shown = (23 - now.Hour()) * 3600 + (59 - now.Minute()) * 60 + (59 - now.Second());
+    if (shown == shownCountdown_) return;
+    shownCountdown_ = shown;
     countDownDailyGift->text = TwoDigits(23 - now.Hour()) + " : " + TwoDigits(59 - now.Minute()) +
                                " : " + TwoDigits(59 - now.Second());
 }
@@ -283,7 +288,7 @@ void UIController::HideUIResult() {
 }
 
 engine::GameObject* UIController::OpenDialog(const std::string& name) {
-    std::string path = "Prefabs/" + name;
+    std::string path = GameDefine::prefabPath + name;
     if (!engine::Resources::HasTemplate(path)) {
         engine::Log::Error("HUD: no dialog template " + path);
         return nullptr;

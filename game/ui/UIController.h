@@ -89,6 +89,10 @@ private:
     engine::Routine CShowNewCardUI(Card card);
 
     bool isDailyGiftReady = false;
+    // What the daily gift's countdown shows now (seconds left, or ready), so it is written only
+    // when that changes.
+    static constexpr int kCountdownReady = -2;
+    int shownCountdown_ = -1;
 };
 
 }  // namespace game

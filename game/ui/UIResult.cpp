@@ -2,6 +2,8 @@
 // and the way out to the next (or the same) level.
 #include "game/ui/UIResult.h"
 
+#include <limits>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/text/Format.h"
@@ -62,6 +64,7 @@ void UIResult::Show() {
     isClaim = false;
     isLeaving = false;
     ++showing;
+    shownBonus_ = std::numeric_limits<float>::quiet_NaN();  // the first frame writes it
     float earned = bm ? bm->coinEarn : 0;
     coinEarn = earned * (isWin ? WinBonusCoin() : LoseBonusCoin());
     if (textCoinEarn) textCoinEarn->text = Util::ConvertNumber(coinEarn);
@@ -89,7 +92,11 @@ void UIResult::UpdateCoinClaim() {
     for (const XBonus& sector : liXBonus) {
         if (!sector.Contains(z)) continue;
         coinBonus = coinEarn * static_cast<float>(sector.x);
-        if (textCoinClaim) textCoinClaim->text = Util::ConvertNumber(coinBonus);
+        // Written when the sector under the arrow changes, not every frame it turns.
+        if (textCoinClaim && !(coinBonus == shownBonus_)) {
+            textCoinClaim->text = Util::ConvertNumber(coinBonus);
+            shownBonus_ = coinBonus;
+        }
         return;
     }
 }

@@ -4,6 +4,7 @@
 // replayed (loss), once per showing.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 #include "engine/routine/Routine.h"
@@ -60,6 +61,7 @@ private:
     bool isWin = false;
     float coinEarn = 0;
     float coinBonus = 0;
+    float shownBonus_ = std::numeric_limits<float>::quiet_NaN();  // what the claim text shows
     bool isLeaving = false;
     int showing = 0;  // counts showings, so a late reward knows its own
 };

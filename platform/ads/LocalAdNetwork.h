@@ -6,7 +6,7 @@
 //
 //   auto net = std::make_unique<platform::LocalAdNetwork>(
 //       platform::LocalAdNetworkSettings{.fillRate = 0.8f, .loadSeconds = 2});
-//   engine::KitPlatform::SetAdMediation(std::move(net));
+//   engine::PlatformServices::Get().SetAdMediation(std::move(net));
 #pragma once
 
 #include <string>

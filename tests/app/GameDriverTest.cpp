@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using apptest::RunResult;
 
-
 class GameDriver : public apptest::ScriptTest {};
 
 bool HasLevelEvent(const Json& events, int level) {

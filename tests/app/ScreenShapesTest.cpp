@@ -64,10 +64,11 @@ void CheckLayout(const Json& d, float width, float height) {
         auto close = kClose.find(name);
         ASSERT_NE(close, kClose.end());
         ASSERT_TRUE(buttons.count(close->second)) << "no reachable " << close->second;
-        if (!s["title"].is_null())
+        if (!s["title"].is_null()) {
             EXPECT_FALSE(buttons[close->second].Meets(BoxOf(s["title"])))
                 << close->second << " " << buttons[close->second] << " over the title "
                 << BoxOf(s["title"]);
+        }
     }
 
     // The HUD as the player plans a level: nothing open over it.
@@ -100,7 +101,7 @@ TEST_P(ScreenShapes, EveryScreenFitsAndNoButtonIsEverUnderABanner) {
     float height = std::stof(size.substr(size.find('x') + 1));
     RunResult r = Run(SessionWithoutPictures(), "--screen " + size);
     ASSERT_EQ(r.exitCode, 0) << r.errors;
-    ASSERT_EQ(r.dumps.size(), 8u) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 9u) << r.errors;
 
     std::vector<std::string> seen;
     for (const Json& d : r.dumps) {

@@ -20,7 +20,6 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using apptest::RunResult;
 
-
 int CountEvents(const Json& dump, const std::string& name) {
     int n = 0;
     for (const Json& e : dump["events"]) n += e.value("name", "") == name;

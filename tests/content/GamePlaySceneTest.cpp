@@ -9,6 +9,8 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/render/MeshLibrary.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
@@ -98,6 +100,45 @@ TEST_F(GamePlayScene, CameraSeesEverySlotAndItsRayFindsTheBoard) {
         EXPECT_LT(std::abs(hit.point.x - slot->position().x), kCellHalf);
         EXPECT_LT(std::abs(hit.point.z - slot->position().z), kCellHalf);
     }
+}
+
+// Every unit, up to level 10, stands inside its tile's width and low enough that the far part
+// of the tile behind it still shows, as the camera sees the board.
+TEST_F(GamePlayScene, EveryLevelFitsItsTileAndLeavesTheRowBehindInSight) {
+    ASSERT_TRUE(RunUntilPrepared());
+    engine::Camera* cam = BattleManager::instance->cam;
+    const int slot = 12, behind = 7;  // the middle of the nearest row and the one behind it
+    engine::Vector3 at = AllySlotPosition(slot);
+    engine::Vector3 back = AllySlotPosition(behind);
+    float tileLeft = cam->WorldToScreenPoint(at - engine::Vector3(kCellHalf, 0, 0)).x;
+    float tileRight = cam->WorldToScreenPoint(at + engine::Vector3(kCellHalf, 0, 0)).x;
+    float behindFar = cam->WorldToScreenPoint(back + engine::Vector3(0, 0, kCellHalf)).y;
+    for (const char* family : {"DinoLv", "CharacterLv"})
+        for (int lv = 1; lv <= 10; ++lv) {
+            std::string name = family + std::to_string(lv);
+            SCOPED_TRACE(name);
+            engine::GameObject* unit = engine::Resources::Instantiate(name, nullptr);
+            ASSERT_TRUE(unit);
+            unit->transform().SetPosition(at);
+            auto* body = unit->GetComponentInChildren<engine::MeshRenderer>();
+            ASSERT_TRUE(body);
+            engine::MeshData mesh = engine::MeshLibrary::Build(body->mesh, body->variant);
+            engine::Matrix4 toWorld = body->transform().localToWorldMatrix();
+            float left = 1e9f, right = -1e9f, top = -1e9f;
+            for (float x : {mesh.boundsMin.x, mesh.boundsMax.x})
+                for (float y : {mesh.boundsMin.y, mesh.boundsMax.y})
+                    for (float z : {mesh.boundsMin.z, mesh.boundsMax.z}) {
+                        engine::Vector3 w(toWorld * engine::Vector4(x, y, z, 1));
+                        engine::Vector3 s = cam->WorldToScreenPoint(w);
+                        left = std::min(left, s.x);
+                        right = std::max(right, s.x);
+                        top = std::max(top, s.y);
+                    }
+            EXPECT_GE(left, tileLeft) << "wider than its tile";
+            EXPECT_LE(right, tileRight) << "wider than its tile";
+            EXPECT_LT(top, behindFar) << "hides the whole row behind";
+            engine::Destroy(unit);
+        }
 }
 
 TEST_F(GamePlayScene, FirstLevelPlacesItsPresetWithCardStrength) {

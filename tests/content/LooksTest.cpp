@@ -2,6 +2,7 @@
 // every sprite the screens and cards name is registered, and bad rows are logged and dropped.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -47,6 +48,18 @@ TEST(Looks, EveryLevelOfBothFamiliesHasItsOwnShapeAndHigherLevelsStandTaller) {
         EXPECT_EQ(Signature(BuildMesh(family, 0)), Signature(BuildMesh(family, 1)));
         EXPECT_EQ(Signature(BuildMesh(family, 99)), Signature(BuildMesh(family, 10)));
     }
+}
+
+// Colour tells the levels apart as well as shape: no two levels are close in colour.
+TEST(Looks, NoTwoLevelsShareABodyColour) {
+    BuildMesh("cube", 0);  // registers the looks
+    for (int a = 1; a <= 10; ++a)
+        for (int b = a + 1; b <= 10; ++b) {
+            engine::Color ca = content::LevelColor(a), cb = content::LevelColor(b);
+            float d = std::sqrt((ca.r - cb.r) * (ca.r - cb.r) + (ca.g - cb.g) * (ca.g - cb.g) +
+                                (ca.b - cb.b) * (ca.b - cb.b));
+            EXPECT_GT(d, 0.25f) << "levels " << a << " and " << b;
+        }
 }
 
 TEST(Looks, FacesAreWoundOutwardAndEdgeNormalsAreUnitLength) {
@@ -114,6 +127,45 @@ TEST(Looks, EverySpriteTheScreensAndCardsNameIsRegistered) {
     };
     EXPECT_GT(first("card_dino_10").g, first("card_dino_1").g);
     EXPECT_EQ(first("card_dino_lock_1").g, first("card_dino_lock_9").g);
+}
+
+// Cards, locked cards, gift tiles and buy buttons picture the unit itself, from its model at
+// its level.
+TEST(Looks, UnitPicturesShowTheirUnitsModelAtItsLevel) {
+    BuildMesh("cube", 0);  // registers the looks
+    struct Case {
+        std::string sprite, mesh;
+        int level;
+    };
+    std::vector<Case> cases = {{"icon_dino", "dino", 1}, {"icon_warrior", "warrior", 1}};
+    content::CardTables cards =
+        content::LoadCardTables(content::test::ReadResource("Data/cards.json"));
+    for (const game::Card& card : cards.liDinoCard) {
+        cases.push_back({card.activeSprite, "dino", card.id + 1});
+        cases.push_back({card.lockSprite, "dino", card.id + 1});
+    }
+    for (const game::Card& card : cards.liCharCard) {
+        cases.push_back({card.activeSprite, "warrior", card.id + 1});
+        cases.push_back({card.lockSprite, "warrior", card.id + 1});
+    }
+    for (int lv = 1; lv <= 10; ++lv) {
+        cases.push_back({"unit_dino_" + std::to_string(lv), "dino", lv});
+        cases.push_back({"unit_char_" + std::to_string(lv), "warrior", lv});
+    }
+    for (const Case& c : cases) {
+        const engine::Sprite* sprite = engine::SpriteLibrary::Find(c.sprite);
+        ASSERT_NE(sprite, nullptr) << c.sprite;
+        int pictures = 0;
+        for (const engine::SpriteLayer& layer : sprite->layers)
+            if (layer.shape == engine::SpriteShape::Mesh) {
+                ++pictures;
+                EXPECT_EQ(layer.mesh, c.mesh) << c.sprite;
+                EXPECT_EQ(layer.variant, c.level) << c.sprite;
+            } else {
+                EXPECT_NE(layer.shape, engine::SpriteShape::Star) << c.sprite << ": a placeholder";
+            }
+        EXPECT_EQ(pictures, 1) << c.sprite;
+    }
 }
 
 TEST(Looks, BadLayersAreLoggedAndLeftOutAndAMissingDocumentKeepsTheMeshes) {

@@ -6,6 +6,7 @@
 
 #include "ContentTestSupport.h"
 #include "audio/ClipSynth.h"
+#include "content/looks/Looks.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/DropMoney.h"
@@ -138,6 +140,44 @@ TEST_F(UnitTemplates, AttackEventOfTheModelReachesTheDinosaur) {
     float hitTime = tables.dinos[0].states[2].events[0].time;
     for (float t = 0; t < hitTime + 0.1f; t += 1.f / 60) engine.Tick(1.f / 60);
     EXPECT_EQ(victim->Hp(), 50 - 7);
+}
+
+// The level badge sits beside the health bar, never on it, and reads against any body colour:
+// the number on a dark disc inside a ring of the level's colour.
+TEST_F(UnitTemplates, TheLevelBadgeRidesBesideTheHealthBar) {
+    RegisterLooks(test::ReadResource("Data/looks.json"));
+    for (const char* name : {"DinoLv1", "DinoLv10", "CharacterLv4", "CharacterLv10"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* unit = engine::Resources::Instantiate(name, nullptr);
+        ASSERT_TRUE(unit);
+        engine::GameObject* bar = nullptr;
+        for (engine::Transform* c : unit->transform().children())
+            if (c->gameObject().name == "hpObj") bar = &c->gameObject();
+        ASSERT_TRUE(bar);
+        engine::GameObject* badge = nullptr;
+        for (engine::Transform* c : bar->transform().children())
+            if (c->gameObject().name == "badge") badge = &c->gameObject();
+        ASSERT_TRUE(badge);
+        engine::Rect barRect = bar->GetComponent<engine::RectTransform>()->WorldRect();
+        engine::Rect badgeRect = badge->GetComponent<engine::RectTransform>()->WorldRect();
+        EXPECT_LE(badgeRect.xMax(), barRect.xMin() + 5) << "the badge covers the bar";
+        EXPECT_LE(badgeRect.yMin(), barRect.yMin());
+        EXPECT_GE(badgeRect.yMax(), barRect.yMax());
+
+        std::string level = std::string(name).substr(std::string(name).find("Lv") + 2);
+        engine::Color ring = badge->GetComponent<engine::Image>()->color;
+        engine::Color expected = LevelColor(std::stoi(level));
+        EXPECT_EQ(ring.r, expected.r);
+        EXPECT_EQ(ring.g, expected.g);
+        auto* text = badge->GetComponentInChildren<engine::Text>();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text, level);
+        auto* disc = text->gameObject().GetComponent<engine::Image>();
+        ASSERT_TRUE(disc);
+        auto luma = [](engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; };
+        EXPECT_LT(luma(disc->color), 0.25f) << "white digits need a dark ground";
+        engine::Destroy(unit);
+    }
 }
 
 TEST_F(UnitTemplates, ProjectilesEffectsAndCoinLabel) {

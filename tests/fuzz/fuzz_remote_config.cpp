@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/RemoteConfigService.h"
+#include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/RemoteConfig.h"

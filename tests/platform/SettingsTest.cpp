@@ -8,6 +8,7 @@
 #include <map>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/RemoteConfig.h"
@@ -118,11 +119,10 @@ TEST_F(SettingsTest, IdsReachTheTuningDefaultsAndTheCacheOverridesThem) {
     s.IRC_ADR = "app-from-settings";
     s.IdCollapBannerADR = "banner-from-settings";
     s.Max_SDKKey = "key-from-settings";
-    Settings::SetCurrent(s);
     engine::Engine engine;
+    s.Publish(engine.platform().application);
     engine.prefs().SetString("rc_IdCollapBannerADR", "cached-banner");
     auto* rc = engine::GameObject::Create("Config")->AddComponent<game::RemoteConfig>();
-    Settings::SetCurrent(Settings{});
     EXPECT_EQ(rc->IRC_ADR, "app-from-settings");
     EXPECT_EQ(rc->IdCollapBannerADR, "banner-from-settings");
     EXPECT_EQ(rc->Max_SDKKey, "key-from-settings");

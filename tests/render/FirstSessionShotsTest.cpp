@@ -149,7 +149,7 @@ protected:
         if (s.errors.find("cannot render off screen") != std::string::npos)
             GTEST_SKIP() << "no EGL context here: " << s.errors;
         ASSERT_EQ(s.exitCode, 0) << s.errors;
-        ASSERT_EQ(s.dumps.size(), 8u) << "one dump per picture";
+        ASSERT_EQ(s.dumps.size(), 9u) << "one dump per picture";
     }
     void TearDown() override {
         const char* wanted = std::getenv("MERGEBOARD_SHOTS");
@@ -233,6 +233,22 @@ TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
         EXPECT_GT(p.Share(Screen(result, "uiResult", "title"), White), 0.1);
     }
 
+    {
+        // Carrying a unit over an equal one: the gold marker floats above the slot it will merge
+        // on, over the units, where nothing gold shows before.
+        SCOPED_TRACE("drag.png");
+        Picture p = Shot("drag.png");
+        Picture before = Shot("level.png");
+        ASSERT_FALSE(p.rgba.empty());
+        const Json& rows = s.dumps[7]["board"];
+        Box front = Box::Of(rows[3]);  // the ally front row, where slot 1 lies
+        int h = front.y1 - front.y0;
+        Box above{front.x0, front.y0 - 2 * h, front.x0 + (front.x1 - front.x0) * 2 / 5, front.y0};
+        auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && g < 225 && b < 80; };
+        EXPECT_GT(p.Share(above, gold), 0.01) << above;
+        EXPECT_LT(before.Share(above, gold), 0.002) << above;
+    }
+
     struct Dialog {
         const char* file;
         int dump;
@@ -242,7 +258,7 @@ TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
                             {"cards.png", 4, "CardUI"},
                             {"gift.png", 5, "DailyGift"},
                             {"settings.png", 6, "SettingUI"},
-                            {"newcard.png", 7, "NewCardUI"}}) {
+                            {"newcard.png", 8, "NewCardUI"}}) {
         SCOPED_TRACE(d.file);
         const Json& dump = d.dump == 0 ? consent : s.dumps[d.dump];
         Picture p = Shot(d.file);

@@ -2,7 +2,10 @@
 // that are not UTF-8.
 #include <gtest/gtest.h>
 
+#include "render/EmbeddedFonts.h"
 #include "render/Font.h"
+#include "render/FontBake.h"
+#include "render/UiBatch.h"
 
 using engine::Rect;
 using engine::TextAnchor;
@@ -81,3 +84,68 @@ TEST(Font, BreaksAndWrapsLinesAndSurvivesBadBytes) {
 }
 
 }  // namespace
+
+TEST(Font, TheAtlasTheGameReadsIsTheOneTheFacesBakeTo) {
+    const FontAtlas& atlas = FontAtlas::Get();
+    render::BakedAtlas fresh =
+        render::BakeAtlas(render::EmbeddedBodyFont(), render::EmbeddedTitleFont());
+    ASSERT_TRUE(fresh.errors.empty());
+    EXPECT_EQ(atlas.width, fresh.width);
+    EXPECT_EQ(atlas.height, fresh.height);
+    EXPECT_TRUE(atlas.pixels == fresh.pixels);
+    EXPECT_EQ(atlas.solidU, fresh.solidU);
+    EXPECT_EQ(atlas.solidV, fresh.solidV);
+    for (FontFace f : {FontFace::Body, FontFace::Title}) {
+        const render::BakedFace& face = fresh.faces[static_cast<int>(f)];
+        EXPECT_EQ(atlas.ascent(f), face.ascent);
+        EXPECT_EQ(atlas.descent(f), face.descent);
+        EXPECT_EQ(atlas.lineHeight(f), face.lineHeight);
+        for (size_t i = 0; i < face.codepoints.size(); ++i) {
+            const render::Glyph* g = atlas.Find(f, face.codepoints[i]);
+            ASSERT_NE(g, nullptr);
+            const render::Glyph& want = face.glyphs[i];
+            EXPECT_TRUE(g->x0 == want.x0 && g->y0 == want.y0 && g->x1 == want.x1 &&
+                        g->y1 == want.y1 && g->u0 == want.u0 && g->v0 == want.v0 &&
+                        g->u1 == want.u1 && g->v1 == want.v1 && g->advance == want.advance)
+                << "code point " << face.codepoints[i];
+        }
+    }
+}
+
+TEST(Font, LayoutsAreKeptWhileDrawnAndLaidOutAgainWhenTheTextOrBoxChanges) {
+    render::TextLayoutCache cache;
+    Rect box{10, 20, 300, 80};
+    auto layout = [&](std::string_view text, float size, Rect b) {
+        return LayoutText(FontAtlas::Get(), FontFace::Body, text, size, b,
+                          TextAnchor::MiddleCenter);
+    };
+    auto get = [&](std::string_view text, float size, Rect b) -> const auto& {
+        return cache.Get(text, FontFace::Body, size, b, TextAnchor::MiddleCenter);
+    };
+    auto same = [](const std::vector<render::GlyphQuad>& a,
+                   const std::vector<render::GlyphQuad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].rect.x != b[i].rect.x || a[i].rect.y != b[i].rect.y ||
+                a[i].rect.width != b[i].rect.width || a[i].u0 != b[i].u0)
+                return false;
+        return true;
+    };
+    const auto* first = &get("00:15", 60, box);
+    EXPECT_TRUE(same(*first, layout("00:15", 60, box)));
+    EXPECT_EQ(&get("00:15", 60, box), first);  // kept, not laid out again
+    EXPECT_EQ(cache.size(), 1u);
+    // Each change of what decides the layout is a layout of its own.
+    EXPECT_TRUE(same(get("00:14", 60, box), layout("00:14", 60, box)));
+    EXPECT_TRUE(same(get("00:15", 61, box), layout("00:15", 61, box)));
+    Rect moved{11, 20, 300, 80};
+    EXPECT_TRUE(same(get("00:15", 60, moved), layout("00:15", 60, moved)));
+    EXPECT_EQ(cache.size(), 4u);
+    // Text no longer drawn goes after a few seconds of frames; text drawn every frame stays.
+    for (int frame = 0; frame < 600; ++frame) {
+        cache.NextFrame();
+        get("00:15", 60, box);
+    }
+    EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(same(get("00:15", 60, box), layout("00:15", 60, box)));
+}

@@ -11,6 +11,7 @@
 #include "engine/core/Screen.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderStats.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -188,6 +189,46 @@ TEST_F(RendererTest, ThirtyUnitsWithBarsAndHudStayWellUnderOneHundredDrawCalls) 
         std::string error;
         offscreen_->WritePng(std::string(dir) + "/board_540x960.png", 540, 960, error);
         offscreen_->WritePng(std::string(dir) + "/board_1080x2340.png", 1080, 2340, error);
+    }
+}
+
+TEST_F(RendererTest, AMeshLayerDrawsTheUnitsModelIntoItsPicture) {
+    sample::RegisterGameLooks();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    struct Case {
+        int level;
+        bool (*body)(Rgb);
+    };
+    const Case cases[] = {
+        {1, [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; }},  // green
+        {6, [](Rgb c) { return c.r > c.g + 60 && c.r > c.b + 60; }},  // red
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        std::string name = "test_dino_picture_" + std::to_string(c.level);
+        SpriteLayer layer;
+        layer.shape = SpriteShape::Mesh;
+        layer.square = true;
+        layer.mesh = "dino";
+        layer.variant = c.level;
+        SpriteLibrary::Register(name, {.layers = {layer}});
+        GameObject* node = GameObject::Create(name, &canvas->transform());
+        auto* rect = node->AddComponent<RectTransform>();
+        rect->sizeDelta = {600, 600};
+        node->AddComponent<Image>()->sprite = name;
+        engine.Tick(1.f / 60);
+        render::Pixels p = Shot(540, 960);
+        Rect box = PixelRect(rect, 540, 960);
+        // The unit's body colour fills much of the picture; its corners stay see-through.
+        EXPECT_GT(Count(p, box, c.body), static_cast<int>(box.width * box.height * 0.1f));
+        Rect corner{box.x + 2, box.y + 2, 12, 12};
+        EXPECT_EQ(Count(p, corner, c.body), 0);
+        EXPECT_GT(Count(p, corner, [](Rgb k) { return k.b > 220 && k.b > k.r + 40; }), 100)
+            << "the sky behind";
+        Destroy(node);
+        engine.Tick(1.f / 60);
     }
 }
 

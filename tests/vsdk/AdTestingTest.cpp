@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         auto n = std::make_unique<kittest::FakeMediation>();
         net = n.get();
-        engine::KitPlatform::SetAdMediation(std::move(n));
+        engine::PlatformServices::Get().SetAdMediation(std::move(n));
         Runner::Run();
         KitHooks::FireRemoteLoaded();
         auto* obj = engine::GameObject::Create("AdTesting");

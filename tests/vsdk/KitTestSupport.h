@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/log/Log.h"
-#include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
 #include "vsdk/KitHooks.h"
 #include "vsdk/ads/AdsServices.h"
 #include "vsdk/analytics/LogAnalytic.h"
@@ -71,7 +71,7 @@ struct KitScope {
     KitScope() { Reset(); }
     ~KitScope() { Reset(); }
     static void Reset() {
-        engine::KitPlatform::Reset();
+        engine::PlatformServices::Get().ResetKitServices();
         vsdk::KitHooks::Reset();
         vsdk::AdsServices::Clear();
         vsdk::LogAnalytic::Reset();

@@ -7,7 +7,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
-#include "engine/platform/KitPlatform.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/time/Time.h"
 #include "vsdk/KitHooks.h"
@@ -97,21 +96,22 @@ void AdsManager::WireEvents() {
 }
 
 void AdsManager::RunConsentFlow() {
-    engine::KitPlatform::consent().RequestConsentInfoUpdate([](std::optional<std::string> error) {
-        if (error) {
-            engine::Log::Error(*error);
-            return;
-        }
-        engine::KitPlatform::consent().LoadAndShowConsentFormIfRequired(
-            [](std::optional<std::string> formError) {
-                if (formError) {
-                    engine::Log::Error(*formError);
-                    return;
-                }
-                if (engine::KitPlatform::consent().CanRequestAds())
-                    engine::KitPlatform::bannerAds().Initialize(nullptr);
-            });
-    });
+    engine::PlatformServices::Get().consent().RequestConsentInfoUpdate(
+        [](std::optional<std::string> error) {
+            if (error) {
+                engine::Log::Error(*error);
+                return;
+            }
+            engine::PlatformServices::Get().consent().LoadAndShowConsentFormIfRequired(
+                [](std::optional<std::string> formError) {
+                    if (formError) {
+                        engine::Log::Error(*formError);
+                        return;
+                    }
+                    if (engine::PlatformServices::Get().consent().CanRequestAds())
+                        engine::PlatformServices::Get().bannerAds().Initialize(nullptr);
+                });
+        });
 }
 
 // --- pacing and showing ---
@@ -238,7 +238,7 @@ void AdsManager::CreateBannerView() {
         _bannerView->Destroy();
         _bannerView.reset();
     }
-    _bannerView = engine::KitPlatform::bannerAds().CreateBannerView(
+    _bannerView = engine::PlatformServices::Get().bannerAds().CreateBannerView(
         KitHooks::RemoteString("IdCollapBannerADR", ""),
         engine::BannerViewSize::PortraitAnchoredAdaptiveFullWidth,
         engine::BannerViewPosition::Bottom);

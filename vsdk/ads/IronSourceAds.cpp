@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
-#include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
 #include "vsdk/KitHooks.h"
 #include "vsdk/ads/AdsServices.h"
 
@@ -13,7 +13,7 @@ namespace vsdk {
 namespace {
 
 engine::IAdMediationSdk& Sdk() {
-    return engine::KitPlatform::adMediation();
+    return engine::PlatformServices::Get().adMediation();
 }
 
 void Raise(const std::function<void()>& slot) {
@@ -28,7 +28,7 @@ IronSourceAds::~IronSourceAds() {
 
 template <class Ev, class Fn>
 void IronSourceAds::Subscribe(Ev& event, Fn handler) {
-    if (_subscriptions.empty()) _platformGeneration = engine::KitPlatform::generation();
+    if (_subscriptions.empty()) _platformGeneration = engine::PlatformServices::Get().generation();
     auto token = event.Add(std::move(handler));
     Ev* ev = &event;
     _subscriptions.push_back([ev, token] { ev->Remove(token); });
@@ -160,7 +160,7 @@ void IronSourceAds::OnPause(bool pause) {
 
 void IronSourceAds::OnDestroy() {
     // A network replaced since took our handlers with it.
-    if (engine::KitPlatform::generation() == _platformGeneration)
+    if (engine::PlatformServices::Get().generation() == _platformGeneration)
         for (auto& remove : _subscriptions) remove();
     _subscriptions.clear();
 }

@@ -1,7 +1,7 @@
-// The advertisement adapter over the ad-mediation network (engine::KitPlatform::adMediation()):
-// starts it with the app key from the tuning values, keeps one banner at a fixed edge, reloads
-// interstitials by itself, and turns each network callback into one "[IronSource] ..." log line
-// and an AdsServices slot.
+// The advertisement adapter over the ad-mediation network
+// (engine::PlatformServices::Get().adMediation()): starts it with the app key from the tuning
+// values, keeps one banner at a fixed edge, reloads interstitials by itself, and turns each network
+// callback into one "[IronSource] ..." log line and an AdsServices slot.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Event names and value maps of the attribution backend.
 #include "vsdk/analytics/AppsFlyerLogAnalytic.h"
 
-#include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
 #include "vsdk/KitHooks.h"
 
 namespace vsdk {
@@ -9,11 +9,11 @@ namespace vsdk {
 namespace {
 
 void Send(const std::string& name) {
-    engine::KitPlatform::attribution().SendEvent(name, std::nullopt);
+    engine::PlatformServices::Get().attribution().SendEvent(name, std::nullopt);
 }
 
 void Send(const std::string& name, engine::AttributionValues values) {
-    engine::KitPlatform::attribution().SendEvent(name, values);
+    engine::PlatformServices::Get().attribution().SendEvent(name, values);
 }
 
 const char* DifficultyName(LevelDifficulty d) {

@@ -50,6 +50,46 @@ TEST(DateTime, RejectsInvalidText) {
     }
 }
 
+TEST(DateTime, GeneralReadingTakesADateAloneAndTheIsoForm) {
+    struct Case {
+        const char* text;
+        DateTime expected;
+    } good[] = {
+        {"2024-03-10 12:34:56", DateTime(2024, 3, 10, 12, 34, 56)},
+        {"2024-03-10", DateTime(2024, 3, 10)},  // midnight
+        {"2024-03-10T12:34:56", DateTime(2024, 3, 10, 12, 34, 56)},
+        {"2024-03-10T12:34", DateTime(2024, 3, 10, 12, 34, 0)},
+        {"2024-03-10 7:05", DateTime(2024, 3, 10, 7, 5, 0)},
+        {"2024-3-9", DateTime(2024, 3, 9)},
+        {"2024/03/10 12:00:00", DateTime(2024, 3, 10, 12, 0, 0)},
+        {"2024-03-10T12:34:56.789", DateTime(2024, 3, 10, 12, 34, 56)},
+        {"  2024-02-29  ", DateTime(2024, 2, 29)},
+    };
+    for (const Case& c : good) {
+        DateTime d;
+        EXPECT_TRUE(DateTime::TryParseGeneral(c.text, d)) << c.text;
+        EXPECT_EQ(d, c.expected) << c.text;
+    }
+    const char* bad[] = {"",
+                         "2024",
+                         "2024-03",
+                         "2023-02-29",
+                         "24-03-10",
+                         "2024-03/10",
+                         "2024-03-10T",
+                         "2024-03-10 25:00",
+                         "2024-03-10 12:5",
+                         "2024-03-10 12:00:00Z",
+                         "2024-03-10 12:00:00.",
+                         "2024-03-10x",
+                         "not a date"};
+    for (const char* text : bad) {
+        DateTime d(2000, 1, 1);
+        EXPECT_FALSE(DateTime::TryParseGeneral(text, d)) << text;
+        EXPECT_EQ(d, DateTime(2000, 1, 1)) << "untouched on failure";
+    }
+}
+
 TEST(DateTime, CalendarArithmetic) {
     DateTime lateNight = Parse("2023-12-31 23:30:00");
     EXPECT_EQ(lateNight.AddSeconds(3600).ToString(), "2024-01-01 00:30:00");

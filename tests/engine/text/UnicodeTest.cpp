@@ -45,6 +45,15 @@ const WordCase kWordCases[] = {
     {U'\u2013', false, "en dash"},
     {U'\U0001F600', false, "emoji"},
     {U'\u3000', false, "ideographic space"},
+    {U'\u2160', false, "Roman numeral one (a letter number)"},
+    {U'\u216B', false, "Roman numeral twelve"},
+    {U'\u3007', false, "ideographic number zero"},
+    {U'\u16EE', false, "runic arlaug symbol"},
+    {U'\u00B2', false, "superscript two (other number)"},
+    {U'\u24B6', false, "circled Latin capital A (a symbol)"},
+    {U'\U0001F130', false, "squared Latin capital A"},
+    {U'\u2122', false, "trade mark sign"},
+    {U'\u00AA', true, "feminine ordinal indicator (a letter)"},
     {kReplacementChar, false, "replacement character"},
 };
 

@@ -146,23 +146,52 @@ TEST_F(BattleEventTest, DroppingOnAnEmptySlotMovesTheUnitAndSavesTheFormation) {
     EXPECT_EQ(bm->pointSelect->transform().position(), BattleEvent::kHidden);
 }
 
-TEST_F(BattleEventTest, TheHighlightFollowsTheSlotBehindTheCarriedUnit) {
+TEST_F(BattleEventTest, TheHighlightShowsWhereTheDropWillLand) {
     Begin();
-    BattleObj* unit = PlaceDino(10, ObjType::ALLY);
+    BattleObj* unit = PlaceDino(10, ObjType::ALLY, 2);
+    PlaceDino(6, ObjType::ALLY, 2);  // equal: a merge
+    PlaceDino(7, ObjType::ALLY, 3);  // different: the unit would go home
+    Vector3 raised(0, 0.03f, 0);
     Press(Screen(Slot(10)));
     // Lifted, the unit is seen over a point further from the camera, still in slot 10's cell.
-    EXPECT_EQ(bm->pointSelect->transform().position(), Slot(10) + Vector3(0, 0.03f, 0));
-    engine.input().MovePointer(Screen({-4, 0, 3}));  // carried over the enemy side
-    Frames(1);
-    EXPECT_GT(unit->transform().position().z, 0.f);
-    EXPECT_EQ(bm->pointSelect->transform().position(), BattleEvent::kHidden);
+    bool merge = true;
+    EXPECT_EQ(battleEvent->DropTarget(merge), 10);
+    EXPECT_FALSE(merge);
+    EXPECT_EQ(bm->pointSelect->transform().position(), Slot(10) + raised);
+    struct Case {
+        const char* over;
+        Vector3 at;
+        int lands;
+        bool merges;
+    };
+    for (const Case& c :
+         {Case{"an empty slot", Slot(11), 11, false}, Case{"an equal unit", Slot(6), 6, true},
+          Case{"a different unit", Slot(7), 10, false},
+          Case{"the enemy side", {-4, 0, 3}, 10, false}}) {
+        SCOPED_TRACE(c.over);
+        // Carry the unit until the camera sees it over the point.
+        Vector3 eye = bm->cam->transform().position();
+        Vector3 lifted = unit->transform().position();
+        Vector3 wanted = eye + (c.at - eye) * ((eye.y - lifted.y) / (eye.y - c.at.y));
+        engine::RaycastHit hit;
+        ASSERT_TRUE(engine::Physics::Raycast(
+            bm->cam->ScreenPointToRay(Vector3(engine.input().position(), 0)), hit,
+            std::numeric_limits<float>::infinity(), 1 << 8));
+        Vector3 finger = hit.point + (wanted - lifted);
+        finger.y = hit.point.y;
+        engine.input().MovePointer(Screen(finger));
+        Frames(1);
+        EXPECT_EQ(battleEvent->DropTarget(merge), c.lands);
+        EXPECT_EQ(merge, c.merges);
+        EXPECT_EQ(bm->pointSelect->transform().position(), Slot(c.lands) + raised);
+    }
     // A finger off the board gives nothing to follow: the unit waits.
     Vector3 before = unit->transform().position();
     engine.input().MovePointer({540, 1900});
     Frames(1);
     EXPECT_EQ(unit->transform().position(), before);
     Release();
-    EXPECT_EQ(unit->transform().position(), Slot(10));
+    EXPECT_EQ(unit->transform().position(), Slot(10)) << "over the enemy side it goes home";
     EXPECT_EQ(bm->pointSelect->transform().position(), BattleEvent::kHidden);
 }
 

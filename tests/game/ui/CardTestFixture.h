@@ -37,8 +37,8 @@ protected:
         BattleFixture::SetUp();
         auto n = std::make_unique<kittest::FakeMediation>();
         net = n.get();
-        engine::KitPlatform::SetAdMediation(std::move(n));
-        engine::KitPlatform::SetConsent(std::make_unique<kittest::FakeConsent>());
+        engine::PlatformServices::Get().SetAdMediation(std::move(n));
+        engine::PlatformServices::Get().SetConsent(std::make_unique<kittest::FakeConsent>());
         vsdk::KitHooks::Current().restartAdsNotAvailableNotice = [this] { ++notices; };
 
         engine::GameObject& hud = ui->gameObject();

@@ -95,6 +95,8 @@ TEST_F(DailyGiftTest, DaysCountFromTheMidnightBeforeTheLastClaim) {
         {2, "2024-03-10 12:00:00", "2024-03-09 12:00:00", 0, -1, false},  // clock set back
         {2, "2024-03-10 12:00:00", "2024-03-10 11:00:00", 0, -1, false},  // earlier today
         {3, "not a date", "2024-03-10 12:00:00", 1, 4, true},             // unreadable
+        {0, "2024-03-10", "2024-03-10 23:59:30", 0, -1, false},           // a date alone
+        {0, "2024-03-10T23:59:00", "2024-03-11 00:01:00", 1, 1, true},    // the ISO form
         {5, "2024-02-28 08:00:00", "2024-03-01 00:00:00", 2, 6, true},    // leap day
         {6, "2024-03-10 12:00:00", "2024-03-11 12:00:00", 1, 7, false},   // all seven taken
     };

@@ -5,7 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/platform/KitPlatform.h"
+#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/GlobalConfig.h"
@@ -41,10 +41,10 @@ protected:
         GlobalConfig::instance = nullptr;
         auto mediation = std::make_unique<kittest::FakeMediation>();
         mediation->interstitialReady = true;
-        engine::KitPlatform::SetAdMediation(std::move(mediation));
+        engine::PlatformServices::Get().SetAdMediation(std::move(mediation));
         auto log = std::make_unique<ShowLog>();
         shows = log.get();
-        engine::KitPlatform::SetAttribution(std::move(log));
+        engine::PlatformServices::Get().SetAttribution(std::move(log));
         vsdk::KitHooks::Current().savedLevel = [] { return 4; };
         engine::PlayerPrefs::SetInt("lv", 4);
 

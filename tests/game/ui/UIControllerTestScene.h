@@ -35,11 +35,12 @@ protected:
         content::test::ResetGameInstances();
         auto n = std::make_unique<kittest::FakeMediation>();
         net = n.get();
-        engine::KitPlatform::SetAdMediation(std::move(n));
-        engine::KitPlatform::SetConsent(std::make_unique<kittest::FakeConsent>());
-        engine::KitPlatform::SetBannerAds(std::make_unique<platform::LocalBannerAds>(
+        engine::PlatformServices::Get().SetAdMediation(std::move(n));
+        engine::PlatformServices::Get().SetConsent(std::make_unique<kittest::FakeConsent>());
+        engine::PlatformServices::Get().SetBannerAds(std::make_unique<platform::LocalBannerAds>(
             platform::LocalBannerAdsSettings{.fail = false, .loadSeconds = 0}));
-        engine::KitPlatform::SetAttribution(std::make_unique<platform::LocalAttributionLog>(""));
+        engine::PlatformServices::Get().SetAttribution(
+            std::make_unique<platform::LocalAttributionLog>(""));
         engine.screenWidth = 1080;
         engine.screenHeight = 1920;
         engine.resources().SetRoot(std::string(MERGEBOARD_SOURCE_DIR) + "/resources");

@@ -20,8 +20,8 @@
 namespace vsdk {
 namespace {
 
-using engine::KitPlatform;
 using engine::LogLevel;
+using engine::PlatformServices;
 using kittest::FakeConsent;
 using kittest::FakeMediation;
 using Strings = std::vector<std::string>;
@@ -41,17 +41,17 @@ protected:
     void SetUp() override {
         auto n = std::make_unique<FakeMediation>();
         net = n.get();
-        KitPlatform::SetAdMediation(std::move(n));
+        PlatformServices::Get().SetAdMediation(std::move(n));
         auto c = std::make_unique<FakeConsent>();
         consent = c.get();
-        KitPlatform::SetConsent(std::move(c));
+        PlatformServices::Get().SetConsent(std::move(c));
         auto b = std::make_unique<platform::LocalBannerAds>(
             platform::LocalBannerAdsSettings{.fail = false, .loadSeconds = 0});
         banners = b.get();
-        KitPlatform::SetBannerAds(std::move(b));
+        PlatformServices::Get().SetBannerAds(std::move(b));
         auto e = std::make_unique<platform::LocalAttributionLog>("");
         events = e.get();
-        KitPlatform::SetAttribution(std::move(e));
+        PlatformServices::Get().SetAttribution(std::move(e));
         KitHooks::Current().savedLevel = [this] { return savedLevel; };
         KitHooks::Current().restartAdsNotAvailableNotice = [this] { ++notices; };
     }

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         auto n = std::make_unique<FakeMediation>();
         net = n.get();
-        engine::KitPlatform::SetAdMediation(std::move(n));
+        engine::PlatformServices::Get().SetAdMediation(std::move(n));
         ads = std::make_unique<IronSourceAds>();
         auto record = [this](const char* slot) { return [this, slot] { raised.push_back(slot); }; };
         AdsServices::OnInterstitialAdOpenEvent = record("InterOpen");
@@ -141,7 +141,7 @@ TEST_F(IronSourceAdsTest, EmptySlotsAreNotRaisedAndReleaseRemovesAllTwelveSubscr
 
 TEST_F(IronSourceAdsTest, AReplacedNetworkIsNotTouchedOnRelease) {
     InitAll();
-    engine::KitPlatform::SetAdMediation(std::make_unique<FakeMediation>());
+    engine::PlatformServices::Get().SetAdMediation(std::make_unique<FakeMediation>());
     net = nullptr;  // gone with its subscriptions
     ads->OnDestroy();
     EXPECT_EQ(ads->subscriptionCount(), 0u);

@@ -30,6 +30,8 @@ TEST(VSDKServicesTest, CleansPlacementNames) {
         {"ÉCRAN Été", "écran_été"},
         {"\tshop\n", "shop"},
         {"shop\xff", "invalid_name"},
+        {"chapter \u216B", "invalid_name"},  // a Roman numeral is a number, not a letter
+        {"\u24B6rena", "invalid_name"},      // a circled letter is a symbol
     };
     for (const Case& c : cases) EXPECT_EQ(VSDKServices::ValidateEventName(c.in), c.out) << c.in;
 }
@@ -60,7 +62,7 @@ protected:
     void SetUp() override {
         auto s = std::make_unique<platform::LocalAttributionLog>("");
         sink = s.get();
-        engine::KitPlatform::SetAttribution(std::move(s));
+        engine::PlatformServices::Get().SetAttribution(std::move(s));
         KitHooks::Current().appVersion = [] { return std::string("2.3.1"); };
     }
 

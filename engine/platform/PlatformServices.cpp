@@ -1,5 +1,5 @@
-// The do-nothing stand-ins and the holder of the kit's outside services.
-#include "engine/platform/KitPlatform.h"
+// The one registry of outside services and the do-nothing stand-ins of the kit's.
+#include "engine/platform/PlatformServices.h"
 
 namespace engine {
 
@@ -50,67 +50,58 @@ public:
     void SendEvent(const std::string&, const std::optional<AttributionValues>&) override {}
 };
 
-struct Services {
-    std::unique_ptr<IAdMediationSdk> adMediation = std::make_unique<NullAdMediationSdk>();
-    std::unique_ptr<IBannerAdSdk> bannerAds = std::make_unique<NullBannerAdSdk>();
-    std::unique_ptr<IConsentSdk> consent = std::make_unique<NullConsentSdk>();
-    std::unique_ptr<IAttributionAnalytics> attribution =
-        std::make_unique<NullAttributionAnalytics>();
-    unsigned generation = 0;
-};
-
-Services& S() {
-    static Services services;
-    return services;
-}
-
 template <class Null, class T>
-void Replace(std::unique_ptr<T>& slot, std::unique_ptr<T> sdk) {
+void Replace(std::unique_ptr<T>& slot, std::unique_ptr<T> sdk, unsigned& generation) {
     // The old service goes only after the new one is in place, so its destructor sees a
     // consistent holder.
     std::unique_ptr<T> old = std::move(slot);
     slot = sdk ? std::move(sdk) : std::make_unique<Null>();
-    ++S().generation;
+    ++generation;
     old.reset();
 }
 
 }  // namespace
 
-IAdMediationSdk& KitPlatform::adMediation() {
-    return *S().adMediation;
-}
-IBannerAdSdk& KitPlatform::bannerAds() {
-    return *S().bannerAds;
-}
-IConsentSdk& KitPlatform::consent() {
-    return *S().consent;
-}
-IAttributionAnalytics& KitPlatform::attribution() {
-    return *S().attribution;
+PlatformServices& PlatformServices::Get() {
+    static PlatformServices services;
+    return services;
 }
 
-void KitPlatform::SetAdMediation(std::unique_ptr<IAdMediationSdk> sdk) {
-    Replace<NullAdMediationSdk>(S().adMediation, std::move(sdk));
-}
-void KitPlatform::SetBannerAds(std::unique_ptr<IBannerAdSdk> sdk) {
-    Replace<NullBannerAdSdk>(S().bannerAds, std::move(sdk));
-}
-void KitPlatform::SetConsent(std::unique_ptr<IConsentSdk> sdk) {
-    Replace<NullConsentSdk>(S().consent, std::move(sdk));
-}
-void KitPlatform::SetAttribution(std::unique_ptr<IAttributionAnalytics> sdk) {
-    Replace<NullAttributionAnalytics>(S().attribution, std::move(sdk));
+PlatformServices::PlatformServices()
+    : adMediation_(std::make_unique<NullAdMediationSdk>()),
+      bannerAds_(std::make_unique<NullBannerAdSdk>()),
+      consent_(std::make_unique<NullConsentSdk>()),
+      attribution_(std::make_unique<NullAttributionAnalytics>()) {
+    ResetEngineServices();
 }
 
-void KitPlatform::Reset() {
+void PlatformServices::ResetEngineServices() {
+    notifications = std::make_unique<ILocalNotifications>();
+    analytics = std::make_unique<IProductAnalytics>();
+    remoteConfig = std::make_unique<IRemoteConfigService>();
+    appServices = std::make_unique<IAppServicesCore>();
+    inAppReview = std::make_unique<IInAppReview>();
+    application = Application{};
+}
+
+void PlatformServices::SetAdMediation(std::unique_ptr<IAdMediationSdk> sdk) {
+    Replace<NullAdMediationSdk>(adMediation_, std::move(sdk), generation_);
+}
+void PlatformServices::SetBannerAds(std::unique_ptr<IBannerAdSdk> sdk) {
+    Replace<NullBannerAdSdk>(bannerAds_, std::move(sdk), generation_);
+}
+void PlatformServices::SetConsent(std::unique_ptr<IConsentSdk> sdk) {
+    Replace<NullConsentSdk>(consent_, std::move(sdk), generation_);
+}
+void PlatformServices::SetAttribution(std::unique_ptr<IAttributionAnalytics> sdk) {
+    Replace<NullAttributionAnalytics>(attribution_, std::move(sdk), generation_);
+}
+
+void PlatformServices::ResetKitServices() {
     SetAdMediation(nullptr);
     SetBannerAds(nullptr);
     SetConsent(nullptr);
     SetAttribution(nullptr);
-}
-
-unsigned KitPlatform::generation() {
-    return S().generation;
 }
 
 }  // namespace engine

@@ -1,0 +1,104 @@
+#include "render/PictureAtlas.h"
+
+#include <algorithm>
+
+#include "engine/log/Log.h"
+
+namespace render {
+
+PictureAtlas::PictureAtlas() {
+    glGenTextures(1, &texture_);
+    glBindTexture(GL_TEXTURE_2D, texture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kCell * kColumns, kCell * kRows, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGenFramebuffers(1, &atlasFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, atlasFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+    // Start every cell transparent.
+    glViewport(0, 0, kCell * kColumns, kCell * kRows);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    GLsizei samples = std::min(4, maxSamples);
+    glGenFramebuffers(1, &drawFbo_);
+    glGenRenderbuffers(1, &drawColor_);
+    glGenRenderbuffers(1, &drawDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, kCell, kCell);
+    glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kCell, kCell);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
+    ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    // A multisampled drawing resolves only to a place of its own size, so through this cell.
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenRenderbuffers(1, &resolveColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kCell, kCell);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!ok_) engine::Log::Error("render: cannot make the picture atlas; units show no pictures");
+}
+
+PictureAtlas::~PictureAtlas() {
+    GLuint fbos[] = {atlasFbo_, drawFbo_, resolveFbo_};
+    glDeleteFramebuffers(3, fbos);
+    GLuint rbs[] = {drawColor_, drawDepth_, resolveColor_};
+    glDeleteRenderbuffers(3, rbs);
+    glDeleteTextures(1, &texture_);
+}
+
+bool PictureAtlas::Find(const Key& key, engine::Rect& uv) const {
+    auto it = cells_.find(key);
+    if (it == cells_.end()) return false;
+    uv = it->second;
+    return true;
+}
+
+bool PictureAtlas::Begin() {
+    if (!ok_) return false;
+    if (cells_.size() >= static_cast<size_t>(kColumns * kRows)) {
+        if (!warnedFull_) engine::Log::Warning("render: the picture atlas is full");
+        warnedFull_ = true;
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glViewport(0, 0, kCell, kCell);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return true;
+}
+
+engine::Rect PictureAtlas::End(const Key& key) {
+    int index = static_cast<int>(cells_.size());
+    int x = (index % kColumns) * kCell, y = (index / kColumns) * kCell;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+    glBlitFramebuffer(0, 0, kCell, kCell, 0, 0, kCell, kCell, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo_);
+    glBlitFramebuffer(0, 0, kCell, kCell, x, y, x + kCell, y + kCell, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    float w = static_cast<float>(kCell * kColumns), h = static_cast<float>(kCell * kRows);
+    // Half a texel in from each side, so filtering never reaches the next cell.
+    engine::Rect uv{(x + 0.5f) / w, (y + 0.5f) / h, (kCell - 1.f) / w, (kCell - 1.f) / h};
+    cells_[key] = uv;
+    return uv;
+}
+
+}  // namespace render

@@ -1,0 +1,45 @@
+// Pictures of meshes for the screens: each model drawn once, antialiased, into a square cell of
+// one RGBA texture that the UI samples (card pictures, buy buttons, gift tiles). The renderer
+// fills a cell between Begin and End; the cell keeps its picture for the renderer's life.
+//
+//   if (!atlas.Find(key, uv) && atlas.Begin()) { DrawTheModel(); uv = atlas.End(key); }
+#pragma once
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include <GLES3/gl3.h>
+
+#include "engine/ui/Rect.h"
+
+namespace render {
+
+class PictureAtlas {
+public:
+    static constexpr int kCell = 256;  // pixels of one picture
+    static constexpr int kColumns = 8, kRows = 4;
+    using Key = std::pair<std::string, int>;  // mesh name, variant
+
+    PictureAtlas();
+    ~PictureAtlas();
+    PictureAtlas(const PictureAtlas&) = delete;
+    PictureAtlas& operator=(const PictureAtlas&) = delete;
+
+    GLuint texture() const { return texture_; }
+    bool Find(const Key& key, engine::Rect& uv) const;
+    // Binds a cleared kCell x kCell target for the next picture; false when the atlas is full or
+    // could not be made (logged once).
+    bool Begin();
+    // Resolves the drawing into the next free cell and gives its texture coordinates.
+    engine::Rect End(const Key& key);
+
+private:
+    GLuint texture_ = 0, atlasFbo_ = 0, drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;
+    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // one cell, single-sampled
+    bool ok_ = false;
+    bool warnedFull_ = false;
+    std::map<Key, engine::Rect> cells_;
+};
+
+}  // namespace render

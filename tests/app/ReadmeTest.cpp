@@ -1,0 +1,76 @@
+// The README documents the whole driver: each command the driver registers and each option the
+// binary takes has a row in one of its tables.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/App.h"
+#include "app/Commands.h"
+#include "app/HeadlessDriver.h"
+#include "app/Options.h"
+#include "app/RenderCommands.h"
+#include "engine/log/Log.h"
+
+namespace app {
+namespace {
+
+// The first cell of every table row of the README.
+std::vector<std::string> FirstCells() {
+    std::ifstream in(std::string(MERGEBOARD_SOURCE_DIR) + "/README.md");
+    std::vector<std::string> cells;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("| ", 0) != 0) continue;
+        size_t end = line.find(" |", 1);
+        cells.push_back(line.substr(2, end == std::string::npos ? std::string::npos : end - 2));
+    }
+    return cells;
+}
+
+// A row whose first cell shows `word` in code, alone or followed by its arguments.
+bool HasRow(const std::vector<std::string>& cells, const std::string& word) {
+    for (const std::string& cell : cells)
+        for (size_t at = cell.find("`" + word); at != std::string::npos;
+             at = cell.find("`" + word, at + 1)) {
+            char next = at + 1 + word.size() < cell.size() ? cell[at + 1 + word.size()] : '`';
+            if (next == '`' || next == ' ') return true;
+        }
+    return false;
+}
+
+TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
+    std::vector<std::string> cells = FirstCells();
+    ASSERT_FALSE(cells.empty()) << "README.md has no tables";
+
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("mb_readme_" + std::to_string(getpid()));
+    std::vector<std::string> commands;
+    {
+        engine::Log::SetQuiet(true);
+        Options options;
+        options.headless = true;
+        options.dataDir = data.string();
+        App application(options);
+        std::ostringstream out;
+        HeadlessDriver driver(application, out);
+        AddCommonCommands(driver, application);
+        AddRenderCommands(driver, application);
+        commands = driver.CommandNames();
+        engine::Log::SetQuiet(false);
+    }
+    fs::remove_all(data);
+    ASSERT_GT(commands.size(), 10u);
+    for (const std::string& name : commands) EXPECT_TRUE(HasRow(cells, name)) << name;
+    for (const OptionInfo& option : OptionTable())
+        EXPECT_TRUE(HasRow(cells, option.name)) << option.name;
+    EXPECT_FALSE(HasRow(cells, "no-such-command"));
+}
+
+}  // namespace
+}  // namespace app
