@@ -80,9 +80,11 @@ App::App(const Options& options) : options_(options) {
     services.appServices =
         std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
     std::error_code sizeError;
+    bool address = options.remoteConfigPath.find("://") != std::string::npos;
     if (!options.remoteConfigPath.empty() &&
-        fs::file_size(options.remoteConfigPath, sizeError) > kInlineRemoteBytes && !sizeError)
-        // Too big to parse within a frame: read and parsed on a worker, as a download is.
+        (address ||
+         (fs::file_size(options.remoteConfigPath, sizeError) > kInlineRemoteBytes && !sizeError)))
+        // An address, or a file too big to parse within a frame: fetched and parsed on a worker.
         services.remoteConfig = std::make_unique<platform::HttpRemoteConfig>(
             options.remoteConfigPath, settings.remote_config_timeout_ms);
     else if (!options.remoteConfigPath.empty())

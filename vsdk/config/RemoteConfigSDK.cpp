@@ -153,10 +153,13 @@ std::vector<ConfigField> RemoteConfigSDK::Fields() {
 
 const ConfigField* RemoteConfigSDK::FindField(const std::string& name) {
     // The table points into this object, so a copy kept here stays valid.
-    if (fields_.empty()) fields_ = Fields();
-    for (const ConfigField& f : fields_)
-        if (name == f.name) return &f;
-    return nullptr;
+    if (fields_.empty()) {
+        fields_ = Fields();
+        // By name: a document of many keys looks each one up.
+        for (size_t i = 0; i < fields_.size(); ++i) fieldIndex_.emplace(fields_[i].name, i);
+    }
+    auto it = fieldIndex_.find(name);
+    return it == fieldIndex_.end() ? nullptr : &fields_[it->second];
 }
 
 bool RemoteConfigSDK::IsSkipUpdate(const std::string& key) const {

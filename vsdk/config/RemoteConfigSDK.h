@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -81,6 +82,7 @@ protected:
 
 private:
     std::vector<ConfigField> fields_;  // Fields(), taken on first lookup
+    std::unordered_map<std::string, size_t> fieldIndex_;
 };
 
 }  // namespace vsdk
