@@ -10,6 +10,8 @@
 #include "content/ui/HudUI.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
@@ -19,8 +21,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/battle/BattleEvent.h"
 #include "game/battle/BattleManager.h"
 #include "game/ui/UIController.h"
+#include "game/units/BattleObj.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalBannerAds.h"
 
@@ -172,6 +176,37 @@ const engine::GameObject* FindTitle(const engine::GameObject& o) {
     return nullptr;
 }
 
+// While a unit is carried: the slot the drop would land on, whether it merges, whether the unit
+// there glows, and where the marker over it shows on screen.
+Json Drop() {
+    game::BattleEvent* input = game::BattleEvent::instance;
+    game::BattleManager* bm = game::BattleManager::instance;
+    engine::Camera* cam = engine::Camera::main();
+    Json j;
+    bool merge = false;
+    int slot = input && bm && engine::Input::GetMouseButton(0) ? input->DropTarget(merge) : -1;
+    j["slot"] = slot;
+    j["merge"] = merge;
+    bool glow = false;
+    if (slot >= 0 && slot < static_cast<int>(bm->liAllyPosObj.size()) && bm->liAllyPosObj[slot])
+        if (auto* body =
+                bm->liAllyPosObj[slot]->gameObject().GetComponentInChildren<engine::MeshRenderer>())
+            glow = body->color.r > 1;
+    j["glow"] = glow;
+    j["marker"] = Json();
+    if (cam && bm)
+        for (const engine::Transform* child : bm->transform().parent()->children()) {
+            const engine::GameObject& o = child->gameObject();
+            if (o.name != "dropMarker" || o.transform().position().x > 100) continue;
+            Vector3 at = cam->WorldToScreenPoint(o.transform().position());
+            Json m;
+            m["x"] = at.x;
+            m["y"] = static_cast<float>(engine::Screen::height()) - at.y;
+            j["marker"] = std::move(m);
+        }
+    return j;
+}
+
 // The HUD's own elements by name, and each open screen's panel and title.
 Json Layout() {
     Json hud = Json::object(), panels = Json::array();
@@ -192,7 +227,8 @@ Json Layout() {
                 p["panel"] = panel ? ScreenRect(*panel) : Json();
                 p["title"] = title ? ScreenRect(*title) : Json();
                 panels.push_back(std::move(p));
-            } else if (o.name != "animAdsNotAvailable") {
+            } else if (o.name != "animAdsNotAvailable" && o.name != "coinFlight") {
+                // (the notice and the flying coins are overlays, not places of their own)
                 hud[o.name] = ScreenRect(o);
             }
         }
@@ -282,6 +318,7 @@ void AddLayoutDump(HeadlessDriver& driver, App& app) {
         d["banners"] = std::move(banners);
         d["board"] = Board();
         d["layout"] = Layout();
+        d["drop"] = Drop();
         d["layoutFaults"] = watch->faults;
     });
 }

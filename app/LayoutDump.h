@@ -10,6 +10,9 @@
 //   "layout"   {"hud": {NAME: rect} for each HUD element showing (the buy and Fight buttons
 //              among them), "screens": [{"name","panel","title"}] for the result screen and each
 //              open dialog: the rects of its panel and title, or null}
+//   "drop"     while a unit is carried, the slot its drop would land on, whether that merges,
+//              whether the unit there glows, and the marker's screen point {"x","y"} (or null):
+//              {"slot":-1,...} when nothing is carried
 //   "layoutFaults"  since `layoutcheck on`: every frame's buttons under a banner, as
 //              "TIME HANDLER under BANNER" (the first 20)
 //

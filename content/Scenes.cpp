@@ -125,6 +125,20 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     box->size = {kBoardWidth, 0.1f, kBoardDepth};
     box->isTrigger = true;
 
+    // The board stands on a plinth in a meadow, not in the sky.
+    GameObject* base = Make("boardBase", board, {0, -0.28f, 0});
+    base->transform().localScale = {kBoardWidth + 0.7f, 0.6f, kBoardDepth + 0.7f};
+    auto* baseLook = base->AddComponent<engine::MeshRenderer>();
+    baseLook->mesh = kMeshBoardBase;
+    baseLook->badge = false;
+    GameObject* meadow = Make("meadow", board, {0, -0.5f, 0});
+    meadow->transform().localScale = {70, 0.2f, 70};
+    auto* meadowLook = meadow->AddComponent<engine::MeshRenderer>();
+    meadowLook->mesh = kMeshGround;
+    meadowLook->outline = false;
+    meadowLook->badge = false;
+    meadowLook->castShadow = false;
+
     std::vector<Transform*> allySlots = BuildSlots("AllySlots", board, false);
     std::vector<Transform*> enemySlots = BuildSlots("EnemySlots", board, true);
     BuildFloor(board);

@@ -181,7 +181,7 @@ Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
         glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                               reinterpret_cast<const void*>(offsets[i]));
     }
-    for (GLuint i = 4; i < 10; ++i) {
+    for (GLuint i = 4; i < 11; ++i) {
         glEnableVertexAttribArray(i);
         glVertexAttribDivisor(i, 1);
     }
@@ -218,6 +218,8 @@ void Renderer::CollectMeshes(float time) {
         std::copy_n(glm::value_ptr(model), 16, inst.model);
         SetColor(inst.color, mr->color);
         SetColor(inst.color2, mr->color2);
+        inst.extra[0] = std::clamp(mr->flash, 0.f, 1.f);
+        inst.extra[1] = inst.extra[2] = inst.extra[3] = 0;
         group->instances.push_back(inst);
 
         Vector3 scale = t.lossyScale();
@@ -384,7 +386,7 @@ void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
             if (n && (pass == 0 || g.outline)) {
                 glBindVertexArray(g.mesh->vao);
                 glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                for (GLuint i = 0; i < 6; ++i) {
+                for (GLuint i = 0; i < 7; ++i) {
                     size_t offset =
                         (first * sizeof(Instance)) +
                         (i < 4 ? i * 4 * sizeof(float)
@@ -450,6 +452,7 @@ void Renderer::DrawPicture(const std::string& mesh, int variant) {
     std::copy_n(glm::value_ptr(Matrix4(1)), 16, inst.model);
     SetColor(inst.color, {1, 1, 1, 1});
     SetColor(inst.color2, {1, 1, 1, 1});
+    std::fill(std::begin(inst.extra), std::end(inst.extra), 0.f);
     glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
 
@@ -464,7 +467,7 @@ void Renderer::DrawPicture(const std::string& mesh, int variant) {
     GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
     glBindVertexArray(m.vao);
     glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
-    for (GLuint i = 0; i < 6; ++i) {
+    for (GLuint i = 0; i < 7; ++i) {
         size_t offset =
             i < 4 ? i * 4 * sizeof(float) : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float);
         glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),

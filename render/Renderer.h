@@ -66,6 +66,7 @@ private:
         float model[16];
         float color[4];
         float color2[4];
+        float extra[4];  // flash, unused x3
     };
     struct Group {
         GpuMesh* mesh = nullptr;

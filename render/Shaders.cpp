@@ -17,11 +17,13 @@ layout(location = 6) in vec4 aM2;
 layout(location = 7) in vec4 aM3;
 layout(location = 8) in vec4 aColor;
 layout(location = 9) in vec4 aColor2;
+layout(location = 10) in vec4 aExtra;  // x: flash towards white
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
 uniform float uOutline;  // hull width per unit of distance to the camera; 0 in the lit pass
 out vec3 vNormal;
 out vec3 vColor;
+out float vFlash;
 void main() {
     mat4 m = mat4(aM0, aM1, aM2, aM3);
     vec3 world = (m * vec4(aPos, 1.0)).xyz;
@@ -33,12 +35,14 @@ void main() {
     vNormal = nm * aNormal;
     vec3 tint = aPaint.a < 0.5 ? vec3(1.0) : (aPaint.a < 1.5 ? aColor.rgb : aColor2.rgb);
     vColor = aPaint.rgb * tint;
+    vFlash = aExtra.x;
     gl_Position = uViewProj * vec4(world, 1.0);
 })",
                                    R"(#version 300 es
 precision highp float;
 in vec3 vNormal;
 in vec3 vColor;
+in float vFlash;
 uniform vec3 uLightDir;
 uniform float uOutline;
 uniform vec3 uOutlineColor;
@@ -55,7 +59,7 @@ void main() {
     band = mix(band, 1.0, smoothstep(0.38, 0.46, ndl));
     // Sky light from above keeps shadowed sides colourful rather than grey.
     vec3 sky = mix(vec3(0.92, 0.9, 1.0), vec3(1.0, 1.0, 0.98), n.y * 0.5 + 0.5);
-    fragColor = vec4(vColor * band * sky * 1.04, 1.0);
+    fragColor = vec4(mix(vColor * band * sky * 1.04, vec3(1.0), vFlash), 1.0);
 })"};
 
 const ShaderSources kSkyShader = {R"(#version 300 es

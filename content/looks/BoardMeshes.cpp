@@ -3,6 +3,7 @@
 #include "content/looks/BoardMeshes.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/render/MeshBuilder.h"
 
@@ -12,6 +13,7 @@ using engine::Matrix4;
 using engine::MeshBuilder;
 using engine::MeshData;
 using engine::PaintAccent;
+using engine::PaintFixed;
 using engine::PaintMain;
 using engine::Place;
 using engine::Vector3;
@@ -51,6 +53,29 @@ MeshData CoinMesh() {
     MeshBuilder b;
     b.Frustum(Place({0, 0, -0.03f}, {1, 1, 1}, {90, 0, 0}), 0.25f, 0.25f, 0.06f, 12,
               PaintMain({0.95f, 0.7f, 0.1f}), PaintMain({1, 0.85f, 0.2f}));
+    return b.Finish();
+}
+
+MeshData GroundMesh() {
+    MeshBuilder b;
+    // A unit slab whose top is at 0; the scene spreads it out to the horizon.
+    b.Box(Place({0, -0.5f, 0}), PaintFixed(0.56f, 0.8f, 0.42f));
+    // Lighter patches of grass so the meadow does not read as one flat colour.
+    const Vector3 patches[] = {{0.12f, 0, 0.16f},   {-0.15f, 0, 0.12f}, {0.16f, 0, -0.14f},
+                               {-0.11f, 0, -0.17f}, {0.04f, 0, 0.22f},  {-0.22f, 0, -0.02f},
+                               {0.23f, 0, 0.01f},   {0.0f, 0, -0.25f}};
+    for (size_t i = 0; i < std::size(patches); ++i) {
+        float size = 0.02f + 0.006f * static_cast<float>(i % 3);
+        b.Frustum(Place(patches[i], {1, 1, 0.7f}, {0, 40.f * static_cast<float>(i), 0}), size, size,
+                  0.002f, 9, PaintFixed(0.64f, 0.86f, 0.46f));
+    }
+    return b.Finish();
+}
+
+MeshData BoardBaseMesh() {
+    MeshBuilder b;
+    b.Box(Place({0, -0.5f, 0}), PaintFixed(0.62f, 0.45f, 0.3f));
+    b.Box(Place({0, -0.04f, 0}, {1.02f, 0.12f, 1.02f}), PaintFixed(0.93f, 0.82f, 0.6f));
     return b.Finish();
 }
 

@@ -175,6 +175,9 @@ void RegisterMeshes() {
                           {.build = [](int) { return SlotHighlightMesh(); }, .flat = true});
     MeshLibrary::Register(kMeshBullet, {.build = [](int) { return BulletMesh(); }});
     MeshLibrary::Register(kMeshCoin, {.build = [](int) { return CoinMesh(); }});
+    MeshLibrary::Register(kMeshGround, {.build = [](int) { return GroundMesh(); }, .flat = true});
+    MeshLibrary::Register(kMeshBoardBase,
+                          {.build = [](int) { return BoardBaseMesh(); }, .flat = true});
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ inline constexpr const char* kMeshBoardTile = "board_tile";
 inline constexpr const char* kMeshSlotHighlight = "slot_highlight";
 inline constexpr const char* kMeshBullet = "bullet";
 inline constexpr const char* kMeshCoin = "coin";
+inline constexpr const char* kMeshGround = "ground";
+inline constexpr const char* kMeshBoardBase = "board_base";
 
 void RegisterLooks(const std::optional<std::string>& looksJson);
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "content/ui/CoinFlight.h"
 #include "content/ui/ResultUI.h"
 #include "content/ui/SafeArea.h"
 #include "engine/anim/Animation.h"
@@ -140,14 +141,13 @@ void BuildNotice(GameObject* hud, UIController* ui) {
 bool IsHudNode(const std::string& name) {
     for (const char* own :
          {"textLevel", "coinBox", "progressStrip", "settingIcon", "cardIcon", "dailyGiftIcon",
-          "countDownDailyGift", "uiPrepare", "uiResult", "animAdsNotAvailable"})
+          "countDownDailyGift", "uiPrepare", "uiResult", "animAdsNotAvailable", "coinFlight"})
         if (name == own) return true;
     return false;
 }
 
 GameObject* BuildHudUI(GameObject* parent) {
-    GameObject* hud = GameObject::Create("HUD", parent ? &parent->transform() : nullptr);
-    hud->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* hud = ui::StretchedNode("HUD", parent);
     ui::UseExpandingCanvas(hud->AddComponent<engine::Canvas>());
     auto* ui = hud->AddComponent<UIController>();
 
@@ -161,8 +161,7 @@ GameObject* BuildHudUI(GameObject* parent) {
     BuildProgressStrip(hud, ui);
     BuildIcons(hud, ui);
 
-    GameObject* prepare = GameObject::Create("uiPrepare", &hud->transform());
-    prepare->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* prepare = ui::StretchedNode("uiPrepare", hud);
     ui->uiPrepare = prepare;
     GameObject* fight =
         ButtonNode("btnFight", prepare, kBottom, {0, kRowY}, {kFightWidth, kRowHeight},
@@ -181,6 +180,7 @@ GameObject* BuildHudUI(GameObject* parent) {
     for (GameObject* b : {ui->btnSpawnDinoAds, ui->btnSpawnCharAds}) b->SetActive(false);
 
     ui->uiResult = BuildResultUI(hud);
+    AddCoinFlight(hud);  // over the result screen, which the coins leave
     // Last, so it draws above the result screen and above the daily gift, which takes its place.
     BuildNotice(hud, ui);
     return hud;

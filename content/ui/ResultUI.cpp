@@ -74,12 +74,10 @@ const std::vector<game::XBonus>& ResultDialSectors() {
 }
 
 game::UIResult* BuildResultUI(GameObject* hud) {
-    GameObject* root = GameObject::Create("uiResult", &hud->transform());
-    root->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* root = ui::StretchedNode("uiResult", hud);
     ui::MakeInertWhileShrinking(root);
     // Full screen and a raycast target: taps stop here instead of reaching the HUD below.
-    GameObject* blocker = GameObject::Create("blocker", &root->transform());
-    blocker->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* blocker = ui::StretchedNode("blocker", root);
     blocker->AddComponent<engine::Image>()->sprite = "blocker";
     auto* ui = root->AddComponent<game::UIResult>();
 

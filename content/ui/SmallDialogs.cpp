@@ -51,8 +51,7 @@ struct Frame {
 Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
                   const std::string& title) {
     GameObject* root = ui::DialogRoot(name, parent ? &parent->gameObject() : nullptr);
-    GameObject* blocker = GameObject::Create("blocker", &root->transform());
-    blocker->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* blocker = ui::StretchedNode("blocker", root);
     ui::AddImage(blocker, "blocker", true);
     GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
     ui::AddImage(panel, "panel", true);
@@ -146,8 +145,7 @@ GameObject* BuildRequestDataUI(Transform* parent) {
 Transform* ConsentParent(GameObject& board) {
     for (Transform* child : board.transform().children())
         if (child->gameObject().GetComponent<game::UIController>()) return child;
-    GameObject* canvas = GameObject::Create("ConsentCanvas", &board.transform());
-    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    GameObject* canvas = ui::StretchedNode("ConsentCanvas", &board);
     auto* c = canvas->AddComponent<engine::Canvas>();
     c->sortingOrder = 10;
     ui::UseExpandingCanvas(c);

@@ -24,6 +24,7 @@ public:
     int variant = 1;
     Color color;             // multiplies the mesh's main parts
     Color color2;            // multiplies its accents (belly, armour, tile sides)
+    float flash = 0;         // 0..1: how far the lit colour is pushed to white (a hit)
     bool castShadow = true;  // a round blob under the object
     bool outline = true;     // a thin dark edge around the mesh
     bool badge = true;       // meshes registered with a badge show the variant above them

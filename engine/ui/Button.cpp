@@ -3,6 +3,8 @@
 #include "engine/log/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -45,12 +47,23 @@ void Button::Press() {
     pressed_ = true;
     restScale_ = transform().localScale;
     transform().localScale = restScale_ * pressedScale;
+    if (auto* rect = GetComponent<RectTransform>()) {
+        restPosition_ = rect->anchoredPosition;
+        rect->anchoredPosition.y -= pressedSink;
+    }
+    if (auto* image = GetComponent<Image>()) {
+        restColor_ = image->color;
+        image->color = {restColor_.r * pressedShade, restColor_.g * pressedShade,
+                        restColor_.b * pressedShade, restColor_.a};
+    }
 }
 
 void Button::Release() {
     if (!pressed_) return;
     pressed_ = false;
     transform().localScale = restScale_;
+    if (auto* rect = GetComponent<RectTransform>()) rect->anchoredPosition = restPosition_;
+    if (auto* image = GetComponent<Image>()) image->color = restColor_;
 }
 
 }  // namespace engine

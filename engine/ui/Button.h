@@ -1,8 +1,9 @@
 // A pressable UI node. Its click handlers are named ("UIController.OnClickFight") so the
 // headless driver can find a button by what it does and click it like a player would.
 //
-// While held it shrinks to pressedScale of its scale and returns on release. The press and the
-// click come from UISystem::ProcessPointer; Invoke() runs the handlers directly.
+// While held it sinks: it shrinks to pressedScale of its scale, drops by pressedSink canvas units
+// and darkens its own picture by pressedShade, all undone on release. The press and the click
+// come from UISystem::ProcessPointer; Invoke() runs the handlers directly.
 #pragma once
 
 #include <functional>
@@ -38,7 +39,9 @@ private:
 class Button : public Component {
 public:
     bool interactable = true;
-    float pressedScale = 0.95f;
+    float pressedScale = 0.93f;
+    float pressedSink = 10;      // canvas units down while held
+    float pressedShade = 0.85f;  // multiplies the colour of its own Image while held
     ButtonClickedEvent onClick;
 
     // Active in the hierarchy and enabled, interactable itself and under every canvas group
@@ -55,6 +58,8 @@ public:
 private:
     bool pressed_ = false;
     Vector3 restScale_{1, 1, 1};
+    Vector2 restPosition_{0, 0};
+    Color restColor_{1, 1, 1, 1};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/math/Vectors.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -76,9 +77,16 @@ void BattleObj::ChangeWhiteMat() {
     StartRoutine(CChangeWhiteMat());
 }
 
-// The hit reaction is a pause of the unit's look; it changes no material.
+// The hit reaction: the model flashes white and fades back over a quarter of a second.
 engine::Routine BattleObj::CChangeWhiteMat() {
-    co_await engine::WaitSeconds(0.25f);
+    engine::Ref<engine::MeshRenderer> look(mesh ? mesh->GetComponent<engine::MeshRenderer>()
+                                                : nullptr);
+    constexpr float kSeconds = 0.25f;
+    for (float left = kSeconds; left > 0; left -= engine::Time::deltaTime()) {
+        if (engine::MeshRenderer* m = look.get()) m->flash = 0.85f * left / kSeconds;
+        co_await engine::NextFrame();
+    }
+    if (engine::MeshRenderer* m = look.get()) m->flash = 0;
 }
 
 void BattleObj::PlayAtkSound() {

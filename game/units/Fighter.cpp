@@ -89,6 +89,7 @@ void Fighter::ResetForSide() {
     if (hpObj) hpObj->SetActive(true);
     engine::MeshRenderer* look = mesh ? mesh->GetComponent<engine::MeshRenderer>() : nullptr;
     if (look) look->color = IsAlly() ? engine::Color{1, 1, 1, 1} : engine::Color{1, 0.5f, 0.5f, 1};
+    if (look) look->flash = 0;  // a pooled unit may have gone mid-flash
 }
 
 engine::Transform* Fighter::Pivot() const {

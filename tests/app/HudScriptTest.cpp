@@ -79,4 +79,29 @@ TEST_F(HudScript, TheResultScreenPaysAndNoThanksMovesToTheNextLevel) {
     EXPECT_FLOAT_EQ(after["coin"].get<float>(), 500 + earned);
 }
 
+// A claim's coins fly to the counter, which counts up to the new balance rather than jumping.
+TEST_F(HudScript, TheCoinCounterCountsUpToAClaimedReward) {
+    fs::remove_all(dir / "data");
+    fs::create_directories(dir / "data");
+    apptest::RunResult r = ScriptTest::Run(
+        "until state=PREPARE 10\nclick RequestDataUI.OnClickYes\nfight\nuntil state=END 60\n"
+        "wait 2.5\nclick UIResult.OnClickClaim\nwait 0.8\nclick AdOverlay.OnClickClose\n"
+        "wait 1.05\ndump\nwait 1.5\ndump\n",
+        "--ads fill=1,load=0,length=0.5");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 2u);
+    float balance = r.dumps[1]["coin"].get<float>();
+    std::string counting = r.dumps[0]["hud"]["textCoin"];
+    EXPECT_EQ(r.dumps[0]["coin"].get<float>(), balance) << "paid before the count";
+    ASSERT_EQ(counting.find_first_not_of("0123456789"), std::string::npos)
+        << counting << ": a short count, below a thousand times the reward";
+    EXPECT_LT(std::stof(counting), balance) << "still counting";
+    EXPECT_GT(std::stof(counting), 0);
+    // Then the balance in the HUD's short form: thousands as K.
+    ASSERT_GE(balance, 1000);
+    std::string done = r.dumps[1]["hud"]["textCoin"];
+    EXPECT_EQ(done.rfind(std::to_string(static_cast<int>(balance) / 1000), 0), 0u) << done;
+    EXPECT_EQ(done.back(), 'K') << done;
+}
+
 }  // namespace

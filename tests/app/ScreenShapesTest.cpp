@@ -111,6 +111,21 @@ TEST_P(ScreenShapes, EveryScreenFitsAndNoButtonIsEverUnderABanner) {
     EXPECT_EQ(seen, (std::vector<std::string>{"RequestDataUI", "uiResult", "CardUI", "DailyGift",
                                               "SettingUI", "NewCardUI"}));
     EXPECT_EQ(r.dumps.back()["layoutFaults"], Json::array());
+
+    // Carrying a unit over an equal one: the drop merges on that slot, the unit there glows and
+    // the marker floats over it; let go, the hints go.
+    const Json& carried = r.dumps[7]["drop"];
+    EXPECT_EQ(carried["slot"], 1);
+    EXPECT_TRUE(carried["merge"]);
+    EXPECT_TRUE(carried["glow"]);
+    ASSERT_FALSE(carried["marker"].is_null());
+    Box front = BoxOf(r.dumps[7]["board"][3]);  // the ally front row, where slot 1 lies
+    float x = carried["marker"]["x"], y = carried["marker"]["y"];
+    EXPECT_LT(y, front.y + front.h / 2) << "the marker floats above its slot";
+    EXPECT_GT(x, front.x + front.w * 0.2f);
+    EXPECT_LT(x, front.x + front.w * 0.4f);
+    EXPECT_EQ(r.dumps[8]["drop"]["slot"], -1);
+    EXPECT_FALSE(r.dumps[8]["drop"]["glow"]);
     EXPECT_EQ(r.dumps[1]["banners"].size(), 2u) << "both banners are up on the first level";
 }
 

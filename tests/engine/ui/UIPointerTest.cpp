@@ -83,15 +83,27 @@ struct Pointer : ::testing::Test {
 TEST_F(Pointer, PressAndReleaseOnAButtonClicksOnceWithPressFeedback) {
     Button* b = MakeButton(&canvas->transform(), "UIController.OnClickFight", {540, 300});
     engine.Tick(kFrame);
+    auto* rect = b->GetComponent<RectTransform>();
+    auto* image = b->GetComponent<Image>();
+    Vector2 rest = rect->anchoredPosition;
+    Color restColor = image->color;
     Press({540, 300});
     EXPECT_TRUE(b->isPressed());
-    EXPECT_FLOAT_EQ(b->transform().localScale.x, 0.95f);
+    // It sinks: smaller, lower and darker.
+    EXPECT_FLOAT_EQ(b->transform().localScale.x, b->pressedScale);
+    EXPECT_LT(b->pressedScale, 1);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition.y, rest.y - b->pressedSink);
+    EXPECT_LT(image->color.r, restColor.r + 1e-6f);
+    EXPECT_LT(image->color.g + image->color.r + image->color.b,
+              restColor.r + restColor.g + restColor.b);
     EXPECT_EQ(clicks, 0);  // a click needs the release
     engine.Tick(kFrame);   // still held
     Release({560, 310});   // moved a little, still on the button
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(b->isPressed());
     EXPECT_FLOAT_EQ(b->transform().localScale.x, 1);
+    EXPECT_EQ(rect->anchoredPosition, rest);
+    EXPECT_EQ(image->color.r, restColor.r);
     engine.Tick(kFrame);
     EXPECT_EQ(clicks, 1);
 }

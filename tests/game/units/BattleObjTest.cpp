@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/Animator.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/units/Dinosaur.h"
+
 #include "../BattleFixture.h"
 
 namespace game::test {
@@ -68,4 +72,22 @@ TEST_F(BattleObjTest, SoundsPlayAsOneShotsOnlyWhileSoundIsOn) {
 }
 
 }  // namespace
+TEST_F(BattleObjTest, AHitFlashesTheModelWhiteAndFadesBack) {
+    Begin();
+    Dinosaur* unit = PlaceDino(3, ObjType::ENEMY);
+    engine::GameObject* model = unit->anim ? &unit->anim->gameObject() : nullptr;
+    ASSERT_TRUE(model);
+    auto* look = model->AddComponent<engine::MeshRenderer>();
+    unit->mesh = model;
+    unit->GetAtk(1);
+    Frames(1);
+    EXPECT_GT(look->flash, 0.6f);
+    float earlier = look->flash;
+    Frames(6);
+    EXPECT_LT(look->flash, earlier) << "fading";
+    EXPECT_GT(look->flash, 0.f);
+    Frames(12);  // past a quarter of a second
+    EXPECT_EQ(look->flash, 0.f);
+}
+
 }  // namespace game::test
