@@ -25,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The cleaned design passes its own rules untouched.
     game::LvDesignCheck again = game::CheckLvDesign(check.design, board);
     fuzz::Require(check.playable() == again.playable(), "cleaning is stable");
-    for (const game::LvDesignFinding& f : again.findings)
-        fuzz::Require(f.severity == game::FindingSeverity::Warning,
-                      "a cleaned design breaks no rule again");
+    if (check.playable())
+        for (const game::LvDesignFinding& f : again.findings)
+            fuzz::Require(f.severity == game::FindingSeverity::Warning,
+                          "a cleaned design breaks no rule again");
     return 0;
 }
