@@ -7,7 +7,7 @@
 
 #include "audio/ClipSynth.h"
 #include "audio/InstallSoundBackend.h"
-#include "content/BoardLayout.h"
+#include "content/DesignBoard.h"
 #include "content/Scenes.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
@@ -18,7 +18,6 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
-#include "game/data/LvDesignRules.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/HttpRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
@@ -39,7 +38,7 @@ namespace fs = std::filesystem;
 // A remote document up to this size parses within a frame, so it is read at once.
 constexpr uintmax_t kInlineRemoteBytes = 256 * 1024;
 
-static std::string ResourcesRoot() {
+std::string ResourcesRoot() {
     // Beside the binary when installed, else the source tree it was built from.
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -102,11 +101,7 @@ App::App(const Options& options) : options_(options) {
 
     content::RegisterContent();
     // The level design's load rules check against the board and templates just registered.
-    game::LvDesignBoard& board = game::GameBoard();
-    board.allySlots = board.enemySlots = content::kSlotsPerSide;
-    board.hasTemplate = [](const std::string& name) {
-        return engine::Resources::HasTemplate(name);
-    };
+    content::WireLevelDesignBoard();
     InstallKit(settings, options.adsOption, dataDir_);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
@@ -133,7 +128,7 @@ void App::Quit() {
 
 App::~App() {
     Quit();
-    game::GameBoard().hasTemplate = nullptr;
+    content::UnwireLevelDesignBoard();
     engine_.reset();
     RemoveKit();
     engine::Log::CloseFile();

@@ -17,6 +17,9 @@ class JsonLinesAnalytics;
 
 namespace app {
 
+// Where the game's resources are: beside the binary when installed, else the source tree.
+std::string ResourcesRoot();
+
 class App {
 public:
     explicit App(const Options& options);

@@ -1,5 +1,5 @@
-// The `autoplay N` command: plays N levels the way a sensible player would, pressing the same
-// buttons as `click` and moving units through the same board input as `drag`, and prints one
+// The `autoplay N [PLAYER]` command: plays N levels the way the chosen player model would (the
+// sensible player by default; see Autoplayer.h), and prints one
 // JSON line a level: {"level":L,"result":"WIN"|"LOSE","battleSeconds":T,"coins":C}.
 #pragma once
 

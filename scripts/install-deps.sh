@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those still missing. `fuzz` adds the
 # clang toolchain of the fuzz targets.
 set -euo pipefail
-packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqlite3-dev
+packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqlite3-dev gnuplot-nox
           libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
           fonts-league-spartan fonts-dosis fonts-dejavu-core

@@ -3,6 +3,8 @@
 // thousand.
 #include "game/data/LvDesignRules.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 
 #include "engine/json/Record.h"
@@ -37,6 +39,10 @@ std::string MoreText(size_t count) {
     return " (" + std::to_string(count) + " entries of this list in all)";
 }
 
+// Legal but suspicious: a level far harder or far easier than both of its neighbours.
+void CompareStrengths(const ConfigLvDesign& design, const LvDesignBoard& board,
+                      std::vector<LvDesignFinding>& findings);
+
 }  // namespace
 
 bool LvDesignCheck::HasErrors() const {
@@ -68,7 +74,15 @@ std::vector<BObjData> CleanFormation(const std::vector<BObjData>& units, bool en
                 noTemplate.Add(at + ".lv", "there is no unit template " + name);
                 continue;
             }
+        } else if (unit.lv < 1 || unit.lv > board.unitLevels) {
+            noTemplate.Add(at + ".lv", "unit level " + std::to_string(unit.lv) +
+                                           " is outside 1 to " + std::to_string(board.unitLevels));
+            continue;
         }
+        if (unit.type != "DINOSAUR" && unit.type != "CHARACTER")
+            findings.push_back({FindingSeverity::Warning, at + ".type",
+                                "the family \"" + unit.type +
+                                    "\" is neither DINOSAUR nor CHARACTER; it plays as a warrior"});
         if (unit.posIndex < 0 || unit.posIndex >= slots) {
             outside.Add(at + ".posIndex", "slot " + std::to_string(unit.posIndex) +
                                               " is not on the " + side + " side (0 to " +
@@ -114,13 +128,66 @@ LvDesignCheck CheckLvDesign(ConfigLvDesign design, const LvDesignBoard& board) {
             CleanFormation(level.liAOData, false, at + ".liAOData", board, check.findings);
         level.liEOData =
             CleanFormation(level.liEOData, true, at + ".liEOData", board, check.findings);
+        // Legal (the fight ends at once as a win) but surely not meant.
         if (level.liEOData.empty())
             check.findings.push_back({FindingSeverity::Warning, at + ".liEOData",
-                                      "the level has no enemy to fight; its fight is won at once"});
+                                      "the level has no enemy to fight; it is won at once"});
+        if (level.lvInfo != 0 && level.lvInfo != 1 && level.lvInfo != 2)
+            check.findings.push_back({FindingSeverity::Warning, at + ".lvInfo",
+                                      "the marker " + std::to_string(level.lvInfo) +
+                                          " shows no icon (1 a battle, 2 a boss, 0 none)"});
     }
+    CompareStrengths(design, board, check.findings);
     check.design = std::move(design);
     return check;
 }
+
+double EnemyStrength(const LvData& level, const LvDesignBoard& board) {
+    double hp = 0, atk = 0;
+    for (const BObjData& unit : level.liEOData) {
+        double h = 0, a = 0;
+        if (board.unitStats && board.unitStats(unit, h, a)) {
+            hp += h;
+            atk += a;
+        }
+    }
+    return hp * atk;
+}
+
+namespace {
+
+void CompareStrengths(const ConfigLvDesign& design, const LvDesignBoard& board,
+                      std::vector<LvDesignFinding>& findings) {
+    if (!board.unitStats || design.liLvData.size() < 2) return;
+    std::vector<double> strength;
+    for (const LvData& level : design.liLvData) strength.push_back(EnemyStrength(level, board));
+    auto times = [](double a, double b) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%.1f", b > 0 ? a / b : 0.0);
+        return std::string(buf);
+    };
+    for (size_t i = 0; i < strength.size(); ++i) {
+        double s = strength[i];
+        if (s <= 0) continue;  // no enemy: reported above
+        double lo = -1, hi = -1;
+        for (size_t j : {i - 1, i + 1}) {
+            if (j >= strength.size()) continue;  // i - 1 wraps round for the first level
+            lo = lo < 0 ? strength[j] : std::min(lo, strength[j]);
+            hi = hi < 0 ? strength[j] : std::max(hi, strength[j]);
+        }
+        std::string at = Indexed("liLvData", i) + ".liEOData";
+        if (hi > 0 && s > kStrengthRatio * hi)
+            findings.push_back({FindingSeverity::Warning, at,
+                                "the enemies are " + times(s, hi) +
+                                    " times as strong as the stronger neighbouring level's"});
+        else if (lo > 0 && s * kStrengthRatio < lo)
+            findings.push_back({FindingSeverity::Warning, at,
+                                "the enemies are " + times(s, lo) +
+                                    " times as strong as the weaker neighbouring level's"});
+    }
+}
+
+}  // namespace
 
 LvDesignCheck LoadLvDesign(std::string_view text, const LvDesignBoard& board) {
     ConfigLvDesign design;

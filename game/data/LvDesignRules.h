@@ -32,9 +32,20 @@ struct LvDesignFinding {
 struct LvDesignBoard {
     int allySlots = 15;
     int enemySlots = 15;
-    // True when a unit template of this name ("DinoLv3") exists; empty: not checked.
+    // True when a unit template of this name ("DinoLv3") exists; empty: unit levels are
+    // checked against 1 to unitLevels instead.
     std::function<bool(const std::string& templateName)> hasTemplate;
+    int unitLevels = 10;
+    // Hit points and damage of a unit from its card; empty: level strengths are not compared.
+    std::function<bool(const BObjData& unit, double& hp, double& atk)> unitStats;
 };
+
+// A level's enemy strength: the sum of its enemies' hit points times the sum of their damage
+// (a side lasts as its hit points over the other side's damage). Levels whose strength is more
+// than kStrengthRatio times both neighbours', or less than a kStrengthRatio-th of both, are
+// flagged.
+inline constexpr double kStrengthRatio = 4;
+double EnemyStrength(const LvData& level, const LvDesignBoard& board);
 
 struct LvDesignCheck {
     ConfigLvDesign design;  // cleaned: what the game plays

@@ -49,12 +49,15 @@ TEST(LvDesign, BuiltInDesignKeepsTheInvariants) {
         EXPECT_EQ(l.lvInfo, boss ? 2 : 1) << "level " << n;
         if (i == 0) continue;
         EXPECT_TRUE(l.liAOData.empty()) << "only the first level places the player's units";
-        double before = Power(levels[i - 1].liEOData), now = Power(l.liEOData);
-        if (boss) {
-            EXPECT_GT(now, before) << "boss level " << n << " is harder than the one before";
-        } else if (i % 10 != 0) {  // after a boss the curve may step back
-            EXPECT_GE(now, before) << "level " << n << " is easier than the one before";
-        }
+    }
+    // The curve is tuned by simulation (mergeboard-tools tune): single levels spike and step
+    // back, but each block of ten is on average as strong as the one before (within 5 %).
+    double lastBlock = 0;
+    for (size_t start = 0; start + 10 <= levels.size(); start += 10) {
+        double block = 0;
+        for (size_t i = start; i < start + 10; ++i) block += Power(levels[i].liEOData);
+        EXPECT_GE(block, 0.95 * lastBlock) << "levels " << start << " to " << start + 9;
+        lastBlock = block;
     }
     EXPECT_GT(Power(levels[59].liEOData), 100 * Power(levels[1].liEOData));
 }

@@ -60,7 +60,8 @@ TEST(LvDesignRules, EachRuleDropsAndPlacesItsEntries) {
         {{Unit(0), Unit(15)}, {0}, "liLvData[0].liEOData[1].posIndex", "slot 15 is not on"},
         {{Unit(-1), Unit(2), Unit(99)}, {2}, "liLvData[0].liEOData[0].posIndex", "2 entries"},
         {{Unit(4, 11)}, {}, "liLvData[0].liEOData[0].lv", "no unit template DinoLv11"},
-        {{Unit(1, 2, "dinosaur")}, {1}, "", ""},  // any other text is a warrior
+        // Any other text is a warrior: legal, but worth a warning.
+        {{Unit(1, 2, "dinosaur")}, {1}, "liLvData[0].liEOData[0].type", "plays as a warrior"},
         {{Unit(5), Unit(5, 2, "CHARACTER")},
          {5},
          "liLvData[0].liEOData",
@@ -73,12 +74,8 @@ TEST(LvDesignRules, EachRuleDropsAndPlacesItsEntries) {
             EXPECT_TRUE(check.findings.empty()) << check.findings[0].message;
             continue;
         }
-        if (c.keptSlots.empty()) {  // nothing left to fight: a warning on top
-            ASSERT_EQ(check.findings.size(), 2u) << c.says;
-            EXPECT_EQ(check.findings[1].severity, FindingSeverity::Warning);
-        } else {
-            ASSERT_EQ(check.findings.size(), 1u) << c.says;
-        }
+        // A level left with no enemy says so too, after the finding of the rule that emptied it.
+        ASSERT_EQ(check.findings.size(), c.keptSlots.empty() ? 2u : 1u) << c.says;
         EXPECT_EQ(check.findings[0].place, c.place);
         EXPECT_NE(check.findings[0].message.find(c.says), std::string::npos)
             << check.findings[0].message;
@@ -129,8 +126,9 @@ TEST(LvDesignRules, WrongTypesBecomeFindingsAndTheRestPlays) {
     ASSERT_GE(check.findings.size(), 2u);
     EXPECT_EQ(check.findings[0].place, "liLvData[0].liEOData[0].lv");
     EXPECT_EQ(check.findings[1].place, "liLvData[0].liEOData[1].posIndex");
-    // Each bad field keeps its record default (lv 0, slot 0); the entries still take part.
-    EXPECT_EQ(Slots(check.design.liLvData[0].liEOData), (std::vector<int>{1, 0}));
+    // Each bad field keeps its record default (lv 0, slot 0): the unit of level 0 is dropped,
+    // the other one plays on slot 0.
+    EXPECT_EQ(Slots(check.design.liLvData[0].liEOData), (std::vector<int>{0}));
 }
 
 TEST(LvDesignRules, ASavedFormationFollowsTheAllyRules) {
@@ -142,6 +140,55 @@ TEST(LvDesignRules, ASavedFormationFollowsTheAllyRules) {
     ASSERT_EQ(findings.size(), 2u);
     EXPECT_EQ(findings[0].place, "AllyData.liAOData[2].posIndex");
     EXPECT_EQ(findings[1].place, "AllyData.liAOData");
+}
+
+TEST(LvDesignRules, LevelsWithoutEnemiesBadMarkersAndUnitLevelsArePlaced) {
+    ConfigLvDesign design;
+    design.liLvData.resize(3);
+    design.liLvData[0].liEOData = {Unit(0, 0), Unit(1, 11)};  // no template board: 1 to 10
+    design.liLvData[1].liEOData = {Unit(2, 10)};
+    design.liLvData[1].lvInfo = 7;
+    design.liLvData[2].liEOData = {Unit(2)};
+    design.liLvData[2].lvInfo = 2;
+    LvDesignCheck check = CheckLvDesign(design, LvDesignBoard{});
+    std::vector<std::pair<std::string, FindingSeverity>> got;
+    for (const LvDesignFinding& f : check.findings) got.emplace_back(f.place, f.severity);
+    std::vector<std::pair<std::string, FindingSeverity>> want = {
+        {"liLvData[0].liEOData[0].lv", FindingSeverity::Error},
+        {"liLvData[0].liEOData", FindingSeverity::Warning},
+        {"liLvData[1].lvInfo", FindingSeverity::Warning},
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_NE(check.findings[0].message.find("2 entries"), std::string::npos)
+        << check.findings[0].message;
+    EXPECT_NE(check.findings[1].message.find("no enemy"), std::string::npos);
+}
+
+TEST(LvDesignRules, ALevelFarStrongerOrWeakerThanBothNeighboursIsAWarning) {
+    LvDesignBoard board;
+    board.unitStats = [](const BObjData& u, double& hp, double& atk) {
+        hp = 100.0 * u.lv;
+        atk = 10.0 * u.lv;
+        return true;
+    };
+    // Strengths by level: 1, 1, 25 (more than four times both), 1 (less than a fourth of both),
+    // then 9 and 36: a steady climb of four times a level is not flagged.
+    ConfigLvDesign design;
+    for (int lv : {1, 1, 5, 1, 3, 6}) {
+        LvData level;
+        level.liEOData = {Unit(0, lv)};
+        design.liLvData.push_back(level);
+    }
+    LvDesignCheck check = CheckLvDesign(design, board);
+    ASSERT_EQ(check.findings.size(), 2u);
+    EXPECT_EQ(check.findings[0].place, "liLvData[2].liEOData");
+    EXPECT_EQ(check.findings[0].severity, FindingSeverity::Warning);
+    EXPECT_NE(check.findings[0].message.find("25.0 times as strong as the stronger"),
+              std::string::npos)
+        << check.findings[0].message;
+    EXPECT_EQ(check.findings[1].place, "liLvData[3].liEOData");
+    EXPECT_NE(check.findings[1].message.find("weaker"), std::string::npos);
+    EXPECT_FALSE(check.HasErrors());
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+// The scripted player's moves; see Autoplayer.h for what each model does.
+#include "app/Autoplayer.h"
+
+#include "app/PlayerActions.h"
+
+#include <cmath>
+
+#include "app/KitSetup.h"
+#include "content/ui/HudUI.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "game/battle/BattleEvent.h"
+#include "game/battle/BattleManager.h"
+#include "game/battle/Tutorial.h"
+#include "game/data/GameDefine.h"
+#include "game/data/GlobalConfig.h"
+#include "game/data/RemoteConfig.h"
+#include "game/ui/UIController.h"
+#include "game/ui/UIResult.h"
+#include "game/units/BattleObj.h"
+#include "platform/ads/LocalAdNetwork.h"
+
+namespace app {
+
+namespace {
+
+using engine::Vector2;
+using game::BattleManager;
+using game::G_STATE;
+
+constexpr double kReadySeconds = 10;    // for the scene to prepare a level
+constexpr double kBattleSeconds = 300;  // a battle that lasts longer counts as stuck
+constexpr double kDialogSeconds = 10;   // for the level start's dialogs to close
+constexpr double kSettleSeconds = 0.5;  // a dialog's pop-in, the new-card popup's delay
+constexpr int kMaxUnitLevel = 10;
+constexpr int kMaxBoardRounds = 200;  // buy-and-merge steps a level may take
+
+bool Shown(const engine::GameObject* o) {
+    return o && o->activeInHierarchy() && o->transform().lossyScale().x != 0;
+}
+bool Shown(const engine::Component* c) {
+    return c && Shown(&c->gameObject());
+}
+
+bool LevelReady() {
+    BattleManager* bm = BattleManager::instance;
+    return bm && game::UIController::instance && game::BattleEvent::instance &&
+           !bm->liAllyPos.empty() && bm->liAllyPosObj.size() == bm->liAllyPos.size();
+}
+
+bool Preparing() {
+    game::UIController* ui = game::UIController::instance;
+    return LevelReady() && BattleManager::instance->state == G_STATE::PREPARE && ui &&
+           !(ui->uiResult && ui->uiResult->gameObject().activeInHierarchy());
+}
+
+// The dialogs open under the HUD, as the dump lists them.
+std::vector<std::string> OpenDialogs() {
+    std::vector<std::string> names;
+    game::UIController* ui = game::UIController::instance;
+    if (!ui) return names;
+    for (engine::Transform* child : ui->transform().children()) {
+        const engine::GameObject& o = child->gameObject();
+        if (o.IsDestroyPending() || !o.activeInHierarchy() || content::IsHudNode(o.name)) continue;
+        names.push_back(o.name);
+    }
+    return names;
+}
+
+// The presses a player makes to get each dialog out of the way, in order.
+const std::vector<std::string>* DismissPresses(const std::string& dialog) {
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> table = {
+        {"RequestDataUI", {"RequestDataUI.OnClickYes"}},
+        {"rateUI", {"RateUI.OnClickStar 5", "RateUI.Submit"}},
+        {"RateUI", {"RateUI.OnClickStar 5", "RateUI.Submit"}},
+        {"DailyGift", {"DailyGift.OnClickClaim"}},
+        {"NewCardUI", {"NewCardUI.OnClickClose"}},
+        {"CardUI", {"CardUI.OnClickClose"}},
+        {"SettingUI", {"SettingUI.Close"}},
+    };
+    for (const auto& [prefix, presses] : table)
+        if (dialog.rfind(prefix, 0) == 0) return &presses;
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<PlayerModel> ParsePlayerModel(const std::string& name) {
+    for (PlayerModel m : AllPlayerModels())
+        if (name == PlayerModelName(m)) return m;
+    return std::nullopt;
+}
+
+const char* PlayerModelName(PlayerModel model) {
+    switch (model) {
+        case PlayerModel::Sensible:
+            return "sensible";
+        case PlayerModel::NeverMerge:
+            return "nomerge";
+        case PlayerModel::Cautious:
+            return "cautious";
+    }
+    return "?";
+}
+
+std::vector<PlayerModel> AllPlayerModels() {
+    return {PlayerModel::Sensible, PlayerModel::NeverMerge, PlayerModel::Cautious};
+}
+
+Autoplayer::Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model)
+    : driver_(driver), app_(app), model_(model) {}
+
+std::string Autoplayer::PlayLevel(LevelPlay& out) {
+    if (!driver_.RunUntil(Preparing, kReadySeconds)) return "no level is being prepared";
+    game::GlobalConfig* gc = game::GlobalConfig::instance;
+    if (!gc) return "the game's configuration is missing";
+    out = LevelPlay{.level = gc->GetLv()};
+    reserve_ = model_ == PlayerModel::Cautious ? std::floor(gc->GetCoin() / 2) : 0;
+    std::string err = Prepare();
+    if (err.empty()) err = Fight(out);
+    if (err.empty()) err = LeaveResult();
+    if (!err.empty()) return "level " + std::to_string(out.level) + ": " + err;
+    out.coins = gc->GetCoin();
+    return "";
+}
+
+double Autoplayer::Now() const {
+    return app_.engine().clock().time;
+}
+
+// Watches any advertisement that shows to its end and closes it.
+std::string Autoplayer::CloseAds() {
+    platform::LocalAdNetwork* net = InstalledAdNetwork();
+    if (!net || net->showing() == platform::LocalAdShowing::None) return "";
+    if (!driver_.RunUntil([net] { return net->secondsLeft() <= 0; }, net->secondsLeft() + 1))
+        return "an advertisement could not be closed";
+    if (net->showing() != platform::LocalAdShowing::None) net->CloseNow(true);
+    driver_.RunFrames(2);  // the reward is decided a yield after the close
+    return "";
+}
+
+// A press anywhere that lands on no button or unit: above the board, below the HUD's top.
+void Autoplayer::Tap() {
+    Vector2 p{engine::Screen::width() * 0.5f, engine::Screen::height() * 0.6f};
+    engine::Input& input = app_.engine().input();
+    input.SetPointer(true, p);
+    driver_.RunFrames(1);
+    input.SetPointer(false, p);
+    driver_.RunFrames(1);
+}
+
+// The tutorial waits for presses: the first one on a fresh first level, then one to clear
+// the pointing hand and one to clear the panel that follows it.
+void Autoplayer::AnswerTutorial() {
+    game::Tutorial* tut = game::Tutorial::instance;
+    game::GlobalConfig* gc = game::GlobalConfig::instance;
+    if (!tut || !gc) return;
+    if (engine::PlayerPrefs::GetInt(game::GameDefine::tutorial_step, 0) == 0 && gc->GetLv() == 0)
+        Tap();
+    for (int i = 0;
+         i < 4 && (Shown(tut->blockBG) || Shown(tut->handStep1) || Shown(tut->handStep2) ||
+                   Shown(tut->tutStep1) || Shown(tut->tutStep2));
+         ++i) {
+        Tap();
+        driver_.RunUntil([tut] { return Shown(tut->tutStep1) || Shown(tut->tutStep2); },
+                         kSettleSeconds);
+    }
+}
+
+std::string Autoplayer::CloseDialogs() {
+    double until = Now() + kDialogSeconds;
+    driver_.RunUntil([] { return false; }, kSettleSeconds);
+    while (true) {
+        if (std::string err = CloseAds(); !err.empty()) return err;
+        std::vector<std::string> open = OpenDialogs();
+        if (open.empty()) return "";
+        if (Now() > until) return "the dialog " + open.front() + " stays open";
+        const std::vector<std::string>* presses = DismissPresses(open.front());
+        if (!presses) return "no way to close the dialog " + open.front();
+        for (const std::string& handler : *presses) {
+            PressButton(handler);
+            driver_.RunFrames(1);
+        }
+        driver_.RunFrames(30);
+    }
+}
+
+// Buys one level-1 unit of the cheaper family whose coin button shows; `bought` stays false
+// when none can be bought (no button, no free slot, or the cautious player's reserve).
+std::string Autoplayer::Buy(bool& bought) {
+    bought = false;
+    BattleManager* bm = BattleManager::instance;
+    game::UIController* ui = game::UIController::instance;
+    bool free = false;
+    for (game::BattleObj* u : bm->liAllyPosObj) free = free || !u;
+    bool dino = Shown(ui->btnSpawnDinoCoin), warrior = Shown(ui->btnSpawnCharCoin);
+    if (!free || (!dino && !warrior)) return "";
+    bool pickDino = dino && (!warrior || ui->dinoPrice <= ui->charPrice);
+    float before = game::GlobalConfig::instance->GetCoin();
+    if (before - (pickDino ? ui->dinoPrice : ui->charPrice) < reserve_) return "";
+    std::string handler =
+        pickDino ? "UIController.OnClickSpawnDinoCoin" : "UIController.OnClickSpawnCharacterCoin";
+    if (!PressButton(handler).empty()) return handler + " shows but cannot be pressed";
+    driver_.RunFrames(1);
+    if (std::string err = CloseAds(); !err.empty()) return err;
+    if (game::GlobalConfig::instance->GetCoin() >= before && before > 0)
+        return handler + " spent no coins";
+    bought = true;
+    return "";
+}
+
+// Merges one pair of equal units: dinosaurs gather at the front, warriors at the back.
+std::string Autoplayer::Merge(bool& merged) {
+    merged = false;
+    BattleManager* bm = BattleManager::instance;
+    const auto& slots = bm->liAllyPosObj;
+    int n = static_cast<int>(slots.size());
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            game::BattleObj* a = slots[i];
+            game::BattleObj* b = slots[j];
+            if (!a || !b || a->detail.charType != b->detail.charType ||
+                a->detail.lv != b->detail.lv || a->detail.lv >= kMaxUnitLevel)
+                continue;
+            bool dino = a->detail.charType == game::CharacterType::DINOSAUR;
+            int to = dino ? i : j, from = dino ? j : i;
+            int lv = a->detail.lv;
+            auto type = a->detail.charType;
+            if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
+            game::BattleObj* result = bm->liAllyPosObj[to];
+            if (bm->liAllyPosObj[from] || !result || result->detail.lv != lv + 1 ||
+                result->detail.charType != type)
+                return "dragging slot " + std::to_string(from) + " onto slot " +
+                       std::to_string(to) + " merged nothing";
+            merged = true;
+            // A merge to a locked card opens the new-card popup a moment later.
+            driver_.RunUntil([] { return false; }, kSettleSeconds);
+            return CloseDialogs();
+        }
+    }
+    return "";
+}
+
+std::string Autoplayer::Prepare() {
+    if (std::string err = CloseDialogs(); !err.empty()) return err;
+    AnswerTutorial();
+    if (std::string err = CloseDialogs(); !err.empty()) return err;
+    for (int round = 0; round < kMaxBoardRounds; ++round) {
+        bool bought = false, merged = false;
+        if (std::string err = Buy(bought); !err.empty()) return err;
+        if (!bought && model_ != PlayerModel::NeverMerge)
+            if (std::string err = Merge(merged); !err.empty()) return err;
+        if (!bought && !merged) return "";
+    }
+    return "the board kept changing for " + std::to_string(kMaxBoardRounds) + " steps";
+}
+
+std::string Autoplayer::Fight(LevelPlay& out) {
+    BattleManager* bm = BattleManager::instance;
+    if (!PressButton("UIController.OnClickFight").empty())
+        return "the Fight button cannot be pressed";
+    double start = Now();
+    bool ended = driver_.RunUntil(
+        [] { return BattleManager::instance && BattleManager::instance->state == G_STATE::END; },
+        kBattleSeconds);
+    if (!ended) return "the battle did not end within 300 seconds";
+    out.won = bm->result == game::GAME_RESULT::WIN;
+    out.battleSeconds = std::round((Now() - start) * 100) / 100;
+    return "";
+}
+
+std::string Autoplayer::LeaveResult() {
+    game::UIController* ui = game::UIController::instance;
+    game::UIResult* r = ui->uiResult;
+    if (!r) return "the HUD has no result screen";
+    if (!driver_.RunUntil([r] { return Shown(r); }, kReadySeconds))
+        return "the result screen did not open";
+    if (std::string err = CloseAds(); !err.empty()) return err;  // the paced interstitial
+    platform::LocalAdNetwork* net = InstalledAdNetwork();
+    bool left = false;
+    if (net && net->IsRewardedVideoAvailable() && PressButton("UIResult.OnClickClaim").empty()) {
+        driver_.RunFrames(1);
+        if (std::string err = CloseAds(); !err.empty()) return err;
+        left = driver_.RunUntil(Preparing, kReadySeconds);
+    }
+    if (!left) {
+        double delay = 1;
+        if (game::RemoteConfig* rc = game::RemoteConfig::instance) delay += rc->TimeDelayNoThank;
+        if (!driver_.RunUntil([r] { return r->btnNoThank && Shown(r->btnNoThank); }, delay))
+            return "the no-thanks button did not appear";
+        if (!PressButton("UIResult.OnClickNoThank").empty()) return "no thanks cannot be pressed";
+        if (!driver_.RunUntil(Preparing, kReadySeconds))
+            return "the next level was not prepared after the result screen";
+    }
+    return CloseAds();
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "tools/GameRun.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/App.h"
+#include "app/HeadlessDriver.h"
+#include "tools/SimRows.h"
+
+namespace tools {
+
+std::string PlayGame(const GameSpec& spec, const std::string& rowsPath) {
+    std::ofstream rows(rowsPath, std::ios::app);
+    if (!rows) return "cannot write " + rowsPath;
+    app::Options options;
+    options.headless = true;
+    options.dataDir = spec.dataDir;
+    options.seed = spec.seed;
+    options.remoteConfigPath = spec.remoteConfig;
+    app::App application(options);
+    std::ostringstream ignored;
+    app::HeadlessDriver driver(application, ignored);
+    app::Autoplayer player(driver, application, spec.player);
+
+    for (int level = 0; level <= spec.lastLevel; ++level) {
+        LevelRow row{
+            .level = level, .player = app::PlayerModelName(spec.player), .seed = spec.seed};
+        for (int t = 1; t <= spec.maxTries && !row.cleared; ++t) {
+            app::LevelPlay play;
+            if (std::string err = player.PlayLevel(play); !err.empty()) return err;
+            if (play.level != level)
+                return "expected to play level " + std::to_string(level) + ", the game is at " +
+                       std::to_string(play.level);
+            if (t == 1) {
+                row.firstWon = play.won;
+                row.battleSeconds = play.battleSeconds;
+            }
+            row.tries = t;
+            row.cleared = play.won;
+            row.coinsAfter = play.coins;
+        }
+        if (level >= spec.firstLevel) rows << CsvLine(row) << '\n' << std::flush;
+        if (!row.cleared) break;
+    }
+    application.Quit();
+    return "";
+}
+
+}  // namespace tools

@@ -1,0 +1,26 @@
+// One simulated game: a fresh install played headless by one player model with one seed, level
+// after level, through the same scripted player as the driver's `autoplay`. Runs in its own
+// process (the game's managers are single instances), so the simulator forks one per game.
+#pragma once
+
+#include <string>
+
+#include "app/Autoplayer.h"
+
+namespace tools {
+
+struct GameSpec {
+    app::PlayerModel player = app::PlayerModel::Sensible;
+    unsigned seed = 1;
+    int firstLevel = 0;  // rows are written from here; play always starts at a fresh first level
+    int lastLevel = 0;
+    int maxTries = 10;         // a level not won in this many battles ends the game
+    std::string dataDir;       // fresh folder of this game
+    std::string remoteConfig;  // remote-configuration document served to the game
+};
+
+// Plays the game and appends one CSV row a level to `rowsPath`. Returns an error message,
+// empty on success (a level that was never won is a result, not an error).
+std::string PlayGame(const GameSpec& spec, const std::string& rowsPath);
+
+}  // namespace tools

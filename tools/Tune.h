@@ -1,0 +1,64 @@
+// The tuner: walks the levels in play order and moves each level's enemy formation a number of
+// steps (a unit's level up or down, a unit more or fewer) until the simulation of the levels
+// up to it meets the target for that level. A level only depends on the levels before it (they
+// set the player's coins and units), so each level is settled once, in order.
+//
+// Levels fall off a cliff: won at every first try up to some step and hardly ever won just
+// past it, since a battle plays out nearly alike on every seed. So every boss, and a share of
+// the normal levels, is pushed to just past its edge (lost at some first tries, still won
+// within the allowed tries); the other levels only come down when they are too hard.
+//
+// A step keeps a level's character: the families, slots and order of its units stay; a new
+// unit copies the formation's larger family and joins a row that family holds.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/ConfigLvDesign.h"
+#include "tools/Sim.h"
+#include "tools/SimStats.h"
+
+namespace tools {
+
+struct TuneTarget {
+    app::PlayerModel player = app::PlayerModel::Sensible;
+    double normalLow = 0.80, normalHigh = 0.95;  // first-try win rate over the normal levels
+    double bossLow = 0.35, bossHigh = 0.65;      // and over the boss levels
+    double battleLow = 12, battleHigh = 30;      // median battle seconds of the first tries
+    int mostTries = 5;                           // no level needs more tries than this
+    int nomergeThrough = 10;  // the never-merging player clears this many levels (0: no demand)
+};
+
+// How far a simulation is from the target; empty `misses` means it meets it.
+struct Verdict {
+    PlayerSummary player, nomerge;
+    std::vector<std::string> misses;
+    double distance = 0;  // how far off, summed over the misses; 0 when it meets the target
+};
+
+Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
+              const TuneTarget& target, const SimOptions& sim);
+
+// One step on a level's enemies; false when the formation cannot move that way.
+bool StepHarder(game::LvData& level, bool moreUnits, std::string& what);
+bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what);
+
+struct TuneResult {
+    game::ConfigLvDesign design;
+    std::vector<LevelRow> rows;  // the last simulation, of the tuned design
+    Verdict verdict;
+    std::vector<std::string> changes;  // one line per level that changed
+    std::vector<std::string> errors;
+};
+
+// `sim.players` is ignored: the tuner plays the target's player and, for the first levels the
+// target names, the never-merging one. At most `probes` simulations a level. `remoteConfigFor`
+// turns a design into the document the games are served; `progress` hears a line a level.
+TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& target, SimOptions sim,
+                int probes,
+                const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
+                const std::function<void(const std::string&)>& progress);
+
+}  // namespace tools
