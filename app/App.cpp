@@ -25,6 +25,7 @@
 #include "platform/LocalInAppReview.h"
 #include "platform/LocalNotifications.h"
 #include "platform/Settings.h"
+#include "platform/WorkerWait.h"
 
 #ifndef MERGEBOARD_RESOURCES
 #define MERGEBOARD_RESOURCES "resources"
@@ -33,6 +34,9 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+// A remote document up to this size parses within a frame, so it is read at once.
+constexpr uintmax_t kInlineRemoteBytes = 256 * 1024;
 
 std::string ResourcesRoot() {
     // Beside the binary when installed, else the source tree it was built from.
@@ -53,6 +57,7 @@ App::App(const Options& options) : options_(options) {
     engine::Log::OpenFile((fs::path(dataDir_) / "mergeboard.log").string());
 
     engine_ = std::make_unique<engine::Engine>();
+    platform::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
     if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))
@@ -73,7 +78,15 @@ App::App(const Options& options) : options_(options) {
     settings.Publish(services.application);
     services.appServices =
         std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
-    if (!options.remoteConfigPath.empty())
+    std::error_code sizeError;
+    bool address = options.remoteConfigPath.find("://") != std::string::npos;
+    if (!options.remoteConfigPath.empty() &&
+        (address ||
+         (fs::file_size(options.remoteConfigPath, sizeError) > kInlineRemoteBytes && !sizeError)))
+        // An address, or a file too big to parse within a frame: fetched and parsed on a worker.
+        services.remoteConfig = std::make_unique<platform::HttpRemoteConfig>(
+            options.remoteConfigPath, settings.remote_config_timeout_ms);
+    else if (!options.remoteConfigPath.empty())
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
     else

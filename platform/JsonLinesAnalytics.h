@@ -1,6 +1,7 @@
 // Product analytics for desktop and headless runs: each event is appended as one JSON line
-// {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl, and kept in memory
-// until TakeRecent() hands it to the driver's dump.
+// {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl (rotated, see
+// EventFile.h), and the latest are kept in memory until TakeRecent() hands them to the
+// driver's dump.
 #pragma once
 
 #include <string>

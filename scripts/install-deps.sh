@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those still missing.
+# Installs the Debian packages the build needs, only those still missing. `fuzz` adds the
+# clang toolchain of the fuzz targets.
 set -euo pipefail
 packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqlite3-dev gnuplot-nox
           libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
           fonts-league-spartan fonts-dosis fonts-dejavu-core
           clang-format)
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
