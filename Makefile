@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps release debug asan-test bench format-check clean web web-deps web-serve web-test
+.PHONY: play test deps release debug asan-test bench fuzz format-check clean web web-deps web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -34,6 +34,15 @@ asan-test: deps
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
+
+# The libFuzzer targets of tests/fuzz (clang 14), each for FUZZ_SECONDS from the seeds in
+# tests/fuzz/corpus; a crash fails the target and is kept in build/fuzz/crashes.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/install-deps.sh fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
 bench: release
 	@for b in build/release/bench_*; do [ -x "$$b" ] && "$$b"; done

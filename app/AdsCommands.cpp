@@ -91,6 +91,8 @@ std::string UntilScene(HeadlessDriver& driver, const std::vector<std::string>& a
     if (a.size() != 2 || a[0].rfind("scene=", 0) != 0 || a[0].size() == 6 ||
         !ParseNumber(a[1], seconds) || seconds < 0)
         return "until expects scene=NAME SECONDS";
+    long long frames = 0;
+    if (std::string err = FramesForSeconds("until", a[1], frames); !err.empty()) return err;
     std::string name = a[0].substr(6);
     auto& scenes = engine::Engine::Get().scenes();
     if (!driver.RunUntil([&] { return scenes.GetActiveScene().name == name; }, seconds))

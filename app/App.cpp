@@ -23,10 +23,14 @@
 #include "platform/LocalAppServicesCore.h"
 #include "platform/LocalInAppReview.h"
 #include "platform/Settings.h"
+#include "platform/WorkerWait.h"
 
 namespace app {
 
 namespace fs = std::filesystem;
+
+// A remote document up to this size parses within a frame, so it is read at once.
+constexpr uintmax_t kInlineRemoteBytes = 256 * 1024;
 
 App::App(const Options& options) : options_(options) {
     dataDir_ = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
@@ -36,6 +40,7 @@ App::App(const Options& options) : options_(options) {
     OpenLog(dataDir_);
 
     engine_ = std::make_unique<engine::Engine>();
+    platform::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
     if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))
@@ -55,7 +60,15 @@ App::App(const Options& options) : options_(options) {
     settings.Publish(services.application);
     services.appServices =
         std::make_unique<platform::LocalAppServicesCore>(settings.app_services_fail);
-    if (!options.remoteConfigPath.empty())
+    std::error_code sizeError;
+    bool address = options.remoteConfigPath.find("://") != std::string::npos;
+    if (!options.remoteConfigPath.empty() &&
+        (address ||
+         (fs::file_size(options.remoteConfigPath, sizeError) > kInlineRemoteBytes && !sizeError)))
+        // An address, or a file too big to parse within a frame: fetched and parsed on a worker.
+        services.remoteConfig =
+            MakeRemoteConfig(options.remoteConfigPath, settings.remote_config_timeout_ms);
+    else if (!options.remoteConfigPath.empty())
         services.remoteConfig =
             std::make_unique<platform::FileRemoteConfig>(options.remoteConfigPath);
     else

@@ -27,6 +27,11 @@ void AddClockCommands(HeadlessDriver& driver, App& /*app*/) {
         if (a.size() != 1 || a[0].size() < 2 || a[0][0] != '+' ||
             !ParseNumber(a[0].substr(1), seconds) || seconds < 0)
             return "clock expects +SECONDS (a number of seconds to move the device clock on)";
+        // The clock would stop at the last supported date and the move be lost in silence.
+        engine::DateTime now = engine::DeviceClock::Now();
+        if (seconds > (engine::DateTime::MaxValue() - now).TotalSeconds())
+            return "clock: +" + a[0].substr(1) + " seconds goes past " +
+                   engine::DateTime::MaxValue().ToString() + ", the last supported date";
         engine::DeviceClock::Advance(seconds);
         return "";
     });

@@ -80,6 +80,8 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
             return usage;
         std::optional<G_STATE> wanted = ParseState(a[0].substr(6));
         if (!wanted) return usage;
+        long long frames = 0;
+        if (std::string err = FramesForSeconds("until", a[1], frames); !err.empty()) return err;
         G_STATE s = *wanted;
         bool reached = driver.RunUntil(
             [s] { return BattleManager::instance && BattleManager::instance->state == s; },

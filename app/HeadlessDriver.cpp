@@ -28,6 +28,20 @@ bool ParseNumber(const std::string& text, double& out) {
     return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
 }
 
+std::string FramesForSeconds(const std::string& command, const std::string& text,
+                             long long& frames) {
+    double seconds = 0;
+    if (!ParseNumber(text, seconds) || seconds < 0)
+        return command + " expects SECONDS, a number >= 0, not '" + text + "'";
+    // Compared as a double before any conversion: a huge value has no frame count.
+    double count = std::round(seconds / HeadlessDriver::kFrame);
+    if (count > static_cast<double>(HeadlessDriver::kMaxFrames))
+        return command + ": " + text + " seconds is more than one command may run (" +
+               std::to_string(HeadlessDriver::kMaxFrames / 60) + " seconds)";
+    frames = static_cast<long long>(count);
+    return "";
+}
+
 namespace {
 
 std::string CommitLine(const engine::PrefBatch& batch, bool done) {
@@ -89,14 +103,23 @@ void HeadlessDriver::Step() {
 }
 
 void HeadlessDriver::RunFrames(long long frames) {
-    for (long long i = 0; i < frames; ++i) Step();
+    for (long long i = 0; i < frames; ++i) {
+        if (budget_ == 0) {
+            overBudget_ = true;
+            return;
+        }
+        if (budget_ > 0) --budget_;
+        Step();
+    }
 }
 
 bool HeadlessDriver::RunUntil(const std::function<bool()>& done, double seconds) {
-    long long limit = std::llround(seconds / kFrame);
-    for (long long i = 0; i < limit; ++i) {
+    double frames = std::round(seconds / kFrame);
+    long long limit =
+        frames > 0 ? static_cast<long long>(std::min(frames, static_cast<double>(kMaxFrames))) : 0;
+    for (long long i = 0; i < limit && !overBudget_; ++i) {
         if (done()) return true;
-        Step();
+        RunFrames(1);
     }
     return done();
 }
@@ -122,15 +145,19 @@ void HeadlessDriver::AddBuiltins() {
         return "";
     };
     AddCommand("wait", [this](const std::vector<std::string>& a) -> std::string {
-        double s;
-        if (a.size() != 1 || !ParseNumber(a[0], s) || s < 0) return "wait expects SECONDS >= 0";
-        RunFrames(std::llround(s / kFrame));
+        if (a.size() != 1) return "wait expects SECONDS >= 0";
+        long long frames = 0;
+        if (std::string err = FramesForSeconds("wait", a[0], frames); !err.empty()) return err;
+        RunFrames(frames);
         return "";
     });
     AddCommand("frames", [this](const std::vector<std::string>& a) -> std::string {
         long long n = 0;
         if (a.size() != 1) return "frames expects N";
         auto [p, ec] = std::from_chars(a[0].data(), a[0].data() + a[0].size(), n);
+        if (ec == std::errc::result_out_of_range || (ec == std::errc() && n > kMaxFrames))
+            return "frames: " + a[0] + " is more than one command may run (" +
+                   std::to_string(kMaxFrames) + " frames)";
         if (ec != std::errc() || p != a[0].data() + a[0].size() || n < 0)
             return "frames expects a whole number N >= 0";
         RunFrames(n);
@@ -192,6 +219,7 @@ void HeadlessDriver::AddBuiltins() {
 }
 
 int HeadlessDriver::Run(std::istream& script, std::ostream& errors) {
+    quit_ = false;
     std::string line;
     int lineNo = 0;
     while (!quit_ && std::getline(script, line)) {
@@ -206,6 +234,7 @@ int HeadlessDriver::Run(std::istream& script, std::ostream& errors) {
         }
         std::vector<std::string> args(words.begin() + 1, words.end());
         std::string err = it->second(args);
+        if (err.empty() && overBudget_) err = "the script ran past its frame budget";
         if (!err.empty()) {
             errors << "line " << lineNo << ": " << err << '\n';
             app_.Quit();

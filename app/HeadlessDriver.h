@@ -24,6 +24,9 @@ namespace app {
 class HeadlessDriver {
 public:
     static constexpr float kFrame = 1.f / 60;
+    // The most frames one command may run: a day of game time (about an hour of real time
+    // headless). More is a mistake in the script, not a run to wait for.
+    static constexpr long long kMaxFrames = 24LL * 60 * 60 * 60;
 
     // A command gets its arguments; it returns an error message, empty on success.
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
@@ -39,9 +42,13 @@ public:
     // Runs the script; returns the process exit code (0, or 2 on a bad line).
     int Run(std::istream& script, std::ostream& errors);
 
-    // Runs frames until `done` or until `seconds` of game time have passed; true when done.
+    // Runs frames until `done` or until `seconds` of game time have passed (at most
+    // kMaxFrames); true when done.
     bool RunUntil(const std::function<bool()>& done, double seconds);
     void RunFrames(long long frames);
+    // The frames the whole script may run, for fuzzing (default: no limit). Past it no frame
+    // runs and the script stops with an error at the line that asked for more.
+    void SetFrameBudget(long long frames) { budget_ = frames; }
     nlohmann::ordered_json Dump();
     // Where dumps and other results go (standard output in the app).
     std::ostream& out() { return out_; }
@@ -58,10 +65,16 @@ private:
     std::map<std::string, Command> commands_;
     std::vector<DumpField> dumpFields_;
     bool quit_ = false;
+    long long budget_ = -1;  // frames left; -1: no limit
+    bool overBudget_ = false;
 };
 
 // Splits a script line into words, dropping a comment that starts with '#'.
 std::vector<std::string> SplitCommandLine(const std::string& line);
 bool ParseNumber(const std::string& text, double& out);
+// The frames that `seconds` of game time take; an error message (naming `command`) when the
+// text is not a number >= 0 or asks for more than HeadlessDriver::kMaxFrames.
+std::string FramesForSeconds(const std::string& command, const std::string& text,
+                             long long& frames);
 
 }  // namespace app

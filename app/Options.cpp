@@ -1,8 +1,14 @@
 #include "app/Options.h"
 
+#include <unistd.h>
+
 #include <cassert>
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "app/KitSetup.h"
 #include "engine/text/DateTime.h"
@@ -36,6 +42,7 @@ const std::vector<OptionInfo>& OptionTable() {
         {"--ads", "fill=F,load=S,length=S", "the local ad network's behaviour"},
         {"--ad-test-panel", "", "the ads test panel over the game scene"},
         {"--now", "\"yyyy-MM-dd HH:mm:ss\"", "where the device clock starts"},
+        {"--help", "", "print this usage and exit"},
     };
     return table;
 }
@@ -96,6 +103,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--now takes \"yyyy-MM-dd HH:mm:ss\", not '" + o.now + "'";
                 return std::nullopt;
             }
+        } else if (a == "--help") {
+            o.help = true;
         } else {
             assert(false && "an option of OptionTable has no branch in ParseOptions");
         }
@@ -119,6 +128,47 @@ std::string UsageText() {
         text += "]";
     }
     return text + "\n";
+}
+
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = "it is a folder";
+        return false;
+    }
+    file.open(path);
+    if (!file) {
+        error = std::strerror(errno);
+        return false;
+    }
+    // Opening can succeed where reading fails: find out now, not as an empty script.
+    if (file.peek() == std::char_traits<char>::eof() && file.bad()) {
+        error = "it cannot be read";
+        return false;
+    }
+    file.clear();
+    return true;
+}
+
+bool PrepareDataDir(const std::string& dir, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir, ec)) {
+        error = "cannot be created: " + (ec ? ec.message() : std::string("it is not a folder"));
+        return false;
+    }
+    // The store, the log and the event file all live here: a folder we cannot write to would
+    // lose every change in silence.
+    fs::path probe = fs::path(dir) / (".write-test-" + std::to_string(::getpid()));
+    std::FILE* f = std::fopen(probe.c_str(), "w");
+    if (!f) {
+        error = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    fs::remove(probe, ec);
+    return true;
 }
 
 }  // namespace app

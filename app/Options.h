@@ -1,6 +1,7 @@
 // Command-line options of the mergeboard binary.
 #pragma once
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Options {
     std::string adsOption;         // --ads fill=F,load=S,length=S; empty: the settings' values
     bool adTestPanel = false;      // the ads test panel over the game scene
     std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
+    bool help = false;             // print the usage and exit with 0
 };
 
 // One option of the binary: its name, the value it takes (empty: none) and what it does. The
@@ -36,5 +38,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
 std::string DefaultDataDir();
 
 std::string UsageText();
+
+// Opens a script to read; false with the reason when it is a folder or cannot be read.
+bool OpenScript(const std::string& path, std::ifstream& file, std::string& error);
+// Creates the data folder if needed and proves it writable; false with the reason.
+bool PrepareDataDir(const std::string& dir, std::string& error);
 
 }  // namespace app

@@ -13,17 +13,24 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::ParseOptions(args, error);
+    if (options && options->help) {
+        std::cout << app::UsageText();
+        return 0;
+    }
     if (!options) {
         std::cerr << "mergeboard: " << error << '\n' << app::UsageText();
         return 2;
     }
     std::ifstream file;
-    if (!options->scriptPath.empty()) {
-        file.open(options->scriptPath);
-        if (!file) {
-            std::cerr << "mergeboard: cannot read the script " << options->scriptPath << '\n';
-            return 2;
-        }
+    if (!options->scriptPath.empty() && !app::OpenScript(options->scriptPath, file, error)) {
+        std::cerr << "mergeboard: cannot read the script " << options->scriptPath << ": " << error
+                  << '\n';
+        return 2;
+    }
+    if (options->dataDir.empty()) options->dataDir = app::DefaultDataDir();
+    if (!app::PrepareDataDir(options->dataDir, error)) {
+        std::cerr << "mergeboard: the data folder " << options->dataDir << " " << error << '\n';
+        return 2;
     }
     app::App application(*options);
     if (!options->headless)

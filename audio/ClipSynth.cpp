@@ -2,6 +2,10 @@
 // plucked string, mixed into one track per clip and normalised below full scale.
 #include "audio/ClipSynth.h"
 
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -412,8 +416,21 @@ engine::AudioClip ClipSynth::Make(std::string_view name, int sampleRate) {
 }
 
 void RegisterGameClips(engine::AudioSystem& audio) {
-    for (const std::string& name : ClipSynth::Names())
-        audio.RegisterClip(std::make_shared<engine::AudioClip>(ClipSynth::Make(name)));
+    // Each clip is its own synthesis with its own noise, so they are made side by side where
+    // threads exist (a good part of the start-up otherwise), and registered in their order.
+    const std::vector<std::string>& names = ClipSynth::Names();
+    std::vector<engine::AudioClip> clips(names.size());
+#ifdef __EMSCRIPTEN__
+    for (size_t i = 0; i < names.size(); ++i) clips[i] = ClipSynth::Make(names[i]);
+#else
+    std::vector<std::thread> workers;
+    workers.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        workers.emplace_back([&clips, &names, i] { clips[i] = ClipSynth::Make(names[i]); });
+    for (std::thread& w : workers) w.join();
+#endif
+    for (engine::AudioClip& clip : clips)
+        audio.RegisterClip(std::make_shared<engine::AudioClip>(std::move(clip)));
 }
 
 }  // namespace audio

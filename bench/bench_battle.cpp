@@ -207,7 +207,7 @@ public:
             if (run.run_type == Run::RT_Aggregate && !median) continue;
             std::string name = run.run_name.function_name + "/" + run.run_name.args;
             // A median, once there, wins over the single runs.
-            if (median || !medians_.count(name)) ns_[name] = run.GetAdjustedRealTime() * 1000;
+            if (median || !medians_.count(name)) ns_[name] = run.GetAdjustedCPUTime() * 1000;
             if (median) medians_[name] = true;
         }
         ConsoleReporter::ReportRuns(runs);
@@ -218,7 +218,7 @@ public:
             auto it = ns_.find(std::string(fn) + "/" + std::to_string(n));
             return it == ns_.end() ? 0.0 : it->second;
         };
-        std::printf("\nbattle frame against the floor (ns per 1/60 s frame)\n");
+        std::printf("\nbattle frame against the floor (CPU ns per 1/60 s frame)\n");
         std::printf("%6s %12s %12s %8s %14s\n", "units", "battle", "floor", "ratio", "battle/unit");
         for (int n : {10, 30, 90}) {
             double real = at("BM_BattleFrame", n), floor = at("BM_FloorFrame", n);

@@ -20,7 +20,9 @@ struct HttpRemoteConfig::Transfer {
     std::atomic<bool> finished{false};
     // Written by the worker before `finished`, read by the main thread after it.
     bool ok = false;
+    bool unparsed = false;  // a body came, but not a document (the parse logged why)
     std::string body;
+    std::vector<std::pair<std::string, std::string>> values;  // parsed on the worker
     std::string error;
     HttpRemoteConfig* owner = nullptr;  // main thread only; null once the service is gone
 };
@@ -45,17 +47,40 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<HttpRemoteConfig::Transfer*>(user)->cancel.load() ? 1 : 0;
 }
 
+// A plain http:// address is for tests on this machine only: anywhere else its document could
+// be read or replaced on the way.
+bool IsLoopbackHttp(const std::string& address) {
+    CURLU* url = curl_url();
+    char* host = nullptr;
+    bool loopback = false;
+    if (url && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+        std::string h = host;
+        loopback = h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
+    }
+    curl_free(host);
+    curl_url_cleanup(url);
+    return loopback;
+}
+
 void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t timeoutMs) {
+    bool https = StartsWith(url, "https://");
+    if (!https && !IsLoopbackHttp(url)) {
+        t.error =
+            "a plain http:// address is accepted only for this machine (loopback); use "
+            "https://";
+        return;
+    }
     CURL* curl = curl_easy_init();
     if (!curl) {
         t.error = "cannot start a transfer";
         return;
     }
-    char message[CURL_ERROR_SIZE] = {};
     long timeout = static_cast<long>(timeoutMs);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
+    // A redirect may only lead to https: an https document never comes back over http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -65,7 +90,6 @@ void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t ti
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t.body);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -76,7 +100,10 @@ void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t ti
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK) {
-        t.error = message[0] ? message : curl_easy_strerror(code);
+        // curl's own text, not its error buffer: that one names the host.
+        t.error = code == CURLE_WRITE_ERROR
+                      ? "the document is more than " + std::to_string(kMaxDocumentBytes) + " bytes"
+                      : curl_easy_strerror(code);
     } else if (httpStatus < 200 || httpStatus > 299) {
         t.error = "the server answered with status " + std::to_string(httpStatus);
     } else {
@@ -100,6 +127,12 @@ void Run(std::shared_ptr<HttpRemoteConfig::Transfer> t, std::string address, uin
         t->error = "only http://, https:// or a file path can be fetched";
     else
         ReadFile(*t, address);
+    // Parsed here, off the main thread: a document of megabytes takes longer than a frame.
+    if (t->ok && !FileRemoteConfig::ParseDocument(t->body, t->values)) {
+        t->ok = false;
+        t->unparsed = true;
+    }
+    std::string().swap(t->body);
     t->finished.store(true, std::memory_order_release);
 }
 
@@ -148,7 +181,7 @@ void HttpRemoteConfig::FetchAsync(Done done) {
         return;
     }
     if (!engine::Engine::HasInstance()) {
-        engine::Log::Error("remote config: no engine to deliver a fetch to");
+        engine::Log::Error("the remote configuration: no engine to deliver a fetch to");
         status_ = engine::FetchStatus::Failure;
         if (done) done();
         return;
@@ -164,14 +197,15 @@ void HttpRemoteConfig::FetchAsync(Done done) {
 
 void HttpRemoteConfig::FinishTransfer(Transfer& t) {
     transfer_.reset();
-    if (!t.ok) {
-        engine::Log::Error("remote config: the fetch failed: " + t.error);
-        status_ = engine::FetchStatus::Failure;
-    } else if (FileRemoteConfig::ParseDocument(t.body, values_.fetched)) {
+    if (t.ok) {
+        values_.fetched = std::move(t.values);
         values_.hasFetched = true;
         lastSuccess_ = std::chrono::steady_clock::now();
         status_ = engine::FetchStatus::Success;
     } else {
+        // The address is deployment data: the line says what failed, never where.
+        if (!t.unparsed)
+            engine::Log::Error("the remote configuration could not be fetched: " + t.error);
         status_ = engine::FetchStatus::Failure;
     }
     std::vector<Done> waiting = std::move(waiting_);

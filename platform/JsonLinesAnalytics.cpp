@@ -2,10 +2,10 @@
 #include "platform/JsonLinesAnalytics.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
+#include "platform/EventFile.h"
 
 namespace platform {
 
@@ -21,7 +21,7 @@ std::string JsonLinesAnalytics::Line(const std::string& name,
     event["sdk"] = "product";
     event["name"] = name;
     engine::json::Json& p = event["params"] = engine::json::Json::object();
-    for (const auto& param : params)  // a structured binding: the web's compiler cannot capture one
+    for (const auto& param : params)  // not a structured binding: clang cannot capture one
         std::visit([&p, &param](const auto& v) { p[param.first] = v; }, param.second);
     return engine::DumpJson(event);
 }
@@ -29,17 +29,15 @@ std::string JsonLinesAnalytics::Line(const std::string& name,
 void JsonLinesAnalytics::LogEvent(const std::string& name, const engine::AnalyticsParams& params) {
     std::string line = Line(name, params);
     Append(line);
-    recent_.push_back(std::move(line));
+    KeepRecent(recent_, std::move(line));
 }
 
 void JsonLinesAnalytics::Append(const std::string& line) {
     std::error_code ec;
     if (!dataDir_.empty()) std::filesystem::create_directories(dataDir_, ec);
-    std::ofstream out(path(), std::ios::app);
-    out << line << '\n';
-    if (!out && !reportedWriteError_) {
+    if (!AppendEventLine(path(), line) && !reportedWriteError_) {
         reportedWriteError_ = true;  // once: the events still reach the dump
-        engine::Log::Error("analytics: cannot append to " + path());
+        engine::Log::Error("analytics: cannot append to the events file in the data folder");
     }
 }
 

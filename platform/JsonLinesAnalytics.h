@@ -1,6 +1,7 @@
 // Product analytics for desktop and headless runs: each event is appended as one JSON line
-// {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl, and kept in memory
-// until TakeRecent() hands it to the driver's dump. A subclass may keep the lines elsewhere.
+// {"sdk":"product","name":...,"params":{...}} to <dataDir>/events.jsonl (rotated, see
+// EventFile.h), and the latest are kept in memory until TakeRecent() hands them to the
+// driver's dump. A subclass may keep the lines elsewhere.
 #pragma once
 
 #include <string>

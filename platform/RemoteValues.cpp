@@ -26,8 +26,20 @@ std::vector<std::string> RemoteValues::Keys() const {
     return keys;
 }
 
+void RemoteValues::Activate() {
+    if (!hasFetched) return;
+    active = fetched;
+    index_.clear();
+    index_.reserve(active.size());
+    for (size_t i = 0; i < active.size(); ++i) index_.emplace(active[i].first, i);
+}
+
 const std::string* RemoteValues::Find(const std::string& key) const {
-    for (const auto& [k, v] : active)
+    if (index_.size() == active.size()) {
+        auto it = index_.find(key);
+        return it == index_.end() ? nullptr : &active[it->second].second;
+    }
+    for (const auto& [k, v] : active)  // set by hand (tests): no index
         if (k == key) return &v;
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,9 +16,7 @@ struct RemoteValues {
     std::vector<std::pair<std::string, std::string>> active;
     bool hasFetched = false;
 
-    void Activate() {
-        if (hasFetched) active = fetched;
-    }
+    void Activate();
     std::vector<std::string> Keys() const;
     bool GetString(const std::string& key, std::string& out) const;
     bool GetDouble(const std::string& key, double& out) const;
@@ -25,6 +24,8 @@ struct RemoteValues {
 
 private:
     const std::string* Find(const std::string& key) const;
+    // Key -> position in `active`, so a document of many keys merges in linear time.
+    std::unordered_map<std::string, size_t> index_;
 };
 
 }  // namespace platform

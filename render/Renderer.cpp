@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteLibrary.h"
@@ -150,14 +151,16 @@ Renderer::~Renderer() {
 }
 
 Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
-                                  const engine::MeshLook* look) {
+                                  const engine::MeshLook* look, int lod) {
     // Meshes that ignore the variant share one upload.
     if (!look || !look->variants) variant = 0;
-    auto key = std::make_pair(name, variant);
+    auto key = std::make_pair(name, variant * kLods + lod);
     auto it = meshes_.find(key);
     if (it != meshes_.end()) return it->second;
     if (!look) engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
+    engine::MeshBuilder::SetDetail(lod == 0 ? 1.f : kLowDetail);
     engine::MeshData data = engine::MeshLibrary::Build(name, variant);
+    engine::MeshBuilder::SetDetail(1);
     GpuMesh m;
     m.indexCount = static_cast<int>(data.indices.size());
     m.boundsMin = data.boundsMin;
@@ -189,15 +192,24 @@ Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
     return meshes_.emplace(key, m).first->second;
 }
 
-void Renderer::CollectMeshes(float time) {
+void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
     for (Group& g : groups_) g.instances.clear();
     blobs_.clear();
     for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
         if (!mr->isActiveAndEnabled()) continue;
         const engine::MeshLook* look = engine::MeshLibrary::Find(mr->mesh);
-        GpuMesh& mesh = Mesh(mr->mesh, mr->variant, look);
+        GpuMesh& mesh = Mesh(mr->mesh, mr->variant, look, 0);
         engine::Transform& t = mr->transform();
         Matrix4 model = t.localToWorldMatrix();
+        // Models seen small are drawn from the coarser cut; bounds, pose and badge stay the
+        // full model's.
+        GpuMesh* drawn = &mesh;
+        if (look && look->pose) {
+            float height = (mesh.boundsMax.y - mesh.boundsMin.y) * std::fabs(t.lossyScale().y);
+            float distance = glm::distance(t.position(), camPos);
+            if (distance > 0 && height * pixelsPerUnit / distance < kLowDetailPixels)
+                drawn = &Mesh(mr->mesh, mr->variant, look, 1);
+        }
         const engine::Animator* anim = nullptr;
         if (look && (look->pose || look->badge))
             anim = mr->gameObject().GetComponentInChildren<engine::Animator>();
@@ -208,10 +220,10 @@ void Renderer::CollectMeshes(float time) {
             model = model * look->pose(anim, mesh.boundsMax.y, time + phase);
         }
         auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
-            return g.mesh == &mesh && g.outline == mr->outline;
+            return g.mesh == drawn && g.outline == mr->outline;
         });
         if (group == groups_.end()) {
-            groups_.push_back({&mesh, mr->outline, {}});
+            groups_.push_back({drawn, mr->outline, {}});
             group = groups_.end() - 1;
         }
         Instance inst;
@@ -440,7 +452,7 @@ bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
 
 void Renderer::DrawPicture(const std::string& mesh, int variant) {
     const engine::MeshLook* look = engine::MeshLibrary::Find(mesh);
-    GpuMesh& m = Mesh(mesh, variant, look);
+    GpuMesh& m = Mesh(mesh, variant, look, 0);  // pictures are drawn large: the full model
     // Seen from the front, a little from the right and above, framed to its bounds.
     Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
     float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
@@ -591,7 +603,11 @@ void Renderer::Render(int width, int height) {
             Vector3 right = cam->transform().right(), up = cam->transform().up();
             {
                 Stopwatch ours(stats_.oursMicros);
-                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time));
+                // Screen pixels per world unit at distance 1, for the level of detail.
+                float pixelsPerUnit =
+                    std::fabs(cam->ProjectionMatrix(aspect)[1][1]) * static_cast<float>(height) / 2;
+                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time), camPos,
+                              pixelsPerUnit);
             }
             DrawMeshes(viewProj, camPos);
             {

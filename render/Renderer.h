@@ -82,8 +82,12 @@ private:
         engine::Color color;
     };
 
-    GpuMesh& Mesh(const std::string& name, int variant, const engine::MeshLook* look);
-    void CollectMeshes(float time);
+    // `lod` 0 is the full model, 1 the coarser cut for models seen small.
+    GpuMesh& Mesh(const std::string& name, int variant, const engine::MeshLook* look, int lod);
+    static constexpr int kLods = 2;
+    static constexpr float kLowDetail = 0.55f;     // of the segments and rings
+    static constexpr float kLowDetailPixels = 75;  // a model shorter than this on screen
+    void CollectMeshes(float time, engine::Vector3 camPos, float pixelsPerUnit);
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);
     void CollectScreenCanvases(int width, int height);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those still missing. With --web, those of
-# the web build and its browser tests instead (emscripten, node and npm, chromium).
+# Installs the Debian packages the build needs, only those still missing. `fuzz` adds the
+# clang toolchain of the fuzz targets; `--web` installs those of the web build and its browser
+# tests instead (emscripten, node and npm, chromium).
 set -euo pipefail
 if [ "${1:-}" = "--web" ]; then
   packages=(emscripten chromium python3 libglm-dev nlohmann-json3-dev libstb-dev
@@ -14,6 +15,9 @@ packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqli
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
           fonts-league-spartan fonts-dosis fonts-dejavu-core
           clang-format)
+if [ "${1:-}" = "fuzz" ]; then
+  packages+=(clang-14 libclang-rt-14-dev)
+fi
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 // JSON records: plain structs whose field names are their JSON keys, read and written with
 // the same rules everywhere. A missing key keeps the field's default, an unknown key is
 // ignored, a value of the wrong type keeps the default (and logs the key), output is compact
-// and in field order, floats print as their shortest round-trip decimal.
+// and in field order, floats print as their shortest round-trip decimal (NaN and the
+// infinities as the strings "NaN", "Infinity" and "-Infinity", which read back as themselves).
+// A number outside its field's range is a wrong type: the field keeps its default.
 //
 //   struct BObjData { std::string type; int lv = 1; int posIndex = 0; };
 //   MB_JSON_RECORD(BObjData, type, lv, posIndex)   // after the struct, same namespace
@@ -108,14 +110,46 @@ bool ReadInteger(const Json& j, T& out) {
         return true;
     }
     if (j.is_number_float()) {
+        // Limits::max() rounds up to 2^digits as a double; compare with that power itself, so
+        // 9223372036854775808.0 does not pass for an int64.
         double v = j.get<double>();
-        if (!(v == std::floor(v)) || v < static_cast<double>(Limits::min()) ||
-            v > static_cast<double>(Limits::max()))
-            return false;
+        const double top = std::ldexp(1.0, Limits::digits);
+        const double bottom = std::is_signed_v<T> ? -top : 0.0;
+        if (!(v == std::floor(v)) || v < bottom || v >= top) return false;
         out = static_cast<T>(v);
         return true;
     }
     return false;
+}
+
+// Floats that have no JSON number are written as these strings and read back from them, so
+// a record keeps what it held instead of turning it into null.
+inline const char* NonFiniteText(double v) {
+    if (std::isnan(v)) return "NaN";
+    return v > 0 ? "Infinity" : "-Infinity";
+}
+
+template <class T>
+bool ReadFloat(const Json& j, T& out) {
+    if (j.is_number()) {
+        double v = j.get<double>();
+        // A finite value beyond T's range has no T; converting it would be undefined.
+        if (std::isfinite(v) && std::fabs(v) > static_cast<double>(std::numeric_limits<T>::max()))
+            return false;
+        out = static_cast<T>(v);
+        return true;
+    }
+    if (!j.is_string()) return false;
+    const std::string& text = j.get_ref<const std::string&>();
+    if (text == "NaN")
+        out = std::numeric_limits<T>::quiet_NaN();
+    else if (text == "Infinity")
+        out = std::numeric_limits<T>::infinity();
+    else if (text == "-Infinity")
+        out = -std::numeric_limits<T>::infinity();
+    else
+        return false;
+    return true;
 }
 
 // Reads j into out by the record rules; out is left as it was when j has the wrong type.
@@ -131,8 +165,7 @@ bool ReadValue(const Json& j, T& out, const Where* where) {
     } else if constexpr (std::is_integral_v<T>) {
         if (!ReadInteger(j, out)) return ReportWrongType(where, "an integer in range", j), false;
     } else if constexpr (std::is_floating_point_v<T>) {
-        if (!j.is_number()) return ReportWrongType(where, "a number", j), false;
-        out = static_cast<T>(j.get<double>());
+        if (!ReadFloat(j, out)) return ReportWrongType(where, "a number in range", j), false;
     } else if constexpr (std::is_same_v<T, std::string>) {
         if (!j.is_string()) return ReportWrongType(where, "a string", j), false;
         out = j.get_ref<const std::string&>();
@@ -163,10 +196,13 @@ void WriteValue(Json& j, const T& v) {
         j = static_cast<std::underlying_type_t<T>>(v);
     } else if constexpr (std::is_integral_v<T>) {
         j = v;
-    } else if constexpr (std::is_same_v<T, float>) {
-        j = ShortestDouble(v);  // 0.1f prints as 0.1, not 0.10000000149011612
     } else if constexpr (std::is_floating_point_v<T>) {
-        j = static_cast<double>(v);
+        if (!std::isfinite(v))
+            j = NonFiniteText(static_cast<double>(v));
+        else if constexpr (std::is_same_v<T, float>)
+            j = ShortestDouble(v);  // 0.1f prints as 0.1, not 0.10000000149011612
+        else
+            j = static_cast<double>(v);
     } else if constexpr (std::is_same_v<T, std::string>) {
         j = v;
     } else if constexpr (IsVector<T>::value) {

@@ -1,6 +1,7 @@
 // Info / warning / error lines for developers. Each line goes to standard error ("[info] ...")
 // and, once OpenFile is called, is appended to a log file flushed per line, so a killed process
-// keeps its log. Nothing is ever written to standard output (the headless driver owns it).
+// keeps its log. Past 4 MiB (kMaxFileBytes) the file becomes NAME.1 (replacing the older one) and a
+// new file starts. Nothing is ever written to standard output (the headless driver owns it).
 //
 //   engine::Log::OpenFile("/tmp/mergeboard.log");
 //   engine::Log::Warning("remote config is stale");
@@ -23,9 +24,12 @@ struct Log {
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
     static void Write(LogLevel level, std::string_view text);
 
-    // Appends later lines to `path` (its folder is created if missing). A file already open is
-    // closed first. Returns false, and logs an error, when the file cannot be opened.
-    static bool OpenFile(const std::string& path);
+    static constexpr long kMaxFileBytes = 4L << 20;
+
+    // Appends later lines to `path` (its folder is created if missing), rotating it past
+    // `maxBytes`. A file already open is closed first. Returns false, and logs an error, when
+    // the file cannot be opened.
+    static bool OpenFile(const std::string& path, long maxBytes = kMaxFileBytes);
     static void CloseFile();
 
     // Silences standard error only; the file and the sink still receive every line.

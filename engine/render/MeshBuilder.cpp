@@ -1,6 +1,7 @@
 // The primitives of the mesh builder and the edge normals that keep outlines closed.
 #include "engine/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -64,7 +65,25 @@ void MeshBuilder::Box(const Matrix4& m, Vector4 paint) {
     }
 }
 
+static float g_detail = 1;
+
+void MeshBuilder::SetDetail(float detail) {
+    g_detail = std::clamp(detail, 0.f, 1.f);
+}
+
+float MeshBuilder::detail() {
+    return g_detail;
+}
+
+// `n` cut at the current detail, never below `least` (nor above n).
+static int Cuts(int n, int least) {
+    if (n <= least) return n;
+    return std::max(least, static_cast<int>(std::lround(static_cast<float>(n) * g_detail)));
+}
+
 void MeshBuilder::Ellipsoid(const Matrix4& m, Vector4 paint, int seg, int rings) {
+    seg = Cuts(seg, 5);
+    rings = Cuts(rings, 3);
     Vector3 centre = Apply(m, {0, 0, 0});
     auto at = [&](int i, int j) {
         float theta = kPi * static_cast<float>(j) / static_cast<float>(rings);
@@ -82,6 +101,7 @@ void MeshBuilder::Ellipsoid(const Matrix4& m, Vector4 paint, int seg, int rings)
 
 void MeshBuilder::Frustum(const Matrix4& m, float r0, float r1, float h, int seg, Vector4 paint,
                           Vector4 capPaint) {
+    seg = Cuts(seg, 5);
     Vector3 centre = Apply(m, {0, h * 0.5f, 0});
     Vector3 bottom = Apply(m, {0, 0, 0}), top = Apply(m, {0, h, 0});
     for (int i = 0; i < seg; ++i) {
@@ -102,6 +122,7 @@ void MeshBuilder::Frustum(const Matrix4& m, float r0, float r1, float h, int seg
 }
 
 void MeshBuilder::Disc(const Matrix4& m, float r, int seg, Vector4 paint) {
+    seg = Cuts(seg, 6);
     Vector3 c = Apply(m, {0, 0, 0});
     Vector3 up = glm::normalize(Vector3(m * Vector4(0, 1, 0, 0)));
     for (int i = 0; i < seg; ++i) {

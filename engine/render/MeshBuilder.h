@@ -28,6 +28,12 @@ Matrix4 Place(Vector3 pos, Vector3 scale = {1, 1, 1}, Vector3 eulerDeg = {0, 0, 
 
 class MeshBuilder {
 public:
+    // How finely round shapes are cut, for every mesh built while it is set: 1 in full, less
+    // for a model that is seen small (the renderer's lower level of detail). Segment and ring
+    // counts scale with it, keeping a few; boxes and triangles are what they are.
+    static void SetDetail(float detail);
+    static float detail();
+
     // A flat triangle turned so that its face looks away from `inside`.
     void Tri(Vector3 a, Vector3 b, Vector3 c, Vector3 inside, Vector4 paint);
     // A flat triangle facing along `facing`.

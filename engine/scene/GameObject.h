@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -43,10 +44,20 @@ public:
 
     template <class T>
     T* GetComponent() const {
+        // The last few answers are kept until the components change: the game and the
+        // renderer ask the same objects for the same parts every frame.
+        const void* type = &typeid(T);
+        for (const Lookup& l : lookups_)
+            if (l.type == type && l.version == componentsVersion_) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (const auto& c : components_)
             if (!c->IsDestroyPending())
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+                if (auto* t = dynamic_cast<T*>(c.get())) {
+                    found = t;
+                    break;
+                }
+        lookups_[nextLookup_++ % kLookups] = {type, componentsVersion_, found};
+        return found;
     }
 
     // Searches this object, then its children depth first.
@@ -92,6 +103,14 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     unsigned componentsVersion_ = 0;
+    struct Lookup {
+        const void* type = nullptr;
+        unsigned version = 0;
+        Component* found = nullptr;
+    };
+    static constexpr unsigned kLookups = 4;
+    mutable Lookup lookups_[kLookups];
+    mutable unsigned nextLookup_ = 0;
 };
 
 template <class T>

@@ -164,6 +164,10 @@ void BattleEvent::UpdatePointSelect() {
 void BattleEvent::GameInput() {
     BattleManager* bm = BattleManager::instance;
     if (!bm) return;
+    // No finger on the screen this frame: nothing to follow, so no ray is cast.
+    if (!engine::Input::GetMouseButtonDown(0) && !engine::Input::GetMouseButton(0) &&
+        !engine::Input::GetMouseButtonUp(0))
+        return;
     bool hit = false;
     engine::Vector3 p = FingerPoint(hit);
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -92,7 +93,9 @@ int GlobalConfig::GetLv() const {
 }
 
 void GlobalConfig::IncreaseLv() {
-    PlayerPrefs::SetInt("lv", GetLv() + 1);
+    // A damaged store can hold the largest int; one more win must not overflow it.
+    int lv = GetLv();
+    PlayerPrefs::SetInt("lv", lv < std::numeric_limits<int>::max() ? lv + 1 : lv);
 }
 
 float GlobalConfig::GetCoin() const {

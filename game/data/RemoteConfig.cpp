@@ -1,13 +1,20 @@
 // The game's tuning values: the field table for the merge and cache, and the level design.
 #include "game/data/RemoteConfig.h"
 
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
+#include "game/data/GameDefine.h"
 #include "game/data/LvDesignRules.h"
+#include "platform/WorkerWait.h"
 
 namespace game {
 
@@ -45,8 +52,62 @@ void RemoteConfig::OnDestroy() {
 }
 
 void RemoteConfig::EndLoad(bool isNew) {
-    if (loaded) return;
+    if (loaded || parsingDesign_) return;
+#ifndef __EMSCRIPTEN__
+    if (LvDesign.size() > kInlineDesignBytes) {
+        parsingDesign_ = true;
+        StartRoutine(CEndLoadAfterParse(isNew));
+        return;
+    }
+#endif
     LoadConfigLvDesign();
+    RemoteConfigSDK::EndLoad(isNew);
+}
+
+namespace {
+
+// Shared by the worker and the routine that waits for it; the worker may outlive the component.
+struct DesignParse {
+    std::string text;
+    LvDesignCheck check;
+    std::atomic<bool> done{false};
+};
+
+}  // namespace
+
+engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
+    auto parse = std::make_shared<DesignParse>();
+    parse->text = LvDesign;
+    // The worker must not reach into the engine: the templates it may ask about are looked up
+    // here, on the main thread.
+    LvDesignBoard board = GameBoard();
+    if (board.hasTemplate) {
+        auto known = std::make_shared<std::set<std::string>>();
+        for (int lv = -1; lv <= 100; ++lv)
+            for (const std::string& prefix :
+                 {GameDefine::prefix_dino, GameDefine::prefix_character})
+                if (board.hasTemplate(prefix + std::to_string(lv)))
+                    known->insert(prefix + std::to_string(lv));
+        board.hasTemplate = [known](const std::string& name) { return known->count(name) > 0; };
+    }
+    std::thread([parse, board] {
+        parse->check = LoadLvDesign(parse->text, board);
+        parse->done.store(true, std::memory_order_release);
+    }).detach();
+    // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
+    engine::WaitUntil whenParsed([parse] { return parse->done.load(std::memory_order_acquire); });
+    if (platform::WaitsForWorkers()) {
+        engine::NextFrame nextFrame;
+        co_await nextFrame;
+        platform::WaitForWorker(parse->done);
+    }
+    co_await whenParsed;
+    parsingDesign_ = false;
+    LogFindings("RemoteConfig: the remote LvDesign", parse->check.findings);
+    if (parse->check.playable())
+        configLvDesign = std::move(parse->check.design);
+    else
+        LoadBuiltInDesign(true);
     RemoteConfigSDK::EndLoad(isNew);
 }
 
@@ -57,10 +118,16 @@ void RemoteConfig::LoadConfigLvDesign() {
             configLvDesign = std::move(design);
             return;
         }
+    }
+    LoadBuiltInDesign(!LvDesign.empty());
+}
+
+void RemoteConfig::LoadBuiltInDesign(bool remoteRefused) {
+    if (remoteRefused)
         engine::Log::Error(
             "RemoteConfig: the remote LvDesign is not a level design with at least one level; "
             "using the built-in one");
-    }
+    ConfigLvDesign design;
     std::optional<std::string> builtIn = engine::Resources::LoadText(kBuiltInDesign);
     if (builtIn && ParseDesign(*builtIn, "RemoteConfig: the built-in level design", design)) {
         configLvDesign = std::move(design);

@@ -59,7 +59,10 @@ public:
 
     // Parses LvDesign (or the built-in design when it is empty) into configLvDesign.
     void LoadConfigLvDesign();
+    // The end of a load parses the design first; a design too big to parse within a frame is
+    // parsed on a worker thread and the load ends on the frame after it is done.
     void EndLoad(bool isNew) override;
+    static constexpr size_t kInlineDesignBytes = 256 * 1024;
     std::vector<vsdk::ConfigField> Fields() override;
     // Puts back the last good value of every number outside its sensible range (TuningRanges),
     // logging one error naming the key for each; returns what it refused.
@@ -71,6 +74,9 @@ protected:
     static std::string DeploymentValue(const char* key);
 
     void Awake() override;
+    engine::Routine CEndLoadAfterParse(bool isNew);
+    void LoadBuiltInDesign(bool remoteRefused);
+    bool parsingDesign_ = false;
     std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
 
     void Start() override;

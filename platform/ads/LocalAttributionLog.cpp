@@ -1,10 +1,10 @@
 // Appending attribution events to the JSON-lines log.
 #include "platform/ads/LocalAttributionLog.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/log/Log.h"
+#include "platform/EventFile.h"
 
 namespace platform {
 
@@ -13,7 +13,7 @@ LocalAttributionLog::LocalAttributionLog(std::string dataDir)
 
 void LocalAttributionLog::SendEvent(const std::string& name,
                                     const std::optional<engine::AttributionValues>& values) {
-    recent_.push_back({name, values});
+    KeepRecent(recent_, AttributionEvent{name, values});
     if (path_.empty()) return;
 
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
@@ -23,12 +23,9 @@ void LocalAttributionLog::SendEvent(const std::string& name,
     // Invalid UTF-8 in a value is replaced rather than refused: the event must still be written.
     std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 
-    std::ofstream out(path_, std::ios::app | std::ios::binary);
-    if (out) out << text << '\n';
-    out.flush();
-    if (!out && !reportedWriteError_) {
+    if (!AppendEventLine(path_, text) && !reportedWriteError_) {
         reportedWriteError_ = true;  // once: a full disk must not flood the log
-        engine::Log::Error("cannot append analytics events to " + path_);
+        engine::Log::Error("cannot append analytics events to the events file in the data folder");
     }
 }
 

@@ -1,6 +1,7 @@
 // A local stand-in for the attribution-analytics service: each event becomes one JSON line
 // {"sdk":"attribution","name":...,"params":{...}} (values in the order sent) appended to
-// <dataDir>/events.jsonl, and is kept in memory until the next TakeRecent().
+// <dataDir>/events.jsonl (rotated, see EventFile.h), and the latest are kept in memory until
+// the next TakeRecent().
 #pragma once
 
 #include <optional>

@@ -95,6 +95,15 @@ TEST(Driver, BadLinesNameTheLineAndExitWithTwo) {
         {"frames 2.5\n", "line 1: "},
         {"\n\npress 10\n", "line 3: "},
         {"dump extra\n", "line 1: "},
+        // Runs too long to be meant, counts that overflow, dates past the calendar: refused,
+        // not run for ever or clamped in silence.
+        {"wait 1e30\n", "line 1: wait: 1e30 seconds is more than one command may run"},
+        {"wait 1e400\n", "line 1: wait expects SECONDS"},
+        {"frames 99999999999999999999\n", "line 1: frames: 99999999999999999999 is more"},
+        {"frames 6000000\n", "line 1: frames: 6000000 is more"},
+        {"dump\nuntil state=END 1e20\n", "line 2: until: 1e20 seconds is more"},
+        {"until scene=GamePlay 1e20\n", "line 1: until: 1e20 seconds is more"},
+        {"clock +1e300\n", "line 1: clock: +1e300 seconds goes past 9999-12-31"},
     };
     for (const Case& c : cases) {
         RunResult r = RunDriver(c.script);
@@ -109,6 +118,36 @@ TEST(Driver, BadOptionsExitWithTwo) {
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_TRUE(r.out.empty());
     }
+}
+
+TEST(Driver, HelpPrintsTheUsageAndExitsWithZero) {
+    RunResult r = RunDriver("", "--help");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out.rfind("usage: mergeboard", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("--remote-config"), std::string::npos);
+}
+
+TEST(Driver, ScriptsAndDataFoldersThatCannotBeUsedExitWithTwo) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("mb-driver-paths-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "plain-file") << "x";
+    struct Case {
+        std::string args;
+        std::string says;
+    } cases[] = {
+        {"--script " + dir.string(), "cannot read the script"},
+        {"--script " + (dir / "missing.txt").string(), "cannot read the script"},
+        {"--data-dir " + (dir / "plain-file" / "data").string(), "cannot be created"},
+        {"--data-dir /proc", "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = RunDriver("dump\n", c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_TRUE(r.out.empty()) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << " -> " << r.err;
+    }
+    fs::remove_all(dir);
 }
 
 TEST(Driver, UnreadablePreferenceStoreIsMovedAsideAndTheGameStartsFresh) {

@@ -213,6 +213,19 @@ TEST_F(HttpService, MinimumFetchIntervalServesTheLastFetch) {
     EXPECT_EQ(server.requests(), 2);
 }
 
+TEST_F(HttpService, PlainHttpOnlyForThisMachineAndNoAddressInTheLog) {
+    platform::HttpRemoteConfig far("http://config.example.invalid:8080/secret/path?token=abc");
+    EXPECT_EQ(Fetch(far), FetchStatus::Failure);
+    platform::HttpRemoteConfig unreachable("https://config.example.invalid/secret/path?token=abc");
+    EXPECT_EQ(Fetch(unreachable), FetchStatus::Failure);
+    ASSERT_EQ(log.errors.size(), 2u);
+    EXPECT_NE(log.errors[0].find("only for this machine"), std::string::npos) << log.errors[0];
+    for (const std::string& line : log.errors)
+        for (const char* part : {"example", "secret", "token", "8080"})
+            EXPECT_EQ(line.find(part), std::string::npos) << line;
+    EXPECT_EQ(server.requests(), 0);
+}
+
 TEST_F(HttpService, FilePathsOtherSchemesAndNoAddress) {
     engine::test::TempDir dir;
     std::ofstream(dir.File("rc.json")) << R"({"entries":{"K":"v"}})";

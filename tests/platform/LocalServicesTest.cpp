@@ -1,9 +1,11 @@
 // The local notification record, the JSON-lines analytics log and the file remote config.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "platform/EventFile.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalNotifications.h"
@@ -59,6 +61,25 @@ TEST(JsonLinesAnalyticsTest, AppendsOneLinePerEventAndHandsRecentOnes) {
     EXPECT_EQ(ReadAll(dir.File("events.jsonl")), first + "\n" + second + "\n");
     EXPECT_EQ(a.TakeRecent(), (std::vector<std::string>{first, second}));
     EXPECT_TRUE(a.TakeRecent().empty());
+}
+
+TEST(JsonLinesAnalyticsTest, ALongSessionKeepsTwoFilesAndTheLatestEvents) {
+    TempDir dir;
+    std::string path = dir.File("events.jsonl");
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(platform::AppendEventLine(path, "{\"n\":" + std::to_string(i) + "}", 100));
+    EXPECT_LE(std::filesystem::file_size(path), 100u);
+    EXPECT_LE(std::filesystem::file_size(path + ".1"), 100u);
+    EXPECT_NE(ReadAll(path).find("{\"n\":49}\n"), std::string::npos);
+
+    // Nobody dumps: the analytics keep only the latest events for the next dump.
+    platform::JsonLinesAnalytics a(dir.path().string());
+    const int events = 3 * static_cast<int>(platform::kRecentEventsKept);
+    for (int i = 0; i < events; ++i) a.LogEvent("e" + std::to_string(i), {});
+    std::vector<std::string> recent = a.TakeRecent();
+    ASSERT_GE(recent.size(), platform::kRecentEventsKept);
+    EXPECT_LE(recent.size(), 2 * platform::kRecentEventsKept);
+    EXPECT_NE(recent.back().find("\"e" + std::to_string(events - 1) + "\""), std::string::npos);
 }
 
 TEST(FileRemoteConfigTest, ServesValuesAsTextInDocumentOrder) {

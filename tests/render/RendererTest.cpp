@@ -192,6 +192,20 @@ TEST_F(RendererTest, ThirtyUnitsWithBarsAndHudStayWellUnderOneHundredDrawCalls) 
     }
 }
 
+TEST_F(RendererTest, UnitsSeenSmallAreDrawnFromACoarserCutOfTheSameModel) {
+    // The same board on a large screen and on a small one: the units' triangles fall by about
+    // half when they are small on screen, while the same objects are drawn.
+    sample::BuildSampleScene({.units = 30});
+    engine.Tick(1.f / 60);
+    Shot(1440, 2560);
+    RenderStats large = RenderStats::last();
+    Shot(360, 640);
+    RenderStats small = RenderStats::last();
+    EXPECT_EQ(small.meshInstances, large.meshInstances);
+    EXPECT_LT(small.triangles, large.triangles * 0.6);
+    EXPECT_GT(small.triangles, large.triangles * 0.3);
+}
+
 TEST_F(RendererTest, AMeshLayerDrawsTheUnitsModelIntoItsPicture) {
     sample::RegisterGameLooks();
     GameObject* canvas = GameObject::Create("Canvas");

@@ -3,11 +3,14 @@
 #include "vsdk/config/RemoteConfigSDK.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/routine/Routine.h"
@@ -40,6 +43,14 @@ std::string MemberText(const engine::json::Json& v) {
     }
     if (v.is_null()) return "";
     return engine::DumpJson(v);  // integers, true / false, nested values
+}
+
+// A double beyond the float range narrows to an infinity, as the hardware does; the plain cast
+// would be undefined.
+float NarrowToFloat(double d) {
+    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max())
+        return std::copysign(std::numeric_limits<float>::infinity(), d > 0 ? 1.f : -1.f);
+    return static_cast<float>(d);
 }
 
 engine::Routine CAfter(float seconds, std::function<void()> then) {
@@ -142,13 +153,19 @@ std::vector<ConfigField> RemoteConfigSDK::Fields() {
 
 const ConfigField* RemoteConfigSDK::FindField(const std::string& name) {
     // The table points into this object, so a copy kept here stays valid.
-    if (fields_.empty()) fields_ = Fields();
-    for (const ConfigField& f : fields_)
-        if (name == f.name) return &f;
-    return nullptr;
+    if (fields_.empty()) {
+        fields_ = Fields();
+        // By name: a document of many keys looks each one up.
+        for (size_t i = 0; i < fields_.size(); ++i) fieldIndex_.emplace(fields_[i].name, i);
+    }
+    auto it = fieldIndex_.find(name);
+    return it == fieldIndex_.end() ? nullptr : &fields_[it->second];
 }
 
 bool RemoteConfigSDK::IsSkipUpdate(const std::string& key) const {
+    // Each test scans the whole list: a list of megabytes against a document of many keys
+    // would take minutes. A real list names a few of our fields.
+    if (NewUserParams.size() > kMaxSkipListBytes) return false;
     return !NewUserParams.empty() && NewUserParams.find(key) != std::string::npos;
 }
 
@@ -159,9 +176,16 @@ void RemoteConfigSDK::MergeAllKeys() {
     for (const std::string& k : keys)
         if (k == "NewUserParams") service->GetString(k, NewUserParams);
 
+    if (NewUserParams.size() > kMaxSkipListBytes)
+        engine::Log::Error("the remote configuration: NewUserParams is longer than " +
+                           std::to_string(kMaxSkipListBytes) + " bytes; no key is skipped");
+
     for (const std::string& k : keys) {
+        bool group = k.find("Settings") != std::string::npos;
+        // Keys that name nothing are passed over before the skip test, which costs the most.
+        if (!group && !FindField(k)) continue;
         if (IsSkipUpdate(k)) continue;
-        if (k.find("Settings") != std::string::npos) {
+        if (group) {
             std::string text;
             engine::json::Json group;
             if (!service->GetString(k, text) || !engine::ParseJson(text, group) ||
@@ -181,8 +205,7 @@ void RemoteConfigSDK::MergeAllKeys() {
                 break;
             case FieldType::Float: {
                 double d;
-                if (service->GetDouble(k, d))
-                    *static_cast<float*>(field->ptr) = static_cast<float>(d);
+                if (service->GetDouble(k, d)) *static_cast<float*>(field->ptr) = NarrowToFloat(d);
                 break;
             }
             case FieldType::Int: {

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -57,6 +58,8 @@ public:
 
     void SaveToPrefs();
     void LoadFromPrefs();
+    // A NewUserParams longer than this skips nothing (logged at the merge).
+    static constexpr size_t kMaxSkipListBytes = 4096;
     // Runs after the cached values (source "cached") or the fetched ones ("remote") were
     // applied to the fields, before anything reads or caches them: a derived class refuses
     // values that make no sense here.
@@ -79,6 +82,7 @@ protected:
 
 private:
     std::vector<ConfigField> fields_;  // Fields(), taken on first lookup
+    std::unordered_map<std::string, size_t> fieldIndex_;
 };
 
 }  // namespace vsdk

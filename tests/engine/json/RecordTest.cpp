@@ -33,6 +33,16 @@ struct Tuning {
 };
 MB_JSON_RECORD(Tuning, price, ratio, enabled, mode, steps, weights, preset, title)
 
+struct Wide {
+    int64_t i64 = 7;
+    uint64_t u64 = 7;
+    int i32 = 7;
+    uint8_t u8 = 7;
+    float f = 7;
+    double d = 7;
+};
+MB_JSON_RECORD(Wide, i64, u64, i32, u8, f, d)
+
 }  // namespace recordtest
 
 namespace engine {
@@ -122,6 +132,57 @@ TEST(Record, WrongTypesKeepDefaults) {
     ASSERT_TRUE(FromJson(R"({"lv":3.0,"posIndex":-2})", b));
     EXPECT_EQ(b.lv, 3);  // a whole float is accepted for an int
     EXPECT_EQ(b.posIndex, -2);
+}
+
+TEST(Record, NumbersBeyondTheirFieldAreRefused) {
+    using recordtest::Wide;
+    struct Case {
+        const char* text;
+        bool kept;  // the field keeps its default
+    };
+    // Whole floats at the edges of the integer types: 2^63 rounds to Limits::max() as a
+    // double, so only an exact comparison refuses it.
+    const Case cases[] = {
+        {R"({"i64":9223372036854775808.0})", true},
+        {R"({"i64":-9223372036854775808.0})", false},
+        {R"({"i64":9223372036854775807})", false},
+        {R"({"i64":1e19})", true},
+        {R"({"u64":18446744073709551616.0})", true},
+        {R"({"u64":-1})", true},
+        {R"({"u64":18446744073709551615})", false},
+        {R"({"i32":2147483648.0})", true},
+        {R"({"i32":-2147483648.0})", false},
+        {R"({"u8":256})", true},
+        {R"({"u8":255.0})", false},
+        {R"({"f":1e300})", true},
+        {R"({"f":3.4e38})", false},
+        {R"({"d":1e300})", false},
+    };
+    for (const Case& c : cases) {
+        Wide w, defaults;
+        ASSERT_TRUE(FromJson(c.text, w)) << c.text;
+        bool same = w.i64 == defaults.i64 && w.u64 == defaults.u64 && w.i32 == defaults.i32 &&
+                    w.u8 == defaults.u8 && w.f == defaults.f && w.d == defaults.d;
+        EXPECT_EQ(same, c.kept) << c.text;
+    }
+}
+
+TEST(Record, NonFiniteFloatsReadBackAsThemselves) {
+    using recordtest::Wide;
+    Wide w;
+    w.f = std::numeric_limits<float>::quiet_NaN();
+    w.d = -std::numeric_limits<double>::infinity();
+    std::string text = ToJson(w);
+    EXPECT_EQ(text, R"({"i64":7,"u64":7,"i32":7,"u8":7,"f":"NaN","d":"-Infinity"})");
+    Wide back;
+    back.f = 1;
+    back.d = 1;
+    ASSERT_TRUE(FromJson(text, back));
+    EXPECT_TRUE(std::isnan(back.f));
+    EXPECT_EQ(back.d, -std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(FromJson(R"({"f":"Infinity","d":"nan"})", back));
+    EXPECT_EQ(back.f, std::numeric_limits<float>::infinity());
+    EXPECT_EQ(back.d, -std::numeric_limits<double>::infinity()) << "only the written spellings";
 }
 
 TEST(Record, BadArrayElementsAreSkipped) {

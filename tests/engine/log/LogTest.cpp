@@ -116,3 +116,26 @@ TEST_F(LogTest, FileThatCannotBeOpenedIsReported) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(LogTest, AFullFileBecomesTheOlderOneAndANewOneStarts) {
+    fs::create_directories(dir_);
+    fs::path path = dir_ / "game.log";
+    std::ofstream(path) << std::string(900, '#') << "\n";  // a file left by an earlier run
+    Log::SetQuiet(true);
+    ASSERT_TRUE(Log::OpenFile(path.string(), 1000));
+    for (int i = 0; i < 100; ++i) Log::Info("line " + std::to_string(i));
+    Log::CloseFile();
+    // At most two files of about the limit, the newest lines in the current one.
+    EXPECT_LE(fs::file_size(path), 1000u + 64);
+    EXPECT_LE(fs::file_size(dir_ / "game.log.1"), 1000u + 64);
+    EXPECT_FALSE(fs::exists(dir_ / "game.log.1.1"));
+    EXPECT_NE(ReadFile(path).find("[info] line 99\n"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir_ / "game.log.1").find('#'), std::string::npos)
+        << "the older file is replaced, not kept for ever";
+}
+
+}  // namespace
+}  // namespace engine
