@@ -38,7 +38,7 @@ class ObjectPool;
 class ResourceStore;
 class Preferences;
 class AudioSystem;
-struct PlatformServices;
+class PlatformServices;
 
 class Engine {
 public:
