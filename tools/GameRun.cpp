@@ -9,23 +9,23 @@
 
 namespace tools {
 
-std::string PlayGame(const GameSpec& spec, const std::string& rowsPath) {
+std::string PlayGame(const GamePlan& plan, const std::string& rowsPath) {
     std::ofstream rows(rowsPath, std::ios::app);
     if (!rows) return "cannot write " + rowsPath;
     app::Options options;
     options.headless = true;
-    options.dataDir = spec.dataDir;
-    options.seed = spec.seed;
-    options.remoteConfigPath = spec.remoteConfig;
+    options.dataDir = plan.dataDir;
+    options.seed = plan.seed;
+    options.remoteConfigPath = plan.remoteConfig;
     app::App application(options);
     std::ostringstream ignored;
     app::HeadlessDriver driver(application, ignored);
-    app::Autoplayer player(driver, application, spec.player);
+    app::Autoplayer player(driver, application, plan.player);
 
-    for (int level = 0; level <= spec.lastLevel; ++level) {
+    for (int level = 0; level <= plan.lastLevel; ++level) {
         LevelRow row{
-            .level = level, .player = app::PlayerModelName(spec.player), .seed = spec.seed};
-        for (int t = 1; t <= spec.maxTries && !row.cleared; ++t) {
+            .level = level, .player = app::PlayerModelName(plan.player), .seed = plan.seed};
+        for (int t = 1; t <= plan.maxTries && !row.cleared; ++t) {
             app::LevelPlay play;
             if (std::string err = player.PlayLevel(play); !err.empty()) return err;
             if (play.level != level)
@@ -39,7 +39,7 @@ std::string PlayGame(const GameSpec& spec, const std::string& rowsPath) {
             row.cleared = play.won;
             row.coinsAfter = play.coins;
         }
-        if (level >= spec.firstLevel) rows << CsvLine(row) << '\n' << std::flush;
+        if (level >= plan.firstLevel) rows << CsvLine(row) << '\n' << std::flush;
         if (!row.cleared) break;
     }
     application.Quit();

@@ -9,7 +9,7 @@
 
 namespace tools {
 
-struct GameSpec {
+struct GamePlan {
     app::PlayerModel player = app::PlayerModel::Sensible;
     unsigned seed = 1;
     int firstLevel = 0;  // rows are written from here; play always starts at a fresh first level
@@ -21,6 +21,6 @@ struct GameSpec {
 
 // Plays the game and appends one CSV row a level to `rowsPath`. Returns an error message,
 // empty on success (a level that was never won is a result, not an error).
-std::string PlayGame(const GameSpec& spec, const std::string& rowsPath);
+std::string PlayGame(const GamePlan& plan, const std::string& rowsPath);
 
 }  // namespace tools

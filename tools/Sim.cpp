@@ -26,7 +26,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Running {
-    GameSpec spec;
+    GamePlan plan;
     fs::path dir;
     Clock::time_point start;
 };
@@ -40,14 +40,14 @@ std::string ReadTail(const fs::path& p, size_t maxBytes) {
 }
 
 // The child: its output and log go to files in its folder; the exit code says how it went.
-[[noreturn]] void RunChild(const GameSpec& spec, const fs::path& dir) {
+[[noreturn]] void RunChild(const GamePlan& plan, const fs::path& dir) {
     int log = ::open((dir / "output.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (log >= 0) {
         ::dup2(log, STDOUT_FILENO);
         ::dup2(log, STDERR_FILENO);
         ::close(log);
     }
-    std::string err = PlayGame(spec, (dir / "rows.csv").string());
+    std::string err = PlayGame(plan, (dir / "rows.csv").string());
     if (!err.empty()) std::fprintf(stderr, "\nsim: %s\n", err.c_str());
     std::fflush(nullptr);
     ::_exit(err.empty() ? 0 : 1);
@@ -85,17 +85,17 @@ SimResult RunSim(const SimOptions& options) {
     fs::path config = work / "remote-config.json";
     std::ofstream(config) << options.remoteConfig;
 
-    std::vector<GameSpec> queue;
+    std::vector<GamePlan> queue;
     for (app::PlayerModel p : options.players)
         for (unsigned seed : options.seeds) {
-            GameSpec spec;
-            spec.player = p;
-            spec.seed = seed;
-            spec.firstLevel = options.firstLevel;
-            spec.lastLevel = options.lastLevel;
-            spec.maxTries = options.maxTries;
-            spec.remoteConfig = config.string();
-            queue.push_back(spec);
+            GamePlan plan;
+            plan.player = p;
+            plan.seed = seed;
+            plan.firstLevel = options.firstLevel;
+            plan.lastLevel = options.lastLevel;
+            plan.maxTries = options.maxTries;
+            plan.remoteConfig = config.string();
+            queue.push_back(plan);
         }
     result.games = static_cast<int>(queue.size());
 
@@ -106,19 +106,19 @@ SimResult RunSim(const SimOptions& options) {
     std::vector<fs::path> finished;
     while (next < queue.size() || !running.empty()) {
         while (next < queue.size() && static_cast<int>(running.size()) < result.jobs) {
-            GameSpec spec = queue[next++];
-            fs::path dir = work / (std::string(app::PlayerModelName(spec.player)) + "-" +
-                                   std::to_string(spec.seed));
+            GamePlan plan = queue[next++];
+            fs::path dir = work / (std::string(app::PlayerModelName(plan.player)) + "-" +
+                                   std::to_string(plan.seed));
             fs::remove_all(dir, ec);
             fs::create_directories(dir / "data", ec);
-            spec.dataDir = (dir / "data").string();
+            plan.dataDir = (dir / "data").string();
             pid_t pid = ::fork();
-            if (pid == 0) RunChild(spec, dir);
+            if (pid == 0) RunChild(plan, dir);
             if (pid < 0) {
                 result.errors.push_back("cannot start a game process");
                 continue;
             }
-            running[pid] = Running{spec, dir, Clock::now()};
+            running[pid] = Running{plan, dir, Clock::now()};
         }
         int status = 0;
         pid_t pid = ::waitpid(-1, &status, 0);
@@ -130,8 +130,8 @@ SimResult RunSim(const SimOptions& options) {
         result.gameSeconds += std::chrono::duration<double>(Clock::now() - done.start).count();
         bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         if (!ok)
-            result.errors.push_back(std::string("game ") + app::PlayerModelName(done.spec.player) +
-                                    " seed " + std::to_string(done.spec.seed) + " failed:\n" +
+            result.errors.push_back(std::string("game ") + app::PlayerModelName(done.plan.player) +
+                                    " seed " + std::to_string(done.plan.seed) + " failed:\n" +
                                     ReadTail(done.dir / "output.txt", 600));
         finished.push_back(done.dir);
     }
