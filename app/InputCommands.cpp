@@ -28,7 +28,6 @@ using engine::Vector2;
 using engine::Vector3;
 
 constexpr double kReadySeconds = 10;  // game time the scene gets to prepare its first level
-constexpr int kDragFrames = 8;
 
 bool BoardReady() {
     game::BattleManager* bm = game::BattleManager::instance;
@@ -62,7 +61,7 @@ void AddInputCommands(HeadlessDriver& driver, App& app) {
         return "";
     });
 
-    driver.AddCommand("drag", [&driver, &app](const std::vector<std::string>& a) -> std::string {
+    driver.AddCommand("drag", [&driver](const std::vector<std::string>& a) -> std::string {
         int from = 0, to = 0;
         if (a.size() < 2 || a.size() > 3 || !ParseSlot(a[0], from) || !ParseSlot(a[1], to) ||
             (a.size() == 3 && a[2] != "hold"))
