@@ -33,9 +33,13 @@ std::ostream& operator<<(std::ostream& os, const Box& b) {
 
 // The handler that closes each screen without an answer.
 const std::map<std::string, std::string> kClose = {
-    {"RequestDataUI", "RequestDataUI.Close 0"}, {"CardUI", "CardUI.OnClickClose"},
-    {"DailyGift", "DailyGift.OnClickClose"},    {"SettingUI", "SettingUI.Close"},
-    {"NewCardUI", "NewCardUI.OnClickClose"},    {"uiResult", "UIResult.OnClickClaim"},
+    {"RequestDataUI", "RequestDataUI.Close 0"},
+    {"CardUI", "CardUI.OnClickClose"},
+    {"DailyGift", "DailyGift.OnClickClose"},
+    {"SettingUI", "SettingUI.Close"},
+    {"NewCardUI", "NewCardUI.OnClickClose"},
+    {"uiResult", "UIResult.OnClickClaim"},
+    {"rateUI", "RateUI.Close"},
 };
 
 // Everything the layout promises, in one dump of a screen of that size.
@@ -127,6 +131,23 @@ TEST_P(ScreenShapes, EveryScreenFitsAndNoButtonIsEverUnderABanner) {
     EXPECT_EQ(r.dumps[8]["drop"]["slot"], -1);
     EXPECT_FALSE(r.dumps[8]["drop"]["glow"]);
     EXPECT_EQ(r.dumps[1]["banners"].size(), 2u) << "both banners are up on the first level";
+}
+
+// The rating dialog opens only from its level on: a remote value brings it to the first level.
+TEST_P(ScreenShapes, TheRatingDialogFitsWithItsCloseButtonReachable) {
+    std::string size = GetParam();
+    float width = std::stof(size.substr(0, size.find('x')));
+    float height = std::stof(size.substr(size.find('x') + 1));
+    std::ofstream(dir / "remote.json") << Json{{"LvShowRate", 0}}.dump();
+    RunResult r =
+        Run("until state=PREPARE 10\nclick RequestDataUI.OnClickYes\nwait 1\ndump\n",
+            "--screen " + size + " --remote-config \"" + (dir / "remote.json").string() + "\"");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 1u) << r.errors;
+    const Json& screens = r.dumps[0]["layout"]["screens"];
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0]["name"], "rateUI");
+    CheckLayout(r.dumps[0], width, height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapes,
