@@ -30,6 +30,13 @@ void AddDesignFindings(const std::string& design, std::vector<CheckFinding>& out
         out.push_back({game::FindingSeverity::Error, "LvDesign: there is no level to play"});
 }
 
+void AddDuplicateFindings(const std::string& prefix,
+                          const std::vector<engine::JsonDuplicateKey>& duplicates,
+                          std::vector<CheckFinding>& out) {
+    for (const engine::JsonDuplicateKey& d : duplicates)
+        out.push_back({game::FindingSeverity::Warning, prefix + d.place + ": " + d.Message()});
+}
+
 // The remote keys the game has a field for, from the game's own field table.
 const std::vector<vsdk::ConfigField>& GameFields() {
     static game::RemoteConfig config;  // never in a scene: only its field table is read
@@ -102,7 +109,8 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
     std::vector<CheckFinding> out;
     Json doc;
     engine::JsonError error;
-    if (!engine::ParseOutsideJson(text, doc, error)) {
+    std::vector<engine::JsonDuplicateKey> duplicates;
+    if (!engine::ParseOutsideJson(text, doc, error, {}, &duplicates)) {
         out.push_back({game::FindingSeverity::Error, error.Text()});
         return out;
     }
@@ -117,6 +125,7 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
         return out;
     }
     // A remote configuration: key to value, as the file service serves it.
+    AddDuplicateFindings("", duplicates, out);
     const Json& values =
         doc.contains("entries") && doc["entries"].is_object() ? doc["entries"] : doc;
     for (const auto& [key, value] : values.items()) {
@@ -136,8 +145,12 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
         // with "Settings" taken out.
         Json group = value;
         engine::JsonError error;
-        if (value.is_string() && !engine::ParseOutsideJson(value.get<std::string>(), group, error))
-            group = Json();
+        if (value.is_string()) {
+            if (engine::ParseOutsideJson(value.get<std::string>(), group, error, {}, &duplicates))
+                AddDuplicateFindings(key + ": ", duplicates, out);
+            else
+                group = Json();
+        }
         if (!group.is_object()) {
             out.push_back({game::FindingSeverity::Error,
                            key + ": a settings group should be a JSON object; the game skips it"});
