@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 #include "app/App.h"
@@ -97,9 +96,11 @@ void CheckValue(const std::string& place, const std::string& name, const Json& v
 }  // namespace
 
 void PrepareGameRules() {
-    static std::unique_ptr<engine::Engine> engine;
+    // Kept to the process's end and never destroyed: at exit the engine's services may be gone
+    // before a static engine would be, and its teardown would crash after the findings.
+    static engine::Engine* engine = nullptr;
     if (engine) return;
-    engine = std::make_unique<engine::Engine>();
+    engine = new engine::Engine();
     engine->resources().SetRoot(app::ResourcesRoot());
     content::RegisterContent();
     content::WireLevelDesignBoard();

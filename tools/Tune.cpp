@@ -59,6 +59,18 @@ bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
     return false;
 }
 
+// A rough enemy strength for ordering formations: the sum of hit points times the sum of
+// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
+// the one below, and a dinosaur about half as strong again as a warrior.
+double RoughStrength(const game::LvData& level) {
+    double hp = 0, atk = 0;
+    for (const game::BObjData& u : level.liEOData) {
+        hp += (IsDino(u) ? 1.5 : 1) * std::pow(1.8, u.lv - 1);
+        atk += (IsDino(u) ? 1.45 : 1) * std::pow(1.75, u.lv - 1);
+    }
+    return hp * atk;
+}
+
 }  // namespace
 
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what) {
@@ -92,6 +104,27 @@ bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what) {
     what = "lowers " + Unit(*strongest) + " to lv " + std::to_string(strongest->lv - 1);
     --strongest->lv;
     return true;
+}
+
+std::vector<game::LvData> FinerSteps(const game::LvData& from) {
+    std::vector<game::LvData> out;
+    int top = 1;
+    for (const game::BObjData& u : from.liEOData) top = std::max(top, u.lv);
+    std::string what;
+    for (int lv = 1; lv <= top; ++lv) {
+        game::LvData more = from;
+        if (AddUnit(more, what, lv)) out.push_back(std::move(more));
+    }
+    for (size_t i = 0; i < from.liEOData.size(); ++i) {
+        if (from.liEOData[i].lv >= kMaxUnitLevel) continue;
+        game::LvData up = from;
+        ++up.liEOData[i].lv;
+        out.push_back(std::move(up));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return RoughStrength(a) < RoughStrength(b);
+    });
+    return out;
 }
 
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
@@ -154,42 +187,6 @@ game::LvData Shifted(const game::LvData& start, int offset) {
     for (int i = 0; i < std::abs(offset); ++i)
         if (!(offset > 0 ? StepHarder(level, false, what) : StepEasier(level, false, what))) break;
     return level;
-}
-
-// A rough enemy strength for ordering formations: the sum of hit points times the sum of
-// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
-// the one below, and a dinosaur about half as strong again as a warrior.
-double RoughStrength(const game::LvData& level) {
-    double hp = 0, atk = 0;
-    for (const game::BObjData& u : level.liEOData) {
-        hp += (IsDino(u) ? 1.5 : 1) * std::pow(1.8, u.lv - 1);
-        atk += (IsDino(u) ? 1.45 : 1) * std::pow(1.75, u.lv - 1);
-    }
-    return hp * atk;
-}
-
-// Formations a little harder than `from`, weakest first: any one unit a level up, or one
-// unit more of any level up to the strongest's. Steps finer than the tuner's own, which
-// only ever raises the weakest unit.
-std::vector<game::LvData> FinerSteps(const game::LvData& from) {
-    std::vector<game::LvData> out;
-    int top = 1;
-    for (const game::BObjData& u : from.liEOData) top = std::max(top, u.lv);
-    std::string what;
-    for (int lv = 1; lv <= top; ++lv) {
-        game::LvData more = from;
-        if (AddUnit(more, what, lv)) out.push_back(std::move(more));
-    }
-    for (size_t i = 0; i < from.liEOData.size(); ++i) {
-        if (from.liEOData[i].lv >= kMaxUnitLevel) continue;
-        game::LvData up = from;
-        ++up.liEOData[i].lv;
-        out.push_back(std::move(up));
-    }
-    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        return RoughStrength(a) < RoughStrength(b);
-    });
-    return out;
 }
 
 std::string Describe(const game::LvData& from, const game::LvData& to) {
