@@ -82,10 +82,10 @@ TEST(TuneSteps, FinerStepsLieBetweenAFormationAndItsNextStep) {
     level.liEOData = {U("DINOSAUR", 3, 0), U("DINOSAUR", 2, 1), U("CHARACTER", 4, 12)};
     std::vector<std::string> steps;
     for (const game::LvData& l : tools::FinerSteps(level)) steps.push_back(Text(l));
-    EXPECT_EQ(steps, (std::vector<std::string>{
-                         "D3@0 D2@1 C4@12 D1@2", "D3@0 D3@1 C4@12", "D3@0 D2@1 C4@12 D2@2",
-                         "D4@0 D2@1 C4@12", "D3@0 D2@1 C5@12", "D3@0 D2@1 C4@12 D3@2",
-                         "D3@0 D2@1 C4@12 D4@2"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{"D3@0 D2@1 C4@12 D1@2", "D3@0 D3@1 C4@12",
+                                               "D3@0 D2@1 C4@12 D2@2", "D4@0 D2@1 C4@12",
+                                               "D3@0 D2@1 C5@12", "D3@0 D2@1 C4@12 D3@2",
+                                               "D3@0 D2@1 C4@12 D4@2"}));
 
     level.liEOData = {U("CHARACTER", 10, 10)};
     steps.clear();
