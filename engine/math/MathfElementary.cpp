@@ -41,6 +41,21 @@ float Narrow(double d) {
     return static_cast<float>(d);
 }
 
+// Nearest integer, ties to even, as nearbyint in the default rounding mode, for |x| < 2^51:
+// adding 1.5 * 2^52 leaves no fraction bits to keep. Plain IEEE arithmetic, no library call.
+double RoundToInteger(double x) {
+    constexpr double kShifter = 0x1.8p52;
+    return (x + kShifter) - kShifter;
+}
+
+// 2^k for the normal doubles' exponents, -1022 <= k <= 1023.
+double TwoTo(int k) {
+    uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
 // The first 320 bits of 2/pi, for reducing arguments too large for the three-part split.
 constexpr uint32_t kTwoOverPiBits[] = {0xA2F9836E, 0x4E441529, 0xFC2757D1, 0xF534DDC0, 0xDB629599,
                                        0x3C439041, 0xFE5163AB, 0xDEBBC561, 0xB7246E3A, 0x424DD2E0};
@@ -101,7 +116,7 @@ Reduced Reduce(float x) {
     double d = x;
     if (std::fabs(d) <= kQuarterPi) return {d, 0};
     if (std::fabs(d) >= 0x1p25) return ReduceLarge(x);
-    double k = std::nearbyint(d * kTwoOverPi);
+    double k = RoundToInteger(d * kTwoOverPi);
     double r = ((d - k * kHalfPi1) - k * kHalfPi2) - k * kHalfPi3;
     return {r, static_cast<int>(static_cast<int64_t>(k) & 3)};
 }
@@ -203,9 +218,9 @@ double ExpD(double x) {
     if (std::isnan(x)) return x;
     if (x > 200) return std::numeric_limits<double>::infinity();
     if (x < -200) return 0;
-    double k = std::nearbyint(x * kInvLn2);
+    double k = RoundToInteger(x * kInvLn2);
     double r = (x - k * kLn2Hi) - k * kLn2Lo;
-    return std::ldexp(ExpKernel(r), static_cast<int>(k));
+    return ExpKernel(r) * TwoTo(static_cast<int>(k));
 }
 
 // ln of a positive finite double as exponent * ln2 plus ln(m), m in [sqrt(1/2), sqrt(2)),
@@ -214,9 +229,14 @@ struct Logarithm {
     int exponent;
     double lnMantissa;
 };
+// x positive, finite and normal (every float is, as a double).
 Logarithm LogParts(double x) {
-    int e;
-    double m = std::frexp(x, &e);
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    int e = static_cast<int>(bits >> 52) - 1022;
+    bits = (bits & 0x000FFFFFFFFFFFFFull) | (uint64_t{1022} << 52);  // m in [0.5, 1)
+    double m;
+    std::memcpy(&m, &bits, sizeof m);
     if (m < kSqrtHalf) {
         m *= 2;
         --e;
@@ -296,8 +316,8 @@ float Mathf::Exp2(float f) {
     if (std::isnan(f)) return f;
     if (f > 200) return kFloatInf;
     if (f < -200) return 0;
-    double k = std::nearbyint(f);
-    return Narrow(std::ldexp(ExpD((f - k) * kLn2), static_cast<int>(k)));
+    double k = RoundToInteger(f);
+    return Narrow(ExpD((f - k) * kLn2) * TwoTo(static_cast<int>(k)));
 }
 
 float Mathf::Log(float f) {
@@ -317,10 +337,9 @@ float Mathf::Pow(float f, float p) {
     // The special cases of the C library's pow, in its order.
     if (p == 0 || f == 1) return 1;
     if (std::isnan(f) || std::isnan(p)) return kFloatNaN;
-    const bool oddPower = IsOddInteger(p);
     if (f == 0) {
-        if (p < 0) return oddPower ? std::copysign(kFloatInf, f) : kFloatInf;
-        return oddPower ? f : 0.f;
+        if (p < 0) return IsOddInteger(p) ? std::copysign(kFloatInf, f) : kFloatInf;
+        return IsOddInteger(p) ? f : 0.f;
     }
     if (std::isinf(p)) {
         if (f == -1) return 1;
@@ -328,12 +347,12 @@ float Mathf::Pow(float f, float p) {
     }
     if (std::isinf(f)) {
         float magnitude = p < 0 ? 0.f : kFloatInf;
-        return f < 0 && oddPower ? -magnitude : magnitude;
+        return f < 0 && IsOddInteger(p) ? -magnitude : magnitude;
     }
     bool negate = false;
     if (f < 0) {
         if (std::nearbyint(p) != p) return kFloatNaN;
-        negate = oddPower;
+        negate = IsOddInteger(p);
     }
     float magnitude = Narrow(ExpD(p * LogD(std::fabs(f))));
     return negate ? -magnitude : magnitude;
@@ -345,8 +364,10 @@ float Mathf::Cbrt(float f) {
     double m = std::frexp(std::fabs(static_cast<double>(f)), &e);
     int rest = ((e % 3) + 3) % 3;  // m * 2^rest in [0.5, 4), the exponent left a multiple of 3
     m = std::ldexp(m, rest);
-    double y = 1;
-    for (int i = 0; i < 7; ++i) y = (2 * y + m / (y * y)) / 3;  // Newton: from 1 in 7 steps
+    // Newton from the chord through (1/2, cbrt(1/2)) and (4, cbrt(4)), within 12%: the error
+    // squares with each step, so five reach double precision.
+    double y = 0.6808 + 0.2266 * m;
+    for (int i = 0; i < 5; ++i) y = (2 * y + m / (y * y)) / 3;
     return static_cast<float>(std::copysign(std::ldexp(y, (e - rest) / 3), f));
 }
 
