@@ -127,6 +127,21 @@ std::vector<game::LvData> FinerSteps(const game::LvData& from) {
     return out;
 }
 
+LevelWant WantFor(const TuneTarget& t, bool boss, bool flip) {
+    LevelWant w{boss, flip || boss, boss ? t.eachBossLow : t.eachNormalLow,
+                boss ? t.eachBossHigh : t.eachNormalHigh};
+    // A normal level pushed to its edge is to be lost at some first try.
+    if (w.flip && !boss) w.high = std::min(w.high, 0.99);
+    return w;
+}
+
+Fit Classify(const Outcome& o, const LevelWant& w) {
+    constexpr double kEps = 1e-9;
+    if (o.blocked || o.rate < w.low - kEps) return Fit::TooHard;
+    if (o.rate > w.high + kEps || (!w.flip && o.rate >= 1 - kEps)) return Fit::TooEasy;
+    return Fit::Good;
+}
+
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
               const TuneTarget& t, const SimOptions& sim) {
     Verdict v;
@@ -149,8 +164,17 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
     range("normal levels", v.player.normalWinRate, t.normalLow, t.normalHigh,
           v.player.normalLevels);
     range("boss levels", v.player.bossWinRate, t.bossLow, t.bossHigh, v.player.bossLevels);
-    for (const LevelStats& l : StatsByLevel(rows, player, design))
+    for (const LevelStats& l : StatsByLevel(rows, player, design)) {
         if (l.maxTries > t.mostTries || l.uncleared > 0) v.distance += 10;
+        double lo = l.boss ? t.eachBossLow : t.eachNormalLow;
+        double hi = l.boss ? t.eachBossHigh : t.eachNormalHigh;
+        if (l.level < kFixedLevels || (l.firstWinRate >= lo - 1e-9 && l.firstWinRate <= hi + 1e-9))
+            continue;
+        v.distance += 100 * off(l.firstWinRate, lo, hi) / 10;
+        v.misses.push_back(std::string(l.boss ? "boss" : "normal") + " level " +
+                           std::to_string(l.level) + " won at the first try " +
+                           Pct(l.firstWinRate) + " (each " + Pct(lo) + " to " + Pct(hi) + ")");
+    }
     for (const LevelStats& l : StatsByLevel(rows, player, design))
         if (l.maxTries > t.mostTries || l.uncleared > 0)
             v.misses.push_back("level " + std::to_string(l.level) + " took " +
@@ -200,13 +224,6 @@ std::string Describe(const game::LvData& from, const game::LvData& to) {
     return text(from) + "  ->  " + text(to);
 }
 
-// How one level fared in one probe.
-struct Outcome {
-    double rate = 0;  // won at the first try, over the seeds
-    int maxTries = 0;
-    bool blocked = false;  // too many tries, never won, or the never-merging player stuck
-};
-
 }  // namespace
 
 TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptions sim, int probes,
@@ -221,9 +238,13 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
 
     // Levels that should be lost at the first try now and then: every boss, and a share of the
     // normal levels that brings their first-try rate to the middle of its range when such a
-    // level is won at half its first tries.
+    // level is won at the middle of its own band.
     double normalLoss = 1 - (t.normalLow + t.normalHigh) / 2;
-    int every = normalLoss > 0 ? std::max(1, static_cast<int>(std::lround(0.5 / normalLoss))) : 0;
+    LevelWant edge = WantFor(t, false, true);
+    double edgeLoss = std::max(0.0, 1 - (edge.low + edge.high) / 2);
+    int every = normalLoss > 0 && edgeLoss > 0
+                    ? std::max(1, static_cast<int>(std::lround(edgeLoss / normalLoss)))
+                    : 0;
     int normalSeen = 0;
 
     auto probe = [&](int level, const game::LvData& formation) {
@@ -259,21 +280,16 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
     for (int level = std::max(sim.firstLevel, kFixedLevels); level <= sim.lastLevel; ++level) {
         bool boss = IsBoss(start, level);
         bool flip = boss || (every > 0 && ++normalSeen % every == 0);
-        // A flip level wants its first-try rate within this: a boss its range, a normal level
-        // any loss at all.
-        double wantLow = boss ? t.bossLow : 0, wantHigh = boss ? t.bossHigh : 0.99;
-        auto good = [&](const Outcome& n) {
-            return !n.blocked && n.rate <= wantHigh + 1e-9 && n.rate >= wantLow - 1e-9;
-        };
-        // Too hard: it has to come down (a boss also when it is lost more than its range).
-        auto over = [&](const Outcome& n) {
-            return n.blocked || (boss && n.rate < wantLow - 1e-9);
-        };
+        const LevelWant want = WantFor(t, boss, flip);
+        auto good = [&](const Outcome& n) { return Classify(n, want) == Fit::Good; };
+        auto over = [&](const Outcome& n) { return Classify(n, want) == Fit::TooHard; };
         // Past what is wanted on the way up: harder formations only lose more.
-        auto tooFar = [&](const Outcome& n) { return over(n) || (!flip && n.rate < 1); };
+        auto tooFar = [&](const Outcome& n) {
+            return flip ? over(n) : Classify(n, want) != Fit::TooEasy;
+        };
         // How far a rate is from the wanted ones, for when no formation is good.
         auto miss = [&](const Outcome& n) {
-            return n.rate > wantHigh ? n.rate - wantHigh : std::max(0.0, wantLow - n.rate);
+            return n.rate > want.high ? n.rate - want.high : std::max(0.0, want.low - n.rate);
         };
         // The formation seen nearest the wanted rates that is not too hard, for when none is
         // good.
@@ -284,7 +300,9 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
         auto runLevel = [&](const game::LvData& formation) {
             Outcome n = probe(level, formation);
             ++used;
-            if (!n.blocked && n.rate < 1 && (!nearest || miss(n) < miss(atNearest))) {
+            // A normal level falls back to an easier formation rather than a harder one.
+            bool candidate = boss ? !n.blocked && n.rate < 1 : !over(n);
+            if (candidate && (!nearest || miss(n) < miss(atNearest))) {
                 nearest = formation;
                 atNearest = n;
             }
@@ -304,7 +322,7 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                     finer = steps[mid];
                     return n;
                 }
-                if (!n.blocked && n.rate > wantHigh + 1e-9)
+                if (Classify(n, want) == Fit::TooEasy)
                     low = mid + 1;  // still won too often: stronger
                 else
                     high = mid - 1;

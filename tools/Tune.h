@@ -8,6 +8,9 @@
 // the normal levels, is pushed to just past its edge (lost at some first tries, a boss within
 // its range, still won within the allowed tries); when the edge lies within one step, the
 // finer steps between are halved. The other levels only come down when they are too hard.
+// Each level also has a band of its own: a normal level lost at more first tries than its
+// band allows comes down like a boss lost too often, so no normal level ends up harder than
+// the bosses beside it.
 //
 // A step keeps a level's character: the families, slots and order of its units stay; a new
 // unit copies the formation's larger family and joins a row that family holds.
@@ -27,8 +30,11 @@ struct TuneTarget {
     app::PlayerModel player = app::PlayerModel::Sensible;
     double normalLow = 0.80, normalHigh = 0.95;  // first-try win rate over the normal levels
     double bossLow = 0.35, bossHigh = 0.65;      // and over the boss levels
-    double battleLow = 12, battleHigh = 30;      // median battle seconds of the first tries
-    int mostTries = 5;                           // no level needs more tries than this
+    // Each level's own band: a normal level, and a boss where some formation can be.
+    double eachNormalLow = 0.75, eachNormalHigh = 1.0;
+    double eachBossLow = 0.35, eachBossHigh = 0.65;
+    double battleLow = 12, battleHigh = 30;  // median battle seconds of the first tries
+    int mostTries = 5;                       // no level needs more tries than this
     int nomergeThrough = 10;  // the never-merging player clears this many levels (0: no demand)
 };
 
@@ -50,6 +56,27 @@ bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what);
 // level up, or one unit more of any level up to the strongest's (in a free slot of a row the
 // larger family holds). They lie between `from` and the next step harder.
 std::vector<game::LvData> FinerSteps(const game::LvData& from);
+
+// How one level fared in one probe.
+struct Outcome {
+    double rate = 0;  // won at the first try, over the seeds
+    int maxTries = 0;
+    bool blocked = false;  // too many tries, never won, or the never-merging player stuck
+};
+
+// What one level is tuned for: its first-try rate within [low, high]. A `flip` level is
+// pushed up to its edge so that it is lost now and then; the others stay won at every first
+// try unless that is past their band.
+struct LevelWant {
+    bool boss = false, flip = false;
+    double low = 0, high = 1;
+};
+LevelWant WantFor(const TuneTarget& target, bool boss, bool flip);
+
+enum class Fit { TooEasy, Good, TooHard };
+// TooHard: it has to come down. TooEasy: it may go up (a flip level, or one still won at
+// every first try). Good: it stays.
+Fit Classify(const Outcome& o, const LevelWant& want);
 
 struct TuneResult {
     game::ConfigLvDesign design;

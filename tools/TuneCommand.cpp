@@ -31,6 +31,11 @@ bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int&
         if (!ParseRange(v, 0, 100, r)) return bad("LOW-HIGH, percentages");
         (a == "--normal" ? t.normalLow : t.bossLow) = r.low / 100;
         (a == "--normal" ? t.normalHigh : t.bossHigh) = r.high / 100;
+    } else if (a == "--each-normal" || a == "--each-boss") {
+        if (!args.Value(a, v, error)) return true;
+        if (!ParseRange(v, 0, 100, r)) return bad("LOW-HIGH, percentages");
+        (a == "--each-normal" ? t.eachNormalLow : t.eachBossLow) = r.low / 100;
+        (a == "--each-normal" ? t.eachNormalHigh : t.eachBossHigh) = r.high / 100;
     } else if (a == "--battle") {
         if (!args.Value(a, v, error)) return true;
         if (!ParseRange(v, 0, 300, r)) return bad("LOW-HIGH, seconds");

@@ -94,4 +94,49 @@ TEST(TuneSteps, FinerStepsLieBetweenAFormationAndItsNextStep) {
     EXPECT_EQ(steps.front(), "C10@10 C1@11");
 }
 
+// What the tuner makes of one probe of a level: a normal level lost at more first tries than
+// its own band allows comes down like a boss lost too often; one pushed to its edge stops
+// inside its band; one not pushed stays once it is lost at some first try.
+TEST(TuneSteps, EachLevelIsJudgedByItsOwnBand) {
+    using tools::Fit;
+    tools::TuneTarget t;  // each normal level 75-100 %, each boss 35-65 %
+    struct Case {
+        bool boss, flip;
+        double rate;
+        bool blocked;
+        Fit fit;
+    };
+    const Case cases[] = {
+        {false, false, 1.0, false, Fit::TooEasy},    // won every time: room to go up
+        {false, false, 0.875, false, Fit::Good},     // lost now and then: stays
+        {false, false, 0.75, false, Fit::Good},      // at the band's floor
+        {false, false, 0.625, false, Fit::TooHard},  // harder than a normal level may be
+        {false, false, 0.0, false, Fit::TooHard},    // never won first: far too hard
+        {false, true, 1.0, false, Fit::TooEasy},     // to be lost now and then, and is not
+        {false, true, 0.875, false, Fit::Good},
+        {false, true, 0.5, false, Fit::TooHard},   // past the edge by more than its band
+        {false, true, 0.875, true, Fit::TooHard},  // won first often but stuck somewhere
+        {true, true, 1.0, false, Fit::TooEasy},
+        {true, true, 0.75, false, Fit::TooEasy},  // a boss above its band
+        {true, true, 0.5, false, Fit::Good},
+        {true, true, 0.25, false, Fit::TooHard},
+        {true, false, 0.5, false, Fit::Good},  // a boss is always pushed to its edge
+    };
+    for (const Case& c : cases) {
+        tools::Outcome o{.rate = c.rate, .maxTries = 3, .blocked = c.blocked};
+        EXPECT_EQ(tools::Classify(o, tools::WantFor(t, c.boss, c.flip)), c.fit)
+            << (c.boss ? "boss" : "normal") << (c.flip ? " at its edge" : "") << " at " << c.rate
+            << (c.blocked ? ", blocked" : "");
+    }
+
+    // The bands follow the target's options; a normal level at its edge always wants a loss.
+    t.eachNormalLow = 0.5;
+    t.eachNormalHigh = 1.0;
+    tools::LevelWant edge = tools::WantFor(t, false, true);
+    EXPECT_DOUBLE_EQ(edge.low, 0.5);
+    EXPECT_LT(edge.high, 1.0);
+    EXPECT_EQ(tools::Classify({.rate = 0.625}, edge), Fit::Good);
+    EXPECT_EQ(tools::Classify({.rate = 1.0}, edge), Fit::TooEasy);
+}
+
 }  // namespace
