@@ -310,22 +310,32 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
         };
         auto run = [&](int offset) { return runLevel(Shifted(start.liLvData[level], offset)); };
         // The edge lies within one step past `lo`: halve the finer steps between, weakest to
-        // strongest, for one that is lost as wanted.
+        // strongest, for one that is lost as wanted. When the edge lies between two of them,
+        // once more among the finer steps of the last that is won too often that are weaker
+        // than the first too hard.
         auto tryFine = [&](int lo) {
             std::vector<game::LvData> steps = FinerSteps(Shifted(start.liLvData[level], lo));
-            int low = 0, high = static_cast<int>(steps.size()) - 1;
-            while (low <= high && used < probes + 6) {
-                int mid = (low + high) / 2;
-                Outcome n = runLevel(steps[mid]);
-                if (good(n)) {
-                    k = lo;
-                    finer = steps[mid];
-                    return n;
+            for (int depth = 0; depth < 2; ++depth) {
+                int low = 0, high = static_cast<int>(steps.size()) - 1;
+                while (low <= high && used < probes + 6 + 4 * depth) {
+                    int mid = (low + high) / 2;
+                    Outcome n = runLevel(steps[mid]);
+                    if (good(n)) {
+                        k = lo;
+                        finer = steps[mid];
+                        return n;
+                    }
+                    if (Classify(n, want) == Fit::TooEasy)
+                        low = mid + 1;  // still won too often: stronger
+                    else
+                        high = mid - 1;
                 }
-                if (Classify(n, want) == Fit::TooEasy)
-                    low = mid + 1;  // still won too often: stronger
-                else
-                    high = mid - 1;
+                if (low <= high || low < 1 || low >= static_cast<int>(steps.size())) break;
+                double cap = RoughStrength(steps[low]);
+                std::vector<game::LvData> between;
+                for (game::LvData& f : FinerSteps(steps[low - 1]))
+                    if (RoughStrength(f) < cap) between.push_back(std::move(f));
+                steps = std::move(between);
             }
             return Outcome{.blocked = true};
         };
