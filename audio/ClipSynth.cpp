@@ -415,6 +415,25 @@ engine::AudioClip ClipSynth::Make(std::string_view name, int sampleRate) {
     return engine::AudioClip::FromSamples(std::string(name), {}, sampleRate);
 }
 
+engine::AudioClip ClipSynth::Silent(std::string_view name, int sampleRate) {
+    if (sampleRate < 8000) {
+        engine::Log::Error("ClipSynth: sample rate " + std::to_string(sampleRate) +
+                           " is too low; using 44100");
+        sampleRate = 44100;
+    }
+    for (const Recipe& r : kRecipes) {
+        if (name != r.name) continue;
+        // As many samples as Track makes for the recipe.
+        auto count = static_cast<size_t>(r.seconds * static_cast<float>(sampleRate));
+        return {std::string(name),
+                static_cast<float>(count) / static_cast<float>(sampleRate),
+                sampleRate,
+                {}};
+    }
+    engine::Log::Error("ClipSynth: no sound named '" + std::string(name) + "'");
+    return engine::AudioClip::FromSamples(std::string(name), {}, sampleRate);
+}
+
 void RegisterGameClips(engine::AudioSystem& audio) {
     // Each clip is its own synthesis with its own noise, so they are made side by side where
     // threads exist (a good part of the start-up otherwise), and registered in their order.
@@ -431,6 +450,11 @@ void RegisterGameClips(engine::AudioSystem& audio) {
 #endif
     for (engine::AudioClip& clip : clips)
         audio.RegisterClip(std::make_shared<engine::AudioClip>(std::move(clip)));
+}
+
+void RegisterSilentGameClips(engine::AudioSystem& audio) {
+    for (const std::string& name : ClipSynth::Names())
+        audio.RegisterClip(std::make_shared<engine::AudioClip>(ClipSynth::Silent(name)));
 }
 
 }  // namespace audio
