@@ -1,7 +1,7 @@
 // What the battle, feel, render and start-up benchmarks share: a count of every heap
 // allocation of the process, the game scene with a full board of any size, the game's result
-// sequence played out between battles, and timed frames with their allocations counted. Include it
-// from one source file per benchmark program.
+// sequence played out between battles, and timed frames with their allocations counted.
+// Include it from one source file per benchmark program.
 #pragma once
 
 #include <benchmark/benchmark.h>
