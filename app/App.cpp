@@ -75,9 +75,10 @@ App::App(const Options& options) : options_(options) {
         services.remoteConfig =
             MakeRemoteConfig(settings.remote_config_url, settings.remote_config_timeout_ms);
 
-    // Sound: the clips always exist (the game refers to them); only a window plays them.
+    // Sound: the clips always exist (the game refers to them); only a window plays them, so a
+    // headless run has their lengths without their samples.
     if (options.headless)
-        audio::RegisterGameClips(engine_->audio());
+        audio::RegisterSilentGameClips(engine_->audio());
     else
         audio::InstallSoundBackend(engine_->audio());
 

@@ -88,7 +88,8 @@ void HeadlessDriver::AddDumpField(DumpField field) {
 
 void HeadlessDriver::Step() {
     engine::IRemoteConfigService* remote = app_.engine().platform().remoteConfig.get();
-    if (remote && remote->LastFetchStatus() == engine::FetchStatus::Pending) {
+    // Only a fetch in flight: before the first one the status is Pending with nothing to await.
+    if (remote && remote->FetchInFlight()) {
         using Clock = std::chrono::steady_clock;
         auto due = lastPaced_ + std::chrono::duration_cast<Clock::duration>(
                                     std::chrono::duration<double>(kFrame));

@@ -391,6 +391,19 @@ const Recipe kRecipes[] = {
     {"warrior_merge", 0.68f, WarriorMerge},
 };
 
+// The recipe of `name`, with `sampleRate` made usable; null (logged) for an unknown name.
+const Recipe* FindRecipe(std::string_view name, int& sampleRate) {
+    if (sampleRate < 8000) {
+        engine::Log::Error("ClipSynth: sample rate " + std::to_string(sampleRate) +
+                           " is too low; using 44100");
+        sampleRate = 44100;
+    }
+    for (const Recipe& r : kRecipes)
+        if (name == r.name) return &r;
+    engine::Log::Error("ClipSynth: no sound named '" + std::string(name) + "'");
+    return nullptr;
+}
+
 }  // namespace
 
 const std::vector<std::string>& ClipSynth::Names() {
@@ -403,19 +416,22 @@ const std::vector<std::string>& ClipSynth::Names() {
 }
 
 engine::AudioClip ClipSynth::Make(std::string_view name, int sampleRate) {
-    if (sampleRate < 8000) {
-        engine::Log::Error("ClipSynth: sample rate " + std::to_string(sampleRate) +
-                           " is too low; using 44100");
-        sampleRate = 44100;
-    }
-    for (const Recipe& r : kRecipes) {
-        if (name != r.name) continue;
-        Track track(r.seconds, sampleRate, SeedOf(name));
-        r.build(track);
-        return engine::AudioClip::FromSamples(std::string(name), track.Finish(kPeak), sampleRate);
-    }
-    engine::Log::Error("ClipSynth: no sound named '" + std::string(name) + "'");
-    return engine::AudioClip::FromSamples(std::string(name), {}, sampleRate);
+    const Recipe* r = FindRecipe(name, sampleRate);
+    if (!r) return engine::AudioClip::FromSamples(std::string(name), {}, sampleRate);
+    Track track(r->seconds, sampleRate, SeedOf(name));
+    r->build(track);
+    return engine::AudioClip::FromSamples(std::string(name), track.Finish(kPeak), sampleRate);
+}
+
+engine::AudioClip ClipSynth::Silent(std::string_view name, int sampleRate) {
+    const Recipe* r = FindRecipe(name, sampleRate);
+    if (!r) return engine::AudioClip::FromSamples(std::string(name), {}, sampleRate);
+    // As many samples as Track makes for the recipe.
+    auto count = static_cast<size_t>(r->seconds * static_cast<float>(sampleRate));
+    return {std::string(name),
+            static_cast<float>(count) / static_cast<float>(sampleRate),
+            sampleRate,
+            {}};
 }
 
 void RegisterGameClips(engine::AudioSystem& audio) {
@@ -434,6 +450,11 @@ void RegisterGameClips(engine::AudioSystem& audio) {
 #endif
     for (engine::AudioClip& clip : clips)
         audio.RegisterClip(std::make_shared<engine::AudioClip>(std::move(clip)));
+}
+
+void RegisterSilentGameClips(engine::AudioSystem& audio) {
+    for (const std::string& name : ClipSynth::Names())
+        audio.RegisterClip(std::make_shared<engine::AudioClip>(ClipSynth::Silent(name)));
 }
 
 }  // namespace audio

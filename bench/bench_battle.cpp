@@ -29,7 +29,8 @@ void BM_BattleFrame(benchmark::State& state) {
     field.SetBoard(static_cast<int>(state.range(0)));
     field.Settle();
     field.StartBattle();
-    long long frames = 0, allocations = 0, battles = 0;
+    bench::CountedFrames counted;
+    long long battles = 0;
     for (auto _ : state) {
         if (!field.Fighting()) {
             state.PauseTiming();
@@ -38,12 +39,9 @@ void BM_BattleFrame(benchmark::State& state) {
             ++battles;
             state.ResumeTiming();
         }
-        long long before = bench::Allocations();
-        field.Frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
+        counted.Frame(field);
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1LL, frames);
+    counted.Report(state);
     state.counters["battles"] = static_cast<double>(battles);
 }
 BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);

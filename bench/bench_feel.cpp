@@ -40,7 +40,7 @@ void BM_CoinFlightFrame(benchmark::State& state) {
         state.SkipWithError("no coin flight on the HUD");
         return;
     }
-    long long frames = 0, allocations = 0;
+    bench::CountedFrames counted;
     for (auto _ : state) {
         if (!flight->flying()) {
             state.PauseTiming();
@@ -50,12 +50,9 @@ void BM_CoinFlightFrame(benchmark::State& state) {
             game::BattleManager::instance->UpdateCoin();
             state.ResumeTiming();
         }
-        long long before = bench::Allocations();
-        field.Frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
+        counted.Frame(field);
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1LL, frames);
+    counted.Report(state);
 }
 BENCHMARK(BM_CoinFlightFrame)->Unit(benchmark::kMicrosecond);
 
@@ -77,14 +74,11 @@ void BM_CarryFrame(benchmark::State& state) {
     input->currBObj = carried;
     carried->transform().SetPosition(target->transform().position() + engine::Vector3(0, 1, 0));
     field.Frame();  // the first frame finds its glow target
-    long long frames = 0, allocations = 0;
+    bench::CountedFrames counted;
     for (auto _ : state) {
-        long long before = bench::Allocations();
-        field.Frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
+        counted.Frame(field);
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1LL, frames);
+    counted.Report(state);
     input->currBObj = nullptr;
     engine::Engine::Get().input().SetPointer(false, {0, 0});
     field.Frame();
@@ -97,7 +91,7 @@ void BM_HitFlashFrame(benchmark::State& state) {
     field.SetBoard(30);
     Prepared();
     auto* bm = game::BattleManager::instance;
-    long long frames = 0, allocations = 0;
+    bench::CountedFrames counted;
     int sinceHit = 1000;
     for (auto _ : state) {
         // A new round of hits every 12 frames (a flash lasts 15); the hits themselves, which
@@ -108,12 +102,9 @@ void BM_HitFlashFrame(benchmark::State& state) {
             sinceHit = 0;
             state.ResumeTiming();
         }
-        long long before = bench::Allocations();
-        field.Frame();
-        allocations += bench::Allocations() - before;
-        ++frames;
+        counted.Frame(field);
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / std::max(1LL, frames);
+    counted.Report(state);
 }
 BENCHMARK(BM_HitFlashFrame)->Unit(benchmark::kMicrosecond);
 

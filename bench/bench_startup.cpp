@@ -3,11 +3,14 @@
 //   BM_ProcessColdStart  a new process (this program again) from its launch to the first drawn
 //                        frame of the game scene, cold: nothing of the game built yet. Its steps
 //                        (ms): process (launch to main), atlas (the font atlas ready), app (data
-//                        folder, preference store, services, content), scene (1/60 s frames to
+//                        folder, preference store, services, content), sound (the clips
+//                        synthesised, as the window does), scene (1/60 s frames to
 //                        the game scene), renderer (GL context, shaders, textures) and frame (the
 //                        first frame drawn and read back). Also the resident size in MB, with
 //                        the game in its scene before any GL (ours) and after drawing (total),
 //                        and the total less the mappings of the GL driver's own files.
+//   BM_ProcessHeadlessStart  a new process from its launch to the game scene, headless (no GL,
+//                        no font atlas, no sound synthesised), cold: process, app, scene, total.
 //   BM_HeadlessStart     in this process, the headless start to the game scene (no drawing).
 //   BM_StartUpWarm       in this process, a start to the first drawn frame once warm.
 #include <benchmark/benchmark.h>
@@ -28,6 +31,7 @@
 #include <string>
 
 #include "app/App.h"
+#include "audio/ClipSynth.h"
 #include "engine/log/Log.h"
 #include "engine/scene/Scene.h"
 #include "render/Font.h"
@@ -108,8 +112,15 @@ Resident ReadResident() {
     return r;
 }
 
-// The child: one cold start, its steps written to `out` as "name value" lines.
-int ColdStartChild(const char* dataDir, const char* launchNs, int out) {
+int WriteSteps(const std::map<std::string, double>& steps, int out) {
+    std::string text;
+    for (const auto& [name, value] : steps) text += name + " " + std::to_string(value) + "\n";
+    return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 5;
+}
+
+// The child: one cold start, its steps written to `out` as "name value" lines; a headless one
+// stops in the game scene.
+int ColdStartChild(const char* dataDir, const char* launchNs, int out, bool headless) {
     Clock::time_point t0 = Clock::now();
     long long launch = std::stoll(launchNs);
     double process =
@@ -119,16 +130,30 @@ int ColdStartChild(const char* dataDir, const char* launchNs, int out) {
         1e6;
     std::map<std::string, double> steps;
     steps["process"] = process;
-    benchmark::DoNotOptimize(render::FontAtlas::Get().pixels.data());
+    if (!headless) {
+        benchmark::DoNotOptimize(render::FontAtlas::Get().pixels.data());
+        steps["atlas"] = Ms(t0, Clock::now());
+    }
     Clock::time_point t1 = Clock::now();
-    steps["atlas"] = Ms(t0, t1);
     {
         app::App app(StartOptions(dataDir));
         Clock::time_point t2 = Clock::now();
         steps["app"] = Ms(t1, t2);
+        if (!headless) {
+            // The window's start synthesises the sounds a headless one only names.
+            audio::RegisterGameClips(app.engine().audio());
+            Clock::time_point t = Clock::now();
+            steps["sound"] = Ms(t2, t);
+            t2 = t;
+        }
         steps["frames"] = RunToGameScene(app);
         Clock::time_point t3 = Clock::now();
         steps["scene"] = Ms(t2, t3);
+        if (headless) {
+            if (!InGameScene(app)) return 3;
+            steps["total"] = process + Ms(t0, t3);
+            return WriteSteps(steps, out);
+        }
         steps["rss_ours_mb"] = ReadResident().total;
         std::string error;
         auto offscreen = render::OffscreenRenderer::Create(error);
@@ -150,9 +175,7 @@ int ColdStartChild(const char* dataDir, const char* launchNs, int out) {
         steps["rss_total_mb"] = r.total;
         steps["rss_without_driver_files_mb"] = r.total - r.driverFiles;
     }
-    std::string text;
-    for (const auto& [name, value] : steps) text += name + " " + std::to_string(value) + "\n";
-    return ::write(out, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0 : 5;
+    return WriteSteps(steps, out);
 }
 
 std::string SelfPath() {
@@ -160,7 +183,8 @@ std::string SelfPath() {
     return fs::read_symlink("/proc/self/exe", ec).string();
 }
 
-void BM_ProcessColdStart(benchmark::State& state) {
+// One new process a run, `mode` its child's flag; the steps it reports, averaged over the runs.
+void ProcessStart(benchmark::State& state, const char* mode) {
     std::map<std::string, double> sums;
     int runs = 0;
     for (auto _ : state) {
@@ -177,8 +201,8 @@ void BM_ProcessColdStart(benchmark::State& state) {
             std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
                 .count();
         std::string launchText = std::to_string(launch), dirText = dir.string();
-        const char* argv[] = {self.c_str(),       "--cold-start-child", dirText.c_str(),
-                              launchText.c_str(), fd.c_str(),           nullptr};
+        const char* argv[] = {self.c_str(),       mode,       dirText.c_str(),
+                              launchText.c_str(), fd.c_str(), nullptr};
         pid_t pid = 0;
         int spawned = posix_spawn(&pid, self.c_str(), nullptr, nullptr,
                                   const_cast<char* const*>(argv), environ);
@@ -207,7 +231,19 @@ void BM_ProcessColdStart(benchmark::State& state) {
     }
     for (const auto& [name, sum] : sums) state.counters[name] = sum / std::max(1, runs);
 }
+
+constexpr const char* kColdChild = "--cold-start-child";
+constexpr const char* kHeadlessChild = "--headless-start-child";
+
+void BM_ProcessColdStart(benchmark::State& state) {
+    ProcessStart(state, kColdChild);
+}
 BENCHMARK(BM_ProcessColdStart)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ProcessHeadlessStart(benchmark::State& state) {
+    ProcessStart(state, kHeadlessChild);
+}
+BENCHMARK(BM_ProcessHeadlessStart)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void BM_HeadlessStart(benchmark::State& state) {
     int frames = 0;
@@ -237,16 +273,25 @@ void BM_StartUpWarm(benchmark::State& state) {
         state.PauseTiming();
         fs::path dir = FreshDir("warm");
         state.ResumeTiming();
-        app::App app(StartOptions(dir));
-        RunToGameScene(app);
-        std::string error;
-        auto offscreen = render::OffscreenRenderer::Create(error);
-        if (!offscreen || !InGameScene(app)) {
-            state.SkipWithError(("no EGL or no game scene: " + error).c_str());
-            break;
+        bool drawn = false;
+        {
+            app::App app(StartOptions(dir));
+            audio::RegisterGameClips(app.engine().audio());  // as the window's start does
+            RunToGameScene(app);
+            std::string error;
+            auto offscreen = render::OffscreenRenderer::Create(error);
+            if (!offscreen || !InGameScene(app)) {
+                state.SkipWithError(("no EGL or no game scene: " + error).c_str());
+            } else {
+                app.Frame(1.f / 60);
+                benchmark::DoNotOptimize(offscreen->RenderFrame(540, 960).rgba.data());
+                drawn = true;
+            }
         }
-        app.Frame(1.f / 60);
-        benchmark::DoNotOptimize(offscreen->RenderFrame(540, 960).rgba.data());
+        state.PauseTiming();
+        fs::remove_all(dir);  // no data folder left behind
+        state.ResumeTiming();
+        if (!drawn) break;
     }
 }
 BENCHMARK(BM_StartUpWarm)->Unit(benchmark::kMillisecond);
@@ -255,8 +300,9 @@ BENCHMARK(BM_StartUpWarm)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     engine::Log::SetQuiet(true);
-    if (argc == 5 && std::strcmp(argv[1], "--cold-start-child") == 0)
-        return ColdStartChild(argv[2], argv[3], std::atoi(argv[4]));
+    for (const char* mode : {kColdChild, kHeadlessChild})
+        if (argc == 5 && std::strcmp(argv[1], mode) == 0)
+            return ColdStartChild(argv[2], argv[3], std::atoi(argv[4]), mode == kHeadlessChild);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1,8 +1,6 @@
 // The fetch over HTTP(S) or from a file, and the hand-over to the main thread.
 #include "platform/HttpRemoteConfig.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <charconv>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include "engine/json/OutsideJson.h"
 #include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
+#include "platform/CurlLibrary.h"
 #include "platform/FileRemoteConfig.h"
 
 namespace platform {
@@ -49,61 +48,64 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 // A plain http:// address is for tests on this machine only: anywhere else its document could
 // be read or replaced on the way.
-bool IsLoopbackHttp(const std::string& address) {
-    CURLU* url = curl_url();
+bool IsLoopbackHttp(const CurlLibrary& curl, const std::string& address) {
+    CURLU* url = curl.url();
     char* host = nullptr;
     bool loopback = false;
-    if (url && curl_url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
+    if (url && curl.url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
+        curl.url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
         std::string h = host;
         loopback = h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
     }
-    curl_free(host);
-    curl_url_cleanup(url);
+    curl.free(host);
+    curl.url_cleanup(url);
     return loopback;
 }
 
 void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t timeoutMs) {
+    const CurlLibrary* lib = CurlLibrary::Get(t.error);
+    if (!lib) return;
+    const CurlLibrary& api = *lib;
     bool https = StartsWith(url, "https://");
-    if (!https && !IsLoopbackHttp(url)) {
+    if (!https && !IsLoopbackHttp(api, url)) {
         t.error =
             "a plain http:// address is accepted only for this machine (loopback); use "
             "https://";
         return;
     }
-    CURL* curl = curl_easy_init();
+    CURL* curl = api.easy_init();
     if (!curl) {
         t.error = "cannot start a transfer";
         return;
     }
     long timeout = static_cast<long>(timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
+    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
     // A redirect may only lead to https: an https document never comes back over http.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker thread: no alarm signals
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t.body);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    CURLcode code = curl_easy_perform(curl);
+    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker thread: no alarm signals
+    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
+    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
+    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    api.easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
+    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t.body);
+    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    CURLcode code = api.easy_perform(curl);
     long httpStatus = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-    curl_easy_cleanup(curl);
+    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
+    api.easy_cleanup(curl);
     if (code != CURLE_OK) {
         // curl's own text, not its error buffer: that one names the host.
         t.error = code == CURLE_WRITE_ERROR
                       ? "the document is more than " + std::to_string(kMaxDocumentBytes) + " bytes"
-                      : curl_easy_strerror(code);
+                      : api.easy_strerror(code);
     } else if (httpStatus < 200 || httpStatus > 299) {
         t.error = "the server answered with status " + std::to_string(httpStatus);
     } else {
@@ -147,9 +149,7 @@ engine::Routine CDeliver(std::shared_ptr<HttpRemoteConfig::Transfer> t) {
 
 HttpRemoteConfig::HttpRemoteConfig(std::string address, uint64_t fetchTimeoutMs)
     : address_(std::move(address)) {
-    settings_.fetchTimeoutMs = fetchTimeoutMs;
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    settings_.fetchTimeoutMs = fetchTimeoutMs;  // the HTTP library is loaded by the first fetch
 }
 
 HttpRemoteConfig::~HttpRemoteConfig() {

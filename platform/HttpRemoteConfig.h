@@ -28,6 +28,7 @@ public:
     void FetchAsync(Done done) override;
     void ActivateAsync(Done done) override;
     engine::FetchStatus LastFetchStatus() const override { return status_; }
+    bool FetchInFlight() const override { return transfer_ != nullptr; }
     std::vector<std::string> Keys() const override;
     bool GetString(const std::string& key, std::string& out) const override;
     bool GetDouble(const std::string& key, double& out) const override;

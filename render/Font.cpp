@@ -87,42 +87,55 @@ FontFace FaceFor(const engine::Text& text) {
 std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, FontFace face, std::string_view text,
                                   float size, const engine::Rect& box, engine::TextAnchor anchor) {
     std::vector<GlyphQuad> quads;
-    if (!atlas.loaded || text.empty() || !(size > 0)) return quads;
+    TextScratch scratch;
+    LayoutText(atlas, face, text, size, box, anchor, quads, scratch);
+    return quads;
+}
+
+void LayoutText(const FontAtlas& atlas, FontFace face, std::string_view text, float size,
+                const engine::Rect& box, engine::TextAnchor anchor, std::vector<GlyphQuad>& quads,
+                TextScratch& scratch) {
+    quads.clear();
+    if (!atlas.loaded || text.empty() || !(size > 0)) return;
     float k = size / FontAtlas::kBakeSize;
     float maxWidth = box.width;
 
-    // Break into lines of code points: explicit breaks, then wrapping at spaces.
-    struct Line {
-        std::vector<uint32_t> cps;
-        float width = 0;
-    };
-    std::vector<Line> lines(1);
+    // Break into lines of code points: explicit breaks, then wrapping at spaces. The code points
+    // go in one buffer, each line a span of it, so a warm scratch lays out without allocating.
+    std::vector<uint32_t>& cps = scratch.codepoints;
+    std::vector<TextScratch::Line>& lines = scratch.lines;
+    cps.clear();
+    lines.assign(1, {});
     auto advance = [&](uint32_t cp) {
         const Glyph* g = atlas.Find(face, cp);
         return g ? g->advance * k : 0.f;
+    };
+    auto widthOf = [&](size_t begin, size_t end) {
+        float w = 0;
+        for (size_t i = begin; i < end; ++i) w += advance(cps[i]);
+        return w;
     };
     for (size_t i = 0; i < text.size();) {
         uint32_t cp = NextCodepoint(text, i);
         if (cp == '\r') continue;
         if (cp == '\n') {
-            lines.emplace_back();
+            lines.push_back({cps.size(), cps.size(), 0});
             continue;
         }
-        Line& line = lines.back();
-        line.cps.push_back(cp);
+        cps.push_back(cp);
+        TextScratch::Line& line = lines.back();
+        line.end = cps.size();
         line.width += advance(cp);
         if (line.width > maxWidth && cp != ' ') {
             // Move the last word to a new line if there is an earlier space to break at.
-            auto space = std::find(line.cps.rbegin(), line.cps.rend(), static_cast<uint32_t>(' '));
-            if (space != line.cps.rend()) {
-                size_t cut = static_cast<size_t>(line.cps.rend() - space);  // index after space
-                Line next;
-                next.cps.assign(line.cps.begin() + static_cast<long>(cut), line.cps.end());
-                line.cps.resize(cut - 1);
-                line.width = 0;
-                for (uint32_t c : line.cps) line.width += advance(c);
-                for (uint32_t c : next.cps) next.width += advance(c);
-                lines.push_back(std::move(next));
+            size_t space = line.end;
+            while (space > line.begin && cps[space - 1] != ' ') --space;
+            if (space > line.begin) {
+                TextScratch::Line next{space, line.end, 0};
+                line.end = space - 1;
+                line.width = widthOf(line.begin, line.end);
+                next.width = widthOf(next.begin, next.end);
+                lines.push_back(next);
             }
         }
     }
@@ -137,12 +150,12 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, FontFace face, std::st
     // Centre the visible glyphs (ascent to descent) in the line rather than the line gap.
     float extra = lineH - (atlas.ascent(face) - atlas.descent(face)) * k;
     float baseline = top - extra * 0.5f - atlas.ascent(face) * k;
-    for (const Line& line : lines) {
+    for (const TextScratch::Line& line : lines) {
         float x = column == 0   ? box.x
                   : column == 1 ? box.x + (box.width - line.width) * 0.5f
                                 : box.xMax() - line.width;
-        for (uint32_t cp : line.cps) {
-            const Glyph* g = atlas.Find(face, cp);
+        for (size_t i = line.begin; i < line.end; ++i) {
+            const Glyph* g = atlas.Find(face, cps[i]);
             if (!g) continue;
             if (g->x1 > g->x0)
                 quads.push_back({{x + g->x0 * k, baseline + g->y0 * k, (g->x1 - g->x0) * k,
@@ -155,7 +168,6 @@ std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, FontFace face, std::st
         }
         baseline -= lineH;
     }
-    return quads;
 }
 
 }  // namespace render

@@ -6,6 +6,7 @@
 //   auto quads = LayoutText(atlas, FontFace::Body, "12.5K", 64, rect, TextAnchor::MiddleCenter);
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -62,5 +63,21 @@ FontFace FaceFor(const engine::Text& text);
 // height inside `box`, aligned by `anchor`. Overlong words run past the box.
 std::vector<GlyphQuad> LayoutText(const FontAtlas& atlas, FontFace face, std::string_view text,
                                   float size, const engine::Rect& box, engine::TextAnchor anchor);
+
+// What a layout works in, kept by a caller that lays out every frame so that it allocates only
+// until its buffers have grown to the longest text.
+struct TextScratch {
+    struct Line {
+        size_t begin = 0, end = 0;  // code points [begin, end)
+        float width = 0;
+    };
+    std::vector<uint32_t> codepoints;
+    std::vector<Line> lines;
+};
+
+// The same layout into `quads` (cleared first), reusing its storage and the scratch's.
+void LayoutText(const FontAtlas& atlas, FontFace face, std::string_view text, float size,
+                const engine::Rect& box, engine::TextAnchor anchor, std::vector<GlyphQuad>& quads,
+                TextScratch& scratch);
 
 }  // namespace render

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -190,6 +191,12 @@ uint64_t Bits(float f) {
 }
 
 constexpr uint32_t kKeepFrames = 300;  // about five seconds unused
+// Text drawn on one frame only (a counter rolling up) goes soon after, so a rolling counter keeps
+// a handful of entries cycling through the spares rather than hundreds.
+constexpr uint32_t kKeepOneFrameText = 8;
+constexpr uint32_t kSweepFrames = 8;
+constexpr size_t kSpareEntries = 256;
+constexpr size_t kGlyphsReserved = 16;  // most labels and counters fit
 
 }  // namespace
 
@@ -210,21 +217,48 @@ const std::vector<GlyphQuad>& TextLayoutCache::Get(std::string_view text, FontFa
             return e.quads;
         }
     }
-    Entry e{std::string(text),
-            face,
-            size,
-            box,
-            anchor,
-            LayoutText(FontAtlas::Get(), face, text, size, box, anchor),
-            frame_};
-    return entries_.emplace(h, std::move(e))->second.quads;
+    Entries::iterator it;
+    if (spare_.empty()) {
+        it = entries_.emplace(h, Entry{});
+        it->second.quads.reserve(std::max(text.size(), kGlyphsReserved));
+    } else {
+        // A spare whose quads already hold this many glyphs (no more than its bytes), if any.
+        auto fits = std::find_if(spare_.rbegin(), spare_.rend(), [&](const auto& node) {
+            return node.mapped().quads.capacity() >= text.size();
+        });
+        auto pick = fits == spare_.rend() ? spare_.end() - 1 : std::prev(fits.base());
+        Entries::node_type node = std::move(*pick);
+        if (pick != spare_.end() - 1) *pick = std::move(spare_.back());
+        spare_.pop_back();
+        node.key() = h;
+        it = entries_.insert(std::move(node));
+    }
+    Entry& e = it->second;
+    e.text.assign(text);
+    e.face = face;
+    e.size = size;
+    e.box = box;
+    e.anchor = anchor;
+    e.firstUsed = e.lastUsed = frame_;
+    LayoutText(FontAtlas::Get(), face, text, size, box, anchor, e.quads, scratch_);
+    return e.quads;
 }
 
 void TextLayoutCache::NextFrame() {
     ++frame_;
-    if (frame_ % 64 != 0) return;
-    std::erase_if(entries_,
-                  [this](const auto& kv) { return frame_ - kv.second.lastUsed > kKeepFrames; });
+    if (frame_ % kSweepFrames != 0) return;
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        auto next = std::next(it);
+        const Entry& e = it->second;
+        uint32_t unused = frame_ - e.lastUsed;
+        if (unused > kKeepFrames || (e.firstUsed == e.lastUsed && unused > kKeepOneFrameText)) {
+            if (spare_.size() < kSpareEntries)
+                spare_.push_back(entries_.extract(it));
+            else
+                entries_.erase(it);
+        }
+        it = next;
+    }
 }
 
 void UiBatch::TextQuads(const Rect& box, std::string_view text, FontFace face, float size,

@@ -78,7 +78,8 @@ struct UiSpin {
 
 // Text laid out once and kept while it is drawn each frame: the same string, face, size, box
 // and anchor give the same quads, so only text that changes is laid out again. Entries not
-// drawn for a few seconds go.
+// drawn for a few seconds go (text drawn on a single frame sooner), and their storage serves
+// the next new text: a counter rolling every frame allocates nothing once the cache is warm.
 class TextLayoutCache {
 public:
     const std::vector<GlyphQuad>& Get(std::string_view text, FontFace face, float size,
@@ -95,9 +96,12 @@ private:
         engine::Rect box;
         engine::TextAnchor anchor;
         std::vector<GlyphQuad> quads;
-        uint32_t lastUsed = 0;
+        uint32_t firstUsed = 0, lastUsed = 0;
     };
-    std::unordered_multimap<uint64_t, Entry> entries_;
+    using Entries = std::unordered_multimap<uint64_t, Entry>;
+    Entries entries_;
+    std::vector<Entries::node_type> spare_;  // dropped entries, storage kept for reuse
+    TextScratch scratch_;
     uint32_t frame_ = 0;
 };
 

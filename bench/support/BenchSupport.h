@@ -1,6 +1,7 @@
-// What the battle, render and start-up benchmarks share: a count of every heap allocation of
-// the process, the game scene with a full board of any size, and the game's result sequence
-// played out between battles. Include it from one source file per benchmark program.
+// What the battle, feel, render and start-up benchmarks share: a count of every heap
+// allocation of the process, the game scene with a full board of any size, the game's result
+// sequence played out between battles, and timed frames with their allocations counted.
+// Include it from one source file per benchmark program.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -189,6 +190,22 @@ private:
 
     engine::Engine engine_;
     int units_ = 30;
+};
+
+// Timed frames with their heap allocations counted; `Report` sets allocs_per_frame.
+struct CountedFrames {
+    long long frames = 0, allocations = 0;
+
+    void Frame(Battlefield& field) {
+        long long before = Allocations();
+        field.Frame();
+        allocations += Allocations() - before;
+        ++frames;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocations) / static_cast<double>(std::max(1LL, frames));
+    }
 };
 
 }  // namespace bench

@@ -37,6 +37,8 @@ public:
         if (done) done();
     }
     virtual FetchStatus LastFetchStatus() const { return FetchStatus::Failure; }
+    // A fetch has started and not yet answered (the status is Pending before the first one too).
+    virtual bool FetchInFlight() const { return false; }
     // Every key, in the service's order.
     virtual std::vector<std::string> Keys() const { return {}; }
     // False when the key is unknown or its value cannot be read as the type asked for

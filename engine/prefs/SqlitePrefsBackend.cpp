@@ -209,6 +209,11 @@ bool SqlitePrefsBackend::Open(std::string& error) {
 
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
+    // A fresh store's first writes (the switch to WAL, the table) are made without syncs: a
+    // kill cannot lose what the system has been handed, and in WAL mode at NORMAL nothing is
+    // synced before the first checkpoint anyway, which then syncs these writes too. On a busy
+    // disk those syncs were most of a first start.
+    if (fresh && !Exec(db_, "PRAGMA synchronous=OFF")) return fail("cannot set synchronous mode");
     std::string mode;
     if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail("cannot set WAL mode");
     if (mode != "wal")
@@ -216,7 +221,6 @@ bool SqlitePrefsBackend::Open(std::string& error) {
                      "' instead of WAL");
     // In WAL mode NORMAL syncs at checkpoints only: a commit is in the log once it returns, so
     // it survives a kill (not always a power cut), and a frame's commit stays cheap.
-    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail("cannot set synchronous mode");
     if (fresh && !Exec(db_,
                        "BEGIN IMMEDIATE;"
                        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL, "
@@ -224,6 +228,7 @@ bool SqlitePrefsBackend::Open(std::string& error) {
                        "PRAGMA user_version=1;"
                        "COMMIT;"))
         return fail("cannot create the prefs table");
+    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail("cannot set synchronous mode");
     return true;
 }
 

@@ -25,6 +25,7 @@ public:
     void FetchAsync(Done done) override;
     void ActivateAsync(Done done) override;
     engine::FetchStatus LastFetchStatus() const override { return status_; }
+    bool FetchInFlight() const override { return transfer_ != nullptr; }
     std::vector<std::string> Keys() const override { return values_.Keys(); }
     bool GetString(const std::string& key, std::string& out) const override {
         return values_.GetString(key, out);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -113,10 +114,26 @@ TEST(ClipSynth, DinosaursSoundLowerThanWarriorsAndResultsMoveTheRightWay) {
 }
 
 TEST(ClipSynth, UnknownNameGivesAnEmptyClip) {
-    engine::AudioClip clip = ClipSynth::Make("no_such_sound");
-    EXPECT_EQ(clip.name, "no_such_sound");
-    EXPECT_TRUE(clip.samples.empty());
-    EXPECT_EQ(clip.lengthSeconds, 0.f);
+    for (const engine::AudioClip& clip :
+         {ClipSynth::Make("no_such_sound"), ClipSynth::Silent("no_such_sound")}) {
+        EXPECT_EQ(clip.name, "no_such_sound");
+        EXPECT_TRUE(clip.samples.empty());
+        EXPECT_EQ(clip.lengthSeconds, 0.f);
+    }
+}
+
+// A headless run times its sounds by these lengths, so they must be the synthesised ones exactly.
+TEST(ClipSynth, ASilentClipIsTheSoundsLengthWithoutItsSamples) {
+    for (int rate : {44100, 22050, 48000})
+        for (const std::string& name : ClipSynth::Names()) {
+            SCOPED_TRACE(name + " at " + std::to_string(rate));
+            engine::AudioClip sound = ClipSynth::Make(name, rate);
+            engine::AudioClip silent = ClipSynth::Silent(name, rate);
+            EXPECT_EQ(silent.name, sound.name);
+            EXPECT_EQ(silent.sampleRate, sound.sampleRate);
+            EXPECT_EQ(silent.lengthSeconds, sound.lengthSeconds);
+            EXPECT_TRUE(silent.samples.empty());
+        }
 }
 
 }  // namespace

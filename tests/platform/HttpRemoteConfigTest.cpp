@@ -199,6 +199,27 @@ TEST_F(HttpService, AFailedFetchKeepsTheActiveValues) {
     EXPECT_EQ(server.requests(), 2);
 }
 
+// Headless frames keep pace with the clock only while this holds.
+TEST_F(HttpService, InFlightFromTheRequestToItsAnswerOnly) {
+    platform::HttpRemoteConfig service(server.Url("/"));
+    EXPECT_EQ(service.LastFetchStatus(), FetchStatus::Pending) << "no fetch has answered yet";
+    EXPECT_FALSE(service.FetchInFlight()) << "but none is awaited either";
+    server.Serve(200, R"({"A":"1"})");
+    server.Hold();
+    bool done = false;
+    service.FetchAsync([&] { done = true; });
+    EXPECT_TRUE(service.FetchInFlight());
+    ASSERT_TRUE(RunUntil(engine, [&] { return server.requests() == 1; }));
+    EXPECT_TRUE(service.FetchInFlight());
+    server.Release();
+    ASSERT_TRUE(RunUntil(engine, [&] { return done; }));
+    EXPECT_FALSE(service.FetchInFlight());
+    EXPECT_EQ(service.LastFetchStatus(), FetchStatus::Success);
+    platform::HttpRemoteConfig none("");
+    none.FetchAsync(nullptr);
+    EXPECT_FALSE(none.FetchInFlight());
+}
+
 TEST_F(HttpService, MinimumFetchIntervalServesTheLastFetch) {
     server.Serve(200, R"({"A":"1"})");
     platform::HttpRemoteConfig service(server.Url("/"));

@@ -2,6 +2,8 @@
 // that are not UTF-8.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "render/EmbeddedFonts.h"
 #include "render/Font.h"
 #include "render/FontBake.h"
@@ -147,5 +149,17 @@ TEST(Font, LayoutsAreKeptWhileDrawnAndLaidOutAgainWhenTheTextOrBoxChanges) {
         get("00:15", 60, box);
     }
     EXPECT_EQ(cache.size(), 1u);
+    EXPECT_TRUE(same(get("00:15", 60, box), layout("00:15", 60, box)));
+
+    // A counter changing every frame, its length going up and down past the storage an entry
+    // starts with: each value is laid out afresh in storage an earlier value left behind.
+    for (int frame = 0; frame < 400; ++frame) {
+        cache.NextFrame();
+        get("00:15", 60, box);
+        std::string value =
+            std::to_string(frame * 7919) + (frame % 3 == 0 ? "K COINS WON TODAY" : "");
+        ASSERT_TRUE(same(get(value, 60, box), layout(value, 60, box))) << value;
+    }
+    EXPECT_LT(cache.size(), 20u);  // values drawn once are not kept for seconds
     EXPECT_TRUE(same(get("00:15", 60, box), layout("00:15", 60, box)));
 }
