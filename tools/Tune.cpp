@@ -404,20 +404,24 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                 if (good(n)) o = n, found = true;
             }
         }
-        if (flip && !found && nearest) {
+        bool fallback = flip && !found && nearest;
+        if (fallback) {
             finer = nearest;
             o = atNearest;
         }
         if (!r.errors.empty()) return r;
         r.design.liLvData[level] = finer ? *finer : Shifted(start.liLvData[level], k);
-        char buf[160];
-        std::snprintf(buf, sizeof buf,
-                      "level %d%s: %+d steps%s, first try %.0f %%, at most %d tries%s", level,
+        // The nearest formation seen may lie at any offset: say so rather than the last one.
+        char moved[48];
+        std::snprintf(moved, sizeof moved, "%+d steps%s", k, finer ? " and a finer step" : "");
+        char buf[192];
+        std::snprintf(buf, sizeof buf, "level %d%s: %s, first try %.0f %%, at most %d tries%s",
+                      level,
                       boss   ? " (boss)"
                       : flip ? " (to be lost now and then)"
                              : "",
-                      k, finer ? " and a finer step" : "", o.rate * 100, o.maxTries,
-                      o.blocked ? ", still too hard" : "");
+                      fallback ? "none in its band, the nearest seen" : moved, o.rate * 100,
+                      o.maxTries, o.blocked ? ", still too hard" : "");
         progress(buf);
     }
 
