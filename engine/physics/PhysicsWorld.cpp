@@ -152,18 +152,29 @@ unsigned LaneBits(Int4 v) {
 
 }  // namespace
 
-uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from, float margin) const {
-    const size_t n = bodies_.size();
+uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from, size_t end, float margin) const {
     const float x = packedX_[i], z = packedZ_[i], r = packedRadius_[i] + margin;
     const Float4 x4 = {x, x, x, x}, z4 = {z, z, z, z}, r4 = {r, r, r, r};
+    const size_t base = from & ~size_t{63};
     uint64_t bits = 0;
-    for (size_t b = from & ~size_t{3}; b < n; b += 4) {
+    // Blocks start at multiples of 4, so a block's four bits never straddle two words.
+    for (size_t b = from & ~size_t{3}; b < end; b += 4) {
         Float4 dx = Load4(&packedX_[b]) - x4, dz = Load4(&packedZ_[b]) - z4;
         Float4 reach = Load4(&packedRadius_[b]) + r4;
         Int4 near = dx * dx + dz * dz < reach * reach;
-        bits |= static_cast<uint64_t>(LaneBits(near)) << b;
+        bits |= static_cast<uint64_t>(LaneBits(near)) << (b - base);
     }
-    return bits & ~((uint64_t{1} << from) - 1);
+    return bits & ~((uint64_t{1} << (from - base)) - 1);
+}
+
+float PhysicsWorld::PushPacked(size_t i, size_t j) {
+    float before = bodies_[i].moved;
+    Separate(i, j);
+    packedX_[i] = bodies_[i].center.x;
+    packedZ_[i] = bodies_[i].center.z;
+    packedX_[j] = bodies_[j].center.x;
+    packedZ_[j] = bodies_[j].center.z;
+    return bodies_[i].moved - before;
 }
 
 void PhysicsWorld::SeparateEveryPair(float maxRadius) {
@@ -179,26 +190,26 @@ void PhysicsWorld::SeparateEveryPair(float maxRadius) {
         packedRadius_[k] = bodies_[k].radius;
     }
     // A row's candidates are the later bodies within reach plus a margin; Separate decides.
-    // Pushes in the row move body i; once they add up to half the margin the rest of the row
-    // is tested again from the moved centre, so no pair that comes to touch is skipped.
+    // The row goes a word of 64 bodies at a time. Pushes in the row move body i; once they add
+    // up to half the margin the rest of the word is tested again from the moved centre, so no
+    // pair that comes to touch is skipped.
     const float margin = std::max(maxRadius * 0.25f, 0.01f);
     for (size_t i = 0; i + 1 < n; ++i) {
-        uint64_t bits = RowCandidates(i, i + 1, margin);
         float movedHere = 0;
-        while (bits) {
-            size_t j = static_cast<size_t>(std::countr_zero(bits));
-            bits &= bits - 1;
-            float before = bodies_[i].moved;
-            Separate(i, j);
-            packedX_[i] = bodies_[i].center.x;
-            packedZ_[i] = bodies_[i].center.z;
-            packedX_[j] = bodies_[j].center.x;
-            packedZ_[j] = bodies_[j].center.z;
-            movedHere += bodies_[i].moved - before;
-            if (movedHere > margin * 0.5f) {
-                bits = j + 1 < n ? RowCandidates(i, j + 1, margin) : 0;
-                movedHere = 0;
+        for (size_t from = i + 1; from < n;) {
+            const size_t end = std::min(n, (from & ~size_t{63}) + 64);
+            const size_t base = from & ~size_t{63};
+            uint64_t bits = RowCandidates(i, from, end, margin);
+            while (bits) {
+                size_t j = base + static_cast<size_t>(std::countr_zero(bits));
+                bits &= bits - 1;
+                movedHere += PushPacked(i, j);
+                if (movedHere > margin * 0.5f) {
+                    bits = j + 1 < end ? RowCandidates(i, j + 1, end, margin) : 0;
+                    movedHere = 0;
+                }
             }
+            from = end;
         }
     }
 }
