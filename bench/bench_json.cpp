@@ -13,8 +13,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/data/LvDesignRules.h"
 #include "game/data/RemoteConfig.h"
-#include "platform/FileRemoteConfig.h"
-#include "platform/RemoteValues.h"
+#include "tests/platform/DocumentRemoteConfig.h"
 
 namespace {
 
@@ -54,25 +53,6 @@ BENCHMARK(BM_ParseKeys)
     ->Complexity(benchmark::oN);
 
 // The remote document as served: parse to key -> text, then merge every key into the fields.
-struct Service : engine::IRemoteConfigService {
-    platform::RemoteValues values;
-    engine::FetchStatus LastFetchStatus() const override { return engine::FetchStatus::Success; }
-    std::vector<std::string> Keys() const override { return values.Keys(); }
-    bool GetString(const std::string& k, std::string& out) const override {
-        return values.GetString(k, out);
-    }
-    bool GetDouble(const std::string& k, double& out) const override {
-        return values.GetDouble(k, out);
-    }
-    bool GetInt64(const std::string& k, int64_t& out) const override {
-        return values.GetInt64(k, out);
-    }
-};
-
-struct BenchConfig : game::RemoteConfig {
-    void Use(engine::IRemoteConfigService* s) { FbRemoteConfigInstance = s; }
-};
-
 void BM_MergeKeys(benchmark::State& state) {
     engine::Log::SetQuiet(true);
     engine::Engine engine;
@@ -80,12 +60,10 @@ void BM_MergeKeys(benchmark::State& state) {
     text.insert(1, "\"StartCoin\":800,\"NewUserParams\":\"LvShowRate\",");
     engine::GameObject* o = engine::GameObject::Create("[RemoteConfig]");
     o->SetActive(false);
-    auto* config = o->AddComponent<BenchConfig>();
+    auto* config = o->AddComponent<platformtest::DrivenRemoteConfig>();
     for (auto _ : state) {
-        Service service;
-        platform::FileRemoteConfig::ParseDocument(text, service.values.fetched);
-        service.values.hasFetched = true;
-        service.values.Activate();
+        platformtest::DocumentRemoteConfig service;
+        service.Serve(text);
         config->Use(&service);
         config->MergeAllKeys();
     }

@@ -174,8 +174,7 @@ void HttpRemoteConfig::FetchAsync(Done done) {
         if (done) done();
         return;
     }
-    if (lastSuccess_ && std::chrono::steady_clock::now() - *lastSuccess_ <
-                            std::chrono::milliseconds(settings_.minimumFetchIntervalMs)) {
+    if (values_.FetchedWithin(settings_.minimumFetchIntervalMs)) {
         status_ = engine::FetchStatus::Success;  // the values fetched last time serve
         if (done) done();
         return;
@@ -198,9 +197,7 @@ void HttpRemoteConfig::FetchAsync(Done done) {
 void HttpRemoteConfig::FinishTransfer(Transfer& t) {
     transfer_.reset();
     if (t.ok) {
-        values_.fetched = std::move(t.values);
-        values_.hasFetched = true;
-        lastSuccess_ = std::chrono::steady_clock::now();
+        values_.KeepFetched(std::move(t.values));
         status_ = engine::FetchStatus::Success;
     } else {
         // The address is deployment data: the line says what failed, never where.

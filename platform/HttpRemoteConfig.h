@@ -8,9 +8,7 @@
 
 #include "platform/RemoteValues.h"
 
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -45,7 +43,6 @@ private:
     std::string address_;
     engine::FetchStatus status_ = engine::FetchStatus::Pending;
     RemoteValues values_;
-    std::optional<std::chrono::steady_clock::time_point> lastSuccess_;
     std::shared_ptr<Transfer> transfer_;  // the one in flight, if any
     std::vector<Done> waiting_;
     std::thread worker_;

@@ -34,6 +34,17 @@ void RemoteValues::Activate() {
     for (size_t i = 0; i < active.size(); ++i) index_.emplace(active[i].first, i);
 }
 
+void RemoteValues::KeepFetched(std::vector<std::pair<std::string, std::string>> values) {
+    fetched = std::move(values);
+    hasFetched = true;
+    lastKept_ = std::chrono::steady_clock::now();
+}
+
+bool RemoteValues::FetchedWithin(uint64_t intervalMs) const {
+    return lastKept_ &&
+           std::chrono::steady_clock::now() - *lastKept_ < std::chrono::milliseconds(intervalMs);
+}
+
 const std::string* RemoteValues::Find(const std::string& key) const {
     if (index_.size() == active.size()) {
         auto it = index_.find(key);

@@ -1,9 +1,12 @@
 // The values a local remote-config service holds: the last fetched document and the active one,
 // each key -> text in document order, read as text, double or 64-bit integer ("2.5" is not an
-// integer). Shared by the file and the HTTP services.
+// integer). Shared by the file, the HTTP and the browser services; the last two also keep when
+// their last fetch succeeded, for the minimum fetch interval.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -17,6 +20,11 @@ struct RemoteValues {
     bool hasFetched = false;
 
     void Activate();
+    // Keeps a fetched document for the next Activate and notes when it arrived.
+    void KeepFetched(std::vector<std::pair<std::string, std::string>> values);
+    // True while the last kept document is younger than `intervalMs`: a fetch then serves it
+    // instead of transferring again.
+    bool FetchedWithin(uint64_t intervalMs) const;
     std::vector<std::string> Keys() const;
     bool GetString(const std::string& key, std::string& out) const;
     bool GetDouble(const std::string& key, double& out) const;
@@ -26,6 +34,7 @@ private:
     const std::string* Find(const std::string& key) const;
     // Key -> position in `active`, so a document of many keys merges in linear time.
     std::unordered_map<std::string, size_t> index_;
+    std::optional<std::chrono::steady_clock::time_point> lastKept_;
 };
 
 }  // namespace platform

@@ -20,16 +20,12 @@ FrameCapture::~FrameCapture() {
 }
 
 void FrameCapture::Release() {
-    GLuint fbos[] = {msFbo_, fbo_};
-    GLuint rbs[] = {msColor_, msDepth_, color_};
-    if (msFbo_ || fbo_) glDeleteFramebuffers(2, fbos);
-    if (msColor_ || msDepth_ || color_) glDeleteRenderbuffers(3, rbs);
-    msFbo_ = msColor_ = msDepth_ = fbo_ = color_ = 0;
+    target_.Release();
     width_ = height_ = 0;
 }
 
 bool FrameCapture::Resize(int width, int height) {
-    if (width == width_ && height == height_ && fbo_) return true;
+    if (width == width_ && height == height_ && target_.fbo) return true;
     Release();
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
@@ -38,29 +34,7 @@ bool FrameCapture::Resize(int width, int height) {
                            " is larger than the GPU allows (" + std::to_string(maxSize) + ")");
         return false;
     }
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    GLsizei samples = std::min(4, maxSamples);
-    glGenFramebuffers(1, &msFbo_);
-    glGenRenderbuffers(1, &msColor_);
-    glGenRenderbuffers(1, &msDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, msColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, msDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msDepth_);
-    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &color_);
-    glBindRenderbuffer(GL_RENDERBUFFER, color_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-    ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
+    if (!target_.Create(width, height)) {
         engine::Log::Error("render: cannot make an off-screen framebuffer");
         Release();
         return false;
@@ -75,12 +49,9 @@ Pixels FrameCapture::Capture(Renderer& renderer, int width, int height) {
     if (width <= 0 || height <= 0 || !Resize(width, height)) return out;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, msFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, target_.msFbo);
     renderer.Render(width, height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, msFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo_);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    target_.Resolve(width, height);
     out.width = width;
     out.height = height;
     out.rgba.resize(static_cast<size_t>(width) * height * 4);

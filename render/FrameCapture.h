@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <GLES3/gl3.h>
+#include "render/MultisampleTarget.h"
 
 namespace render {
 
@@ -36,7 +36,7 @@ private:
     bool Resize(int width, int height);
     void Release();
     int width_ = 0, height_ = 0;
-    GLuint msFbo_ = 0, msColor_ = 0, msDepth_ = 0, fbo_ = 0, color_ = 0;
+    MultisampleTarget target_;
 };
 
 // Writes RGBA pixels as a PNG; false with `error` set when the file cannot be written.

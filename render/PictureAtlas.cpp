@@ -1,7 +1,5 @@
 #include "render/PictureAtlas.h"
 
-#include <algorithm>
-
 #include "engine/log/Log.h"
 
 namespace render {
@@ -27,37 +25,14 @@ PictureAtlas::PictureAtlas() {
     glClear(GL_COLOR_BUFFER_BIT);
     ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    GLsizei samples = std::min(4, maxSamples);
-    glGenFramebuffers(1, &drawFbo_);
-    glGenRenderbuffers(1, &drawColor_);
-    glGenRenderbuffers(1, &drawDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, drawColor_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, kCell, kCell);
-    glBindRenderbuffer(GL_RENDERBUFFER, drawDepth_);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, kCell, kCell);
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth_);
-    ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    // A multisampled drawing resolves only to a place of its own size, so through this cell.
-    glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(1, &resolveColor_);
-    glBindRenderbuffer(GL_RENDERBUFFER, resolveColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kCell, kCell);
-    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
-    ok_ = ok_ && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    ok_ = ok_ && draw_.Create(kCell, kCell);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (!ok_) engine::Log::Error("render: cannot make the picture atlas; units show no pictures");
 }
 
 PictureAtlas::~PictureAtlas() {
-    GLuint fbos[] = {atlasFbo_, drawFbo_, resolveFbo_};
-    glDeleteFramebuffers(3, fbos);
-    GLuint rbs[] = {drawColor_, drawDepth_, resolveColor_};
-    glDeleteRenderbuffers(3, rbs);
+    glDeleteFramebuffers(1, &atlasFbo_);
+    draw_.Release();
     glDeleteTextures(1, &texture_);
 }
 
@@ -75,7 +50,7 @@ bool PictureAtlas::Begin() {
         warnedFull_ = true;
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, draw_.msFbo);
     glViewport(0, 0, kCell, kCell);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -87,10 +62,7 @@ bool PictureAtlas::Begin() {
 engine::Rect PictureAtlas::End(const Key& key) {
     int index = static_cast<int>(cells_.size());
     int x = (index % kColumns) * kCell, y = (index / kColumns) * kCell;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-    glBlitFramebuffer(0, 0, kCell, kCell, 0, 0, kCell, kCell, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    draw_.Resolve(kCell, kCell);  // a multisampled drawing resolves only to its own size
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo_);
     glBlitFramebuffer(0, 0, kCell, kCell, x, y, x + kCell, y + kCell, GL_COLOR_BUFFER_BIT,
                       GL_NEAREST);

@@ -12,6 +12,7 @@
 #include <GLES3/gl3.h>
 
 #include "engine/ui/Rect.h"
+#include "render/MultisampleTarget.h"
 
 namespace render {
 
@@ -35,8 +36,8 @@ public:
     engine::Rect End(const Key& key);
 
 private:
-    GLuint texture_ = 0, atlasFbo_ = 0, drawFbo_ = 0, drawColor_ = 0, drawDepth_ = 0;
-    GLuint resolveFbo_ = 0, resolveColor_ = 0;  // one cell, single-sampled
+    GLuint texture_ = 0, atlasFbo_ = 0;
+    MultisampleTarget draw_;  // one cell
     bool ok_ = false;
     bool warnedFull_ = false;
     std::map<Key, engine::Rect> cells_;

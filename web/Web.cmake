@@ -48,13 +48,7 @@ add_custom_command(OUTPUT ${MB_ATLAS_CPP}
   COMMENT "Baking the font atlas")
 
 # The resource documents built in, as on the desktop.
-file(GLOB_RECURSE MB_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.json)
-set(MB_RESOURCES_CPP ${CMAKE_BINARY_DIR}/generated/BuiltInResources.cpp)
-add_custom_command(OUTPUT ${MB_RESOURCES_CPP}
-  COMMAND ${CMAKE_COMMAND} -DOUT=${MB_RESOURCES_CPP} -DROOT=${CMAKE_SOURCE_DIR}/resources
-          -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-  DEPENDS ${MB_RESOURCE_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-  COMMENT "Embedding the resource documents")
+mb_embed_resources()
 
 add_executable(mergeboard ${WEB_SOURCES} ${APP_WEB_SOURCES} ${MB_FONTS_CPP} ${MB_RESOURCES_CPP}
   ${MB_ATLAS_CPP})

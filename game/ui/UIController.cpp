@@ -95,13 +95,18 @@ void UIController::Start() {
 
 void UIController::Update() {
     if (DailyGiftMode() == 0 || !countDownDailyGift) return;
+    engine::DateTime now;
+    if (!isDailyGiftReady) {
+        now = engine::DeviceClock::Now();
+        // Midnight brings the next gift: the countdown turns to READY instead of starting over.
+        if (now.Date() != dailyGiftStateDay_) UpdateDailyGiftState();
+    }
     // Written only when what it shows changes: once a second, not every frame.
     if (isDailyGiftReady) {
         if (shownCountdown_ != kCountdownReady) countDownDailyGift->text = "READY";
         shownCountdown_ = kCountdownReady;
         return;
     }
-    engine::DateTime now = engine::DeviceClock::Now();
     int shown = (23 - now.Hour()) * 3600 + (59 - now.Minute()) * 60 + (59 - now.Second());
     if (shown == shownCountdown_) return;
     shownCountdown_ = shown;
@@ -340,6 +345,7 @@ engine::Routine UIController::CShowNewCardUI(Card card) {
 
 void UIController::UpdateDailyGiftState() {
     if (DailyGiftMode() == 0) return;
+    dailyGiftStateDay_ = engine::DeviceClock::Now().Date();
     int active = DailyGift::GetActiveDay();
     isDailyGiftReady = active >= 0 && active < 7 && GlobalConfig::GetDailyGiftNumber() < active;
     SetActive(tagDailyGift, isDailyGiftReady);

@@ -9,6 +9,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/text/DateTime.h"
 #include "game/data/Card.h"
 
 namespace engine {
@@ -89,6 +90,8 @@ private:
     engine::Routine CShowNewCardUI(Card card);
 
     bool isDailyGiftReady = false;
+    // The device day isDailyGiftReady was worked out on: a new day may bring the next gift.
+    engine::DateTime dailyGiftStateDay_;
     // What the daily gift's countdown shows now (seconds left, or ready), so it is written only
     // when that changes.
     static constexpr int kCountdownReady = -2;

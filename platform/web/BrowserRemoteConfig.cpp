@@ -83,8 +83,7 @@ void BrowserRemoteConfig::FetchAsync(Done done) {
         if (done) done();
         return;
     }
-    if (lastSuccess_ && std::chrono::steady_clock::now() - *lastSuccess_ <
-                            std::chrono::milliseconds(settings_.minimumFetchIntervalMs)) {
+    if (values_.FetchedWithin(settings_.minimumFetchIntervalMs)) {
         status_ = engine::FetchStatus::Success;  // the values fetched last time serve
         if (done) done();
         return;
@@ -119,9 +118,9 @@ void BrowserRemoteConfig::FinishTransfer(Transfer& t) {
     if (!t.ok) {
         engine::Log::Error("remote config: the fetch failed: " + t.error);
         status_ = engine::FetchStatus::Failure;
-    } else if (FileRemoteConfig::ParseDocument(t.body, values_.fetched)) {
-        values_.hasFetched = true;
-        lastSuccess_ = std::chrono::steady_clock::now();
+    } else if (std::vector<std::pair<std::string, std::string>> doc;
+               FileRemoteConfig::ParseDocument(t.body, doc)) {
+        values_.KeepFetched(std::move(doc));
         status_ = engine::FetchStatus::Success;
     } else {
         status_ = engine::FetchStatus::Failure;

@@ -6,9 +6,7 @@
 // main thread.
 #pragma once
 
-#include <chrono>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,7 +43,6 @@ private:
     std::string address_;
     engine::FetchStatus status_ = engine::FetchStatus::Pending;
     RemoteValues values_;
-    std::optional<std::chrono::steady_clock::time_point> lastSuccess_;
     std::shared_ptr<Transfer> transfer_;
     std::vector<Done> waiting_;
 };

@@ -5,35 +5,15 @@
 #include <memory>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/RemoteConfig.h"
-#include "platform/FileRemoteConfig.h"
-#include "platform/RemoteValues.h"
 #include "tests/fuzz/FuzzSupport.h"
+#include "tests/platform/DocumentRemoteConfig.h"
 
 namespace {
 
-// The values of one document, served as the service serves them.
-struct DocumentService : engine::IRemoteConfigService {
-    platform::RemoteValues values;
-    engine::FetchStatus LastFetchStatus() const override { return engine::FetchStatus::Success; }
-    std::vector<std::string> Keys() const override { return values.Keys(); }
-    bool GetString(const std::string& k, std::string& out) const override {
-        return values.GetString(k, out);
-    }
-    bool GetDouble(const std::string& k, double& out) const override {
-        return values.GetDouble(k, out);
-    }
-    bool GetInt64(const std::string& k, int64_t& out) const override {
-        return values.GetInt64(k, out);
-    }
-};
-
-struct FuzzedConfig : game::RemoteConfig {
-    void Use(engine::IRemoteConfigService* service) { FbRemoteConfigInstance = service; }
-};
+using FuzzedConfig = platformtest::DrivenRemoteConfig;
 
 bool SameValue(const vsdk::ConfigField& a, const vsdk::ConfigField& b) {
     switch (a.type) {
@@ -66,12 +46,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    DocumentService service;
-    if (!platform::FileRemoteConfig::ParseDocument(std::string(fuzz::Text(data, size)),
-                                                   service.values.fetched))
-        return 0;
-    service.values.hasFetched = true;
-    service.values.Activate();
+    platformtest::DocumentRemoteConfig service;
+    if (!service.Serve(std::string(fuzz::Text(data, size)))) return 0;
 
     engine::Engine& engine = engine::Engine::Get();
     engine.prefs().DeleteAll();

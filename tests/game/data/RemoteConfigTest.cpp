@@ -7,11 +7,11 @@
 #include <set>
 
 #include "engine/core/Engine.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
+#include "tests/game/data/RemoteConfigScene.h"
 #include "tests/vsdk/config/FakeRemoteConfigService.h"
 
 namespace {
@@ -22,23 +22,9 @@ constexpr const char* kBuiltIn =
     R"({"liLvData":[{"lv":1,"liEOData":[{"type":"DINOSAUR","lv":1,"posIndex":2}],"lvInfo":1},)"
     R"({"lvInfo":2,"liEOData":[],"lv":2,"unknown":true}]})";
 
-class RemoteConfigTest : public ::testing::Test {
+class RemoteConfigTest : public game::test::RemoteConfigScene {
 protected:
-    RemoteConfigTest() {
-        auto fake = std::make_unique<test::FakeRemoteConfigService>();
-        service = fake.get();
-        engine.platform().remoteConfig = std::move(fake);
-        engine.resources().RegisterText("Configs/LvDesign", kBuiltIn);
-        rc = engine::GameObject::Create("[RemoteConfig]")->AddComponent<RemoteConfig>();
-    }
-    // Runs the scene start and the fetch chain.
-    void Load() {
-        for (int i = 0; i < 4; ++i) engine.Tick(1.f / 60);
-    }
-
-    engine::Engine engine;
-    test::FakeRemoteConfigService* service = nullptr;
-    RemoteConfig* rc = nullptr;
+    RemoteConfigTest() : RemoteConfigScene(kBuiltIn) { AddRemoteConfig(); }
 };
 
 TEST_F(RemoteConfigTest, DefaultsBeforeTheLoad) {

@@ -7,13 +7,9 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/core/Engine.h"
-#include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/resources/ResourceStore.h"
-#include "engine/scene/GameObject.h"
-#include "game/data/RemoteConfig.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
+#include "tests/game/data/RemoteConfigScene.h"
 #include "tests/vsdk/config/FakeRemoteConfigService.h"
 
 namespace {
@@ -68,17 +64,13 @@ TEST(TuningRangesTest, ADocumentIsCheckedKeyByKey) {
     EXPECT_EQ(keys, (std::vector<std::string>{"Ad_DelayBetweenFS", "atkPrice", "winBonusCoin"}));
 }
 
-class RefusedTuningTest : public ::testing::Test {
+class RefusedTuningTest : public game::test::RemoteConfigScene {
 protected:
-    RefusedTuningTest() {
-        auto fake = std::make_unique<test::FakeRemoteConfigService>();
-        service = fake.get();
-        engine.platform().remoteConfig = std::move(fake);
-        engine.resources().RegisterText("Configs/LvDesign", R"({"liLvData":[{"lvInfo":1}]})");
-    }
+    RefusedTuningTest() : RemoteConfigScene(R"({"liLvData":[{"lvInfo":1}]})") {}
+    // The component joins after the test has set the cached values it is to read.
     void Load() {
-        rc = engine::GameObject::Create("[RemoteConfig]")->AddComponent<RemoteConfig>();
-        for (int i = 0; i < 4; ++i) engine.Tick(1.f / 60);
+        AddRemoteConfig();
+        RemoteConfigScene::Load();
         ASSERT_TRUE(rc->IsLoaded());
     }
     bool Logged(const std::string& text) const {
@@ -88,9 +80,6 @@ protected:
     }
 
     engine::test::LogCapture log;
-    engine::Engine engine;
-    test::FakeRemoteConfigService* service = nullptr;
-    RemoteConfig* rc = nullptr;
 };
 
 TEST_F(RefusedTuningTest, EveryFloatTuningValueHasARange) {

@@ -22,6 +22,9 @@ protected:
     engine::GameObject* marker = nullptr;
 
     void SetUp() override {
+        // The scene's first frame already asks the HUD for the gift's state: on a test clock,
+        // never the machine's.
+        At("2024-03-10 12:00:00");
         DialogFixture::SetUp();
         marker = engine::GameObject::Create("tagDailyGift", &ui->transform());
         ui->tagDailyGift = marker;

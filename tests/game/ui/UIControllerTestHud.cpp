@@ -140,5 +140,28 @@ TEST_F(UIControllerHud, CountdownReadsTheTimeLeftToMidnightUnlessAGiftIsReady) {
     engine::DeviceClock::ClearOverride();
 }
 
+TEST_F(UIControllerHud, MidnightTurnsTheCountdownToReadyWhenTheNextGiftIsDue) {
+    Begin(2, 0);
+    struct Case {
+        int number;  // the last day claimed, today at 09:00
+        const char* afterMidnight;
+    };
+    for (Case k : {Case{0, "READY"}, Case{6, "23 : 59 : 59"}}) {  // 6: all seven taken
+        SCOPED_TRACE(k.number);
+        PlayerPrefs::SetString("daily_gift_date", "2024-03-10 09:00:00");
+        PlayerPrefs::SetInt("daily_gift_number", k.number);
+        engine::DeviceClock::SetNow(engine::DateTime(2024, 3, 10, 23, 59, 59).AddSeconds(0.9));
+        ui->UpdateDailyGiftState();
+        Tick();
+        EXPECT_EQ(ui->countDownDailyGift->text, "00 : 00 : 00");
+        EXPECT_FALSE(ui->tagDailyGift->activeSelf());
+        engine::DeviceClock::Advance(0.2);  // no other refresh: the HUD sees the day turn
+        Tick();
+        EXPECT_EQ(ui->countDownDailyGift->text, k.afterMidnight);
+        EXPECT_EQ(ui->tagDailyGift->activeSelf(), k.number == 0);
+    }
+    engine::DeviceClock::ClearOverride();
+}
+
 }  // namespace
 }  // namespace game::test
