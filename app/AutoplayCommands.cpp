@@ -34,7 +34,7 @@ void AddAutoplayCommands(HeadlessDriver& driver, App& app) {
         std::optional<PlayerModel> model = PlayerModel::Sensible;
         if (a.size() == 2) model = ParsePlayerModel(a[1]);
         if (!model) return usage;
-        Autoplayer player(driver, app, *model);
+        Autoplayer player(driver, app, *model, app.options().seed);
         for (int i = 0; i < levels; ++i) {
             LevelPlay play;
             if (std::string err = player.PlayLevel(play); !err.empty()) return "autoplay: " + err;

@@ -4,6 +4,8 @@
 #include "app/PlayerActions.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 
 #include "app/KitSetup.h"
 #include "content/ui/HudUI.h"
@@ -37,6 +39,8 @@ constexpr double kBattleSeconds = 300;  // a battle that lasts longer counts as 
 constexpr double kDialogSeconds = 10;   // for the level start's dialogs to close
 constexpr double kSettleSeconds = 0.5;  // a dialog's pop-in, the new-card popup's delay
 constexpr int kMaxUnitLevel = 10;
+constexpr int kRowLength = 5;         // slots 0-4 are the front row
+constexpr int kVideosAfterLoss = 2;   // for a unit, when a lost level's coins buy none
 constexpr int kMaxBoardRounds = 200;  // buy-and-merge steps a level may take
 
 bool Shown(const engine::GameObject* o) {
@@ -111,8 +115,25 @@ std::vector<PlayerModel> AllPlayerModels() {
     return {PlayerModel::Sensible, PlayerModel::NeverMerge, PlayerModel::Cautious};
 }
 
-Autoplayer::Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model)
-    : driver_(driver), app_(app), model_(model) {}
+PlayerStyle StyleForSeed(unsigned seed, int losses) {
+    // A 64-bit mix of the seed, so that seeds 1, 2, 3 ... do not share their low bits.
+    uint64_t z = seed + 0x9E3779B97F4A7C15ull * (1 + static_cast<uint64_t>(losses));
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    static constexpr float kClose[] = {0, 0.1f, 0.25f, 0.5f};
+    return PlayerStyle{.favoursDino = (z & 1) != 0,
+                       .closePrices = kClose[(z >> 1) & 3],
+                       .highestPairFirst = ((z >> 3) & 1) != 0,
+                       .dinosForward = ((z >> 4) & 1) != 0};
+}
+
+Autoplayer::Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model, unsigned styleSeed)
+    : driver_(driver),
+      app_(app),
+      model_(model),
+      styleSeed_(styleSeed),
+      style_(StyleForSeed(styleSeed)) {}
 
 std::string Autoplayer::PlayLevel(LevelPlay& out) {
     if (!driver_.RunUntil(Preparing, kReadySeconds)) return "no level is being prepared";
@@ -125,6 +146,8 @@ std::string Autoplayer::PlayLevel(LevelPlay& out) {
     if (err.empty()) err = LeaveResult();
     if (!err.empty()) return "level " + std::to_string(out.level) + ": " + err;
     out.coins = gc->GetCoin();
+    if (!out.won) style_ = StyleForSeed(styleSeed_, ++losses_);
+    videosLeft_ = out.won ? 0 : kVideosAfterLoss;
     return "";
 }
 
@@ -199,7 +222,7 @@ std::string Autoplayer::Buy(bool& bought) {
     for (game::BattleObj* u : bm->liAllyPosObj) free = free || !u;
     bool dino = Shown(ui->btnSpawnDinoCoin), warrior = Shown(ui->btnSpawnCharCoin);
     if (!free || (!dino && !warrior)) return "";
-    bool pickDino = dino && (!warrior || ui->dinoPrice <= ui->charPrice);
+    bool pickDino = dino && (!warrior || PicksDino(ui->dinoPrice, ui->charPrice));
     float before = game::GlobalConfig::instance->GetCoin();
     if (before - (pickDino ? ui->dinoPrice : ui->charPrice) < reserve_) return "";
     std::string handler =
@@ -213,12 +236,45 @@ std::string Autoplayer::Buy(bool& bought) {
     return "";
 }
 
-// Merges one pair of equal units: dinosaurs gather at the front, warriors at the back.
+// After a lost battle the coins may buy nothing: the player watches a video for a unit of the
+// family it would buy, at most kVideosAfterLoss times.
+std::string Autoplayer::WatchForUnit(bool& got) {
+    got = false;
+    BattleManager* bm = BattleManager::instance;
+    game::UIController* ui = game::UIController::instance;
+    platform::LocalAdNetwork* net = InstalledAdNetwork();
+    bool free = false;
+    for (game::BattleObj* u : bm->liAllyPosObj) free = free || !u;
+    bool dino = Shown(ui->btnSpawnDinoAds), warrior = Shown(ui->btnSpawnCharAds);
+    if (videosLeft_ <= 0 || !free || (!dino && !warrior) || !net ||
+        !net->IsRewardedVideoAvailable())
+        return "";
+    --videosLeft_;
+    bool pickDino = dino && (!warrior || PicksDino(ui->dinoPrice, ui->charPrice));
+    std::string handler =
+        pickDino ? "UIController.OnClickSpawnDinoAds" : "UIController.OnClickSpawnCharacterAds";
+    size_t units = bm->liObjAlly.size();
+    if (!PressButton(handler).empty()) return handler + " shows but cannot be pressed";
+    driver_.RunFrames(1);
+    if (std::string err = CloseAds(); !err.empty()) return err;
+    got = bm->liObjAlly.size() > units;
+    return "";
+}
+
+// The cheaper family, or the favoured one while its price is close to the other's.
+bool Autoplayer::PicksDino(float dinoPrice, float charPrice) const {
+    float close = 1 + style_.closePrices;
+    return style_.favoursDino ? dinoPrice <= charPrice * close : dinoPrice * close < charPrice;
+}
+
+// Merges one pair of equal units, the weakest or the strongest pair as the player's style
+// has it: dinosaurs gather at the front, warriors at the back.
 std::string Autoplayer::Merge(bool& merged) {
     merged = false;
     BattleManager* bm = BattleManager::instance;
     const auto& slots = bm->liAllyPosObj;
     int n = static_cast<int>(slots.size());
+    int pickI = -1, pickJ = -1;
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             game::BattleObj* a = slots[i];
@@ -226,21 +282,50 @@ std::string Autoplayer::Merge(bool& merged) {
             if (!a || !b || a->detail.charType != b->detail.charType ||
                 a->detail.lv != b->detail.lv || a->detail.lv >= kMaxUnitLevel)
                 continue;
-            bool dino = a->detail.charType == game::CharacterType::DINOSAUR;
-            int to = dino ? i : j, from = dino ? j : i;
             int lv = a->detail.lv;
-            auto type = a->detail.charType;
-            if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
-            game::BattleObj* result = bm->liAllyPosObj[to];
-            if (bm->liAllyPosObj[from] || !result || result->detail.lv != lv + 1 ||
-                result->detail.charType != type)
-                return "dragging slot " + std::to_string(from) + " onto slot " +
-                       std::to_string(to) + " merged nothing";
-            merged = true;
-            // A merge to a locked card opens the new-card popup a moment later.
-            driver_.RunUntil([] { return false; }, kSettleSeconds);
-            return CloseDialogs();
+            int picked = pickI < 0 ? 0 : slots[pickI]->detail.lv;
+            if (pickI < 0 || (style_.highestPairFirst ? lv > picked : lv < picked)) {
+                pickI = i;
+                pickJ = j;
+            }
         }
+    }
+    if (pickI < 0) return "";
+    game::BattleObj* a = slots[pickI];
+    bool dino = a->detail.charType == game::CharacterType::DINOSAUR;
+    int to = dino ? pickI : pickJ, from = dino ? pickJ : pickI;
+    int lv = a->detail.lv;
+    auto type = a->detail.charType;
+    if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
+    game::BattleObj* result = bm->liAllyPosObj[to];
+    if (bm->liAllyPosObj[from] || !result || result->detail.lv != lv + 1 ||
+        result->detail.charType != type)
+        return "dragging slot " + std::to_string(from) + " onto slot " + std::to_string(to) +
+               " merged nothing";
+    merged = true;
+    // A merge to a locked card opens the new-card popup a moment later.
+    driver_.RunUntil([] { return false; }, kSettleSeconds);
+    return CloseDialogs();
+}
+
+// Each dinosaur behind the front row moves to the front row's free slot nearest its column.
+std::string Autoplayer::BringDinosForward() {
+    BattleManager* bm = BattleManager::instance;
+    const auto& slots = bm->liAllyPosObj;
+    int n = static_cast<int>(slots.size());
+    for (int from = kRowLength; from < n; ++from) {
+        game::BattleObj* u = slots[from];
+        if (!u || u->detail.charType != game::CharacterType::DINOSAUR) continue;
+        int to = -1;
+        for (int s = 0; s < kRowLength && s < n; ++s)
+            if (!slots[s] &&
+                (to < 0 || std::abs(s - from % kRowLength) < std::abs(to - from % kRowLength)))
+                to = s;
+        if (to < 0) return "";
+        if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
+        if (bm->liAllyPosObj[to] != u)
+            return "dragging slot " + std::to_string(from) + " onto the free slot " +
+                   std::to_string(to) + " moved nothing";
     }
     return "";
 }
@@ -254,7 +339,9 @@ std::string Autoplayer::Prepare() {
         if (std::string err = Buy(bought); !err.empty()) return err;
         if (!bought && model_ != PlayerModel::NeverMerge)
             if (std::string err = Merge(merged); !err.empty()) return err;
-        if (!bought && !merged) return "";
+        if (!bought && !merged)
+            if (std::string err = WatchForUnit(bought); !err.empty()) return err;
+        if (!bought && !merged) return style_.dinosForward ? BringDinosForward() : "";
     }
     return "the board kept changing for " + std::to_string(kMaxBoardRounds) + " steps";
 }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
 
 namespace audio {
 
@@ -78,7 +79,7 @@ uint32_t SeedOf(std::string_view name) {
 }
 
 float Envelope(float t, float duration, float attack, float decay) {
-    float e = t < attack ? t / attack : std::exp(-(t - attack) / decay);
+    float e = t < attack ? t / attack : engine::Mathf::Exp(-(t - attack) / decay);
     constexpr float kRelease = 0.005f;  // the last few ms fade so no clip ends on a click
     if (duration - t < kRelease) e *= std::max(0.f, (duration - t) / kRelease);
     return e;
@@ -95,11 +96,12 @@ public:
         float phase = 0;
         ForSpan(tone.start, tone.duration, [&](float t, float& out) {
             float k = t / tone.duration;
-            float f =
-                tone.endFreq > 0 ? tone.freq * std::pow(tone.endFreq / tone.freq, k) : tone.freq;
+            float f = tone.endFreq > 0 ? tone.freq * engine::Mathf::Pow(tone.endFreq / tone.freq, k)
+                                       : tone.freq;
             phase = std::fmod(phase + kTwoPi * f / rate_, kTwoPi);  // harmonics are whole multiples
             float s = 0;
-            for (const Harmonic& h : tone.harmonics) s += h.amp * std::sin(phase * h.multiple);
+            for (const Harmonic& h : tone.harmonics)
+                s += h.amp * engine::Mathf::Sin(phase * h.multiple);
             out += tone.amp * Envelope(t, tone.duration, tone.attack, tone.decay) * s;
         });
     }
@@ -108,9 +110,10 @@ public:
         float low = 0, rumble = 0;
         ForSpan(noise.start, noise.duration, [&](float t, float& out) {
             float k = t / noise.duration;
-            float cutoff = noise.endLowpass > 0
-                               ? noise.lowpass * std::pow(noise.endLowpass / noise.lowpass, k)
-                               : noise.lowpass;
+            float cutoff =
+                noise.endLowpass > 0
+                    ? noise.lowpass * engine::Mathf::Pow(noise.endLowpass / noise.lowpass, k)
+                    : noise.lowpass;
             low += OnePole(cutoff) * (rng_.Next() - low);
             float s = low;
             if (noise.highpass > 0) {
@@ -118,8 +121,8 @@ public:
                 rumble += OnePole(noise.highpass) * (low - rumble);
                 s = low - rumble;
             }
-            float wobble =
-                1 - noise.wobbleDepth * 0.5f * (1 + std::sin(kTwoPi * noise.wobbleHz * t));
+            float wobble = 1 - noise.wobbleDepth * 0.5f *
+                                   (1 + engine::Mathf::Sin(kTwoPi * noise.wobbleHz * t));
             out += noise.amp * wobble * Envelope(t, noise.duration, noise.attack, noise.decay) * s;
         });
     }
@@ -169,7 +172,7 @@ public:
 
 private:
     float OnePole(float cutoff) const {
-        return 1 - std::exp(-kTwoPi * std::min(cutoff, rate_ * 0.45f) / rate_);
+        return 1 - engine::Mathf::Exp(-kTwoPi * std::min(cutoff, rate_ * 0.45f) / rate_);
     }
 
     template <typename F>

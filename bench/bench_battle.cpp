@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/support/BenchSupport.h"
+#include "engine/math/Mathf.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ private:
             FloorUnit& e = units_[static_cast<size_t>(best)];
             float dx = e.x - u.x, dz = e.z - u.z;
             // Turn on the yaw, at most kTurn rad/s.
-            float wanted = std::atan2(dx, dz);
+            float wanted = engine::Mathf::Atan2(dx, dz);  // as the game turns
             float diff = std::remainder(wanted - u.yaw, 6.2831853f);
             float maxTurn = kTurn * kStep;
             u.yaw += std::clamp(diff, -maxTurn, maxTurn);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -47,7 +48,7 @@ void DropHints::LateUpdate() {
     }
     float t = static_cast<float>(engine::Engine::Get().clock().time);
     if (marker) {
-        float bob = 0.12f * std::sin(t * 6.f);
+        float bob = 0.12f * engine::Mathf::Sin(t * 6.f);
         marker->transform().SetPosition(bm->liAllyPos[slot]->position() +
                                         engine::Vector3(0, kMarkerHeight + bob, 0));
         if (markerPicture)
@@ -65,7 +66,7 @@ void DropHints::LateUpdate() {
     }
     if (target) {
         // Brighter than lit: the shader multiplies the paint, so above one reads as a glow.
-        float k = 1.35f + 0.25f * std::sin(t * 9.f);
+        float k = 1.35f + 0.25f * engine::Mathf::Sin(t * 9.f);
         target->color = {glowRest_.r * k, glowRest_.g * k, glowRest_.b * k, glowRest_.a};
     }
 }

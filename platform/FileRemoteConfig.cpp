@@ -26,10 +26,13 @@ bool FileRemoteConfig::ParseDocument(const std::string& text,
     engine::JsonLimits limits;
     limits.floatsAsText = true;  // served as the digits written ("2.50")
     engine::JsonError error;
-    if (!engine::ParseOutsideJson(text, doc, error, limits)) {
+    std::vector<engine::JsonDuplicateKey> duplicates;
+    if (!engine::ParseOutsideJson(text, doc, error, limits, &duplicates)) {
         engine::Log::Error("the remote configuration is not JSON: " + error.Text());
         return false;
     }
+    for (const engine::JsonDuplicateKey& d : duplicates)
+        engine::Log::Warning("the remote configuration: " + d.place + ": " + d.Message());
     if (!doc.is_object()) {
         engine::Log::Error("the remote configuration is not a JSON object of key -> value");
         return false;

@@ -14,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/MeshRenderer.h"
@@ -457,9 +458,9 @@ void Renderer::DrawPicture(const std::string& mesh, int variant) {
     Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
     float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
     const float fov = glm::radians(30.f);
-    float distance = radius / std::sin(fov * 0.5f) * 0.78f;
+    float distance = radius / engine::Mathf::Sin(fov * 0.5f) * 0.78f;
     Vector3 eye = centre + glm::normalize(Vector3(0.55f, 0.32f, 1)) * distance;
-    Matrix4 viewProj = glm::perspectiveLH_NO(fov, 1.f, distance * 0.1f, distance * 3) *
+    Matrix4 viewProj = engine::PerspectiveLH(fov, 1.f, distance * 0.1f, distance * 3) *
                        glm::lookAtLH(eye, centre, Vector3(0, 1, 0));
     Instance inst;
     std::copy_n(glm::value_ptr(Matrix4(1)), 16, inst.model);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/log/Log.h"
+#include "engine/math/Mathf.h"
 
 namespace render {
 
@@ -17,7 +18,7 @@ using engine::Color;
 using engine::Rect;
 
 UiSpin UiSpin::Turned(float degrees, engine::Vector2 centre) const {
-    float a = degrees * 3.14159265f / 180, c = std::cos(a), s = std::sin(a);
+    float a = degrees * 3.14159265f / 180, c = engine::Mathf::Cos(a), s = engine::Mathf::Sin(a);
     // The turn about `centre` as an affine map, then this spin after it.
     UiSpin r{c,
              s,

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <optional>
 
 #include "app/App.h"
@@ -28,6 +27,13 @@ void AddDesignFindings(const std::string& design, std::vector<CheckFinding>& out
             {f.severity, "LvDesign: " + (f.place.empty() ? "" : f.place + ": ") + f.message});
     if (!check.playable() && !check.HasErrors())
         out.push_back({game::FindingSeverity::Error, "LvDesign: there is no level to play"});
+}
+
+void AddDuplicateFindings(const std::string& prefix,
+                          const std::vector<engine::JsonDuplicateKey>& duplicates,
+                          std::vector<CheckFinding>& out) {
+    for (const engine::JsonDuplicateKey& d : duplicates)
+        out.push_back({game::FindingSeverity::Warning, prefix + d.place + ": " + d.Message()});
 }
 
 // The remote keys the game has a field for, from the game's own field table.
@@ -90,9 +96,11 @@ void CheckValue(const std::string& place, const std::string& name, const Json& v
 }  // namespace
 
 void PrepareGameRules() {
-    static std::unique_ptr<engine::Engine> engine;
+    // Kept to the process's end and never destroyed: at exit the engine's services may be gone
+    // before a static engine would be, and its teardown would crash after the findings.
+    static engine::Engine* engine = nullptr;
     if (engine) return;
-    engine = std::make_unique<engine::Engine>();
+    engine = new engine::Engine();
     engine->resources().SetRoot(app::ResourcesRoot());
     content::RegisterContent();
     content::WireLevelDesignBoard();
@@ -102,7 +110,8 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
     std::vector<CheckFinding> out;
     Json doc;
     engine::JsonError error;
-    if (!engine::ParseOutsideJson(text, doc, error)) {
+    std::vector<engine::JsonDuplicateKey> duplicates;
+    if (!engine::ParseOutsideJson(text, doc, error, {}, &duplicates)) {
         out.push_back({game::FindingSeverity::Error, error.Text()});
         return out;
     }
@@ -117,6 +126,7 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
         return out;
     }
     // A remote configuration: key to value, as the file service serves it.
+    AddDuplicateFindings("", duplicates, out);
     const Json& values =
         doc.contains("entries") && doc["entries"].is_object() ? doc["entries"] : doc;
     for (const auto& [key, value] : values.items()) {
@@ -136,8 +146,12 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
         // with "Settings" taken out.
         Json group = value;
         engine::JsonError error;
-        if (value.is_string() && !engine::ParseOutsideJson(value.get<std::string>(), group, error))
-            group = Json();
+        if (value.is_string()) {
+            if (engine::ParseOutsideJson(value.get<std::string>(), group, error, {}, &duplicates))
+                AddDuplicateFindings(key + ": ", duplicates, out);
+            else
+                group = Json();
+        }
         if (!group.is_object()) {
             out.push_back({game::FindingSeverity::Error,
                            key + ": a settings group should be a JSON object; the game skips it"});

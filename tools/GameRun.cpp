@@ -20,7 +20,7 @@ std::string PlayGame(const GamePlan& plan, const std::string& rowsPath) {
     app::App application(options);
     std::ostringstream ignored;
     app::HeadlessDriver driver(application, ignored);
-    app::Autoplayer player(driver, application, plan.player);
+    app::Autoplayer player(driver, application, plan.player, plan.seed);
 
     for (int level = 0; level <= plan.lastLevel; ++level) {
         LevelRow row{

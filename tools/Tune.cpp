@@ -59,6 +59,18 @@ bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
     return false;
 }
 
+// A rough enemy strength for ordering formations: the sum of hit points times the sum of
+// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
+// the one below, and a dinosaur about half as strong again as a warrior.
+double RoughStrength(const game::LvData& level) {
+    double hp = 0, atk = 0;
+    for (const game::BObjData& u : level.liEOData) {
+        hp += (IsDino(u) ? 1.5 : 1) * std::pow(1.8, u.lv - 1);
+        atk += (IsDino(u) ? 1.45 : 1) * std::pow(1.75, u.lv - 1);
+    }
+    return hp * atk;
+}
+
 }  // namespace
 
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what) {
@@ -92,6 +104,27 @@ bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what) {
     what = "lowers " + Unit(*strongest) + " to lv " + std::to_string(strongest->lv - 1);
     --strongest->lv;
     return true;
+}
+
+std::vector<game::LvData> FinerSteps(const game::LvData& from) {
+    std::vector<game::LvData> out;
+    int top = 1;
+    for (const game::BObjData& u : from.liEOData) top = std::max(top, u.lv);
+    std::string what;
+    for (int lv = 1; lv <= top; ++lv) {
+        game::LvData more = from;
+        if (AddUnit(more, what, lv)) out.push_back(std::move(more));
+    }
+    for (size_t i = 0; i < from.liEOData.size(); ++i) {
+        if (from.liEOData[i].lv >= kMaxUnitLevel) continue;
+        game::LvData up = from;
+        ++up.liEOData[i].lv;
+        out.push_back(std::move(up));
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return RoughStrength(a) < RoughStrength(b);
+    });
+    return out;
 }
 
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
@@ -147,14 +180,12 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
 
 namespace {
 
-// A level's formation `offset` steps from the start; a `fine` level above 0 then adds one unit
-// of that level, a step smaller than any unit's level up.
-game::LvData Shifted(const game::LvData& start, int offset, int fine = 0) {
+// A level's formation `offset` steps from the start.
+game::LvData Shifted(const game::LvData& start, int offset) {
     game::LvData level = start;
     std::string what;
     for (int i = 0; i < std::abs(offset); ++i)
         if (!(offset > 0 ? StepHarder(level, false, what) : StepEasier(level, false, what))) break;
-    if (fine > 0) AddUnit(level, what, fine);
     return level;
 }
 
@@ -195,9 +226,9 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
     int every = normalLoss > 0 ? std::max(1, static_cast<int>(std::lround(0.5 / normalLoss))) : 0;
     int normalSeen = 0;
 
-    auto probe = [&](int level, int offset, int fine = 0) {
+    auto probe = [&](int level, const game::LvData& formation) {
         game::ConfigLvDesign design = r.design;
-        design.liLvData[level] = Shifted(start.liLvData[level], offset, fine);
+        design.liLvData[level] = formation;
         SimOptions one = sim;
         one.firstLevel = one.lastLevel = level;
         one.players = {t.player};
@@ -228,69 +259,104 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
     for (int level = std::max(sim.firstLevel, kFixedLevels); level <= sim.lastLevel; ++level) {
         bool boss = IsBoss(start, level);
         bool flip = boss || (every > 0 && ++normalSeen % every == 0);
+        // A flip level wants its first-try rate within this: a boss its range, a normal level
+        // any loss at all.
+        double wantLow = boss ? t.bossLow : 0, wantHigh = boss ? t.bossHigh : 0.99;
+        auto good = [&](const Outcome& n) {
+            return !n.blocked && n.rate <= wantHigh + 1e-9 && n.rate >= wantLow - 1e-9;
+        };
+        // Too hard: it has to come down (a boss also when it is lost more than its range).
+        auto over = [&](const Outcome& n) {
+            return n.blocked || (boss && n.rate < wantLow - 1e-9);
+        };
+        // Past what is wanted on the way up: harder formations only lose more.
+        auto tooFar = [&](const Outcome& n) { return over(n) || (!flip && n.rate < 1); };
+        // How far a rate is from the wanted ones, for when no formation is good.
+        auto miss = [&](const Outcome& n) {
+            return n.rate > wantHigh ? n.rate - wantHigh : std::max(0.0, wantLow - n.rate);
+        };
+        // The formation seen nearest the wanted rates that is not too hard, for when none is
+        // good.
+        std::optional<game::LvData> nearest;
+        Outcome atNearest;
         int used = 0, k = 0;
-        Outcome o = probe(level, 0);
-        ++used;
-        // Too hard: down by doubling jumps until it is not, then halve the bracket to the
-        // hardest formation that is not too hard.
-        bool cameDown = o.blocked;
-        if (o.blocked) {
+        std::optional<game::LvData> finer;  // a finer step chosen past `k` steps
+        auto runLevel = [&](const game::LvData& formation) {
+            Outcome n = probe(level, formation);
+            ++used;
+            if (!n.blocked && n.rate < 1 && (!nearest || miss(n) < miss(atNearest))) {
+                nearest = formation;
+                atNearest = n;
+            }
+            return n;
+        };
+        auto run = [&](int offset) { return runLevel(Shifted(start.liLvData[level], offset)); };
+        // The edge lies within one step past `lo`: halve the finer steps between, weakest to
+        // strongest, for one that is lost as wanted.
+        auto tryFine = [&](int lo) {
+            std::vector<game::LvData> steps = FinerSteps(Shifted(start.liLvData[level], lo));
+            int low = 0, high = static_cast<int>(steps.size()) - 1;
+            while (low <= high && used < probes + 6) {
+                int mid = (low + high) / 2;
+                Outcome n = runLevel(steps[mid]);
+                if (good(n)) {
+                    k = lo;
+                    finer = steps[mid];
+                    return n;
+                }
+                if (!n.blocked && n.rate > wantHigh + 1e-9)
+                    low = mid + 1;  // still won too often: stronger
+                else
+                    high = mid - 1;
+            }
+            return Outcome{.blocked = true};
+        };
+
+        Outcome o = run(0);
+        bool found = flip && good(o);
+        if (over(o)) {
+            // Down by doubling jumps until it is not too hard, then halve the bracket to the
+            // hardest formation that is not.
             int bad = 0, jump = 1;
             while (used < probes) {
                 k = bad - jump;
-                o = probe(level, k);
-                ++used;
-                if (!o.blocked) break;
+                o = run(k);
+                if (!over(o)) break;
                 bad = k;
                 jump *= 2;
             }
-            while (!o.blocked && bad - k > 1 && used < probes) {
+            while (!over(o) && bad - k > 1 && used < probes) {
                 int mid = k + (bad - k) / 2;
-                Outcome n = probe(level, mid);
-                ++used;
-                if (n.blocked) {
+                Outcome n = run(mid);
+                if (over(n)) {
                     bad = mid;
                 } else {
                     k = mid;
                     o = n;
                 }
             }
-        }
-        int fine = 0;
-        // A flip level wants its first-try rate at most this: a boss the top of its range, a
-        // normal level any loss at all.
-        double want = boss ? t.bossHigh : 0.99;
-        auto good = [&](const Outcome& n) { return !n.blocked && n.rate <= want; };
-        // The most-lost formation seen that is not too hard, for when none is good.
-        std::optional<std::pair<int, int>> nearest;  // offset, fine
-        Outcome atNearest;
-        auto note = [&](const Outcome& n, int offset, int f) {
-            if (!n.blocked && n.rate < 1 && (!nearest || n.rate < atNearest.rate)) {
-                nearest = {offset, f};
-                atNearest = n;
+            found = flip && good(o);
+            if (flip && !found && !o.blocked) {
+                Outcome n = tryFine(k);
+                if (good(n)) o = n, found = true;
             }
-        };
-        note(o, k, 0);
-        if (!o.blocked && !cameDown && (flip ? !good(o) : o.rate >= 1)) {
+        } else if (!found && (flip || o.rate >= 1)) {
             // Up by doubling jumps until the edge is bracketed, then halve the bracket: `lo`
-            // not yet what is wanted, `hi` too hard.
+            // not yet what is wanted, `hi` too far.
             int lo = k, jump = 1;
             std::optional<int> hi;
             Outcome atLo = o;
-            bool found = false;
             while (used < probes) {
                 int next = hi ? lo + (*hi - lo) / 2 : lo + jump;
                 if (next <= lo) break;
-                Outcome n = probe(level, next);
-                ++used;
-                note(n, next, 0);
+                Outcome n = run(next);
                 if (flip && good(n)) {
                     k = next;
                     o = n;
                     found = true;
                     break;
                 }
-                if (n.blocked || (!flip && n.rate < 1)) {
+                if (tooFar(n)) {
                     hi = next;
                 } else {
                     lo = next;
@@ -299,44 +365,30 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                 }
                 if (hi && *hi - lo <= 1) break;
             }
-            if (!found) {
+            if (!found && !flip) {
                 // A level to be won stays halfway to its edge: a closer fight, with room.
-                k = flip ? lo : k + (lo - k) / 2;
+                k = k + (lo - k) / 2;
+                o = k == lo ? atLo : run(k);
+            } else if (!found) {
+                k = lo;
                 o = atLo;
-                if (!flip && k != lo) o = probe(level, k), ++used;
-                // The edge lies within one step: one unit more, as strong as the formation's
-                // strongest or weaker, may land between.
-                int top = 1;
-                for (const game::BObjData& u : Shifted(start.liLvData[level], lo).liEOData)
-                    top = std::max(top, u.lv);
-                for (int lv = top; flip && lv >= 1 && used < probes + 4; --lv) {
-                    Outcome n = probe(level, lo, lv);
-                    ++used;
-                    note(n, lo, lv);
-                    if (good(n)) {
-                        fine = lv;
-                        o = n;
-                        found = true;
-                        break;
-                    }
-                    if (!n.blocked && n.rate >= 1) break;  // weaker ones win too
-                }
-                if (flip && !found && nearest) {
-                    k = nearest->first;
-                    fine = nearest->second;
-                    o = atNearest;
-                }
+                Outcome n = tryFine(lo);
+                if (good(n)) o = n, found = true;
             }
         }
+        if (flip && !found && nearest) {
+            finer = nearest;
+            o = atNearest;
+        }
         if (!r.errors.empty()) return r;
-        r.design.liLvData[level] = Shifted(start.liLvData[level], k, fine);
+        r.design.liLvData[level] = finer ? *finer : Shifted(start.liLvData[level], k);
         char buf[160];
         std::snprintf(buf, sizeof buf,
                       "level %d%s: %+d steps%s, first try %.0f %%, at most %d tries%s", level,
                       boss   ? " (boss)"
                       : flip ? " (to be lost now and then)"
                              : "",
-                      k, fine ? " and a unit more" : "", o.rate * 100, o.maxTries,
+                      k, finer ? " and a finer step" : "", o.rate * 100, o.maxTries,
                       o.blocked ? ", still too hard" : "");
         progress(buf);
     }

@@ -5,8 +5,9 @@
 //
 // Levels fall off a cliff: won at every first try up to some step and hardly ever won just
 // past it, since a battle plays out nearly alike on every seed. So every boss, and a share of
-// the normal levels, is pushed to just past its edge (lost at some first tries, still won
-// within the allowed tries); the other levels only come down when they are too hard.
+// the normal levels, is pushed to just past its edge (lost at some first tries, a boss within
+// its range, still won within the allowed tries); when the edge lies within one step, the
+// finer steps between are halved. The other levels only come down when they are too hard.
 //
 // A step keeps a level's character: the families, slots and order of its units stay; a new
 // unit copies the formation's larger family and joins a row that family holds.
@@ -44,6 +45,11 @@ Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& des
 // One step on a level's enemies; false when the formation cannot move that way.
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what);
 bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what);
+
+// Formations a little harder than `from`, weakest first by a rough strength: any one unit a
+// level up, or one unit more of any level up to the strongest's (in a free slot of a row the
+// larger family holds). They lie between `from` and the next step harder.
+std::vector<game::LvData> FinerSteps(const game::LvData& from);
 
 struct TuneResult {
     game::ConfigLvDesign design;

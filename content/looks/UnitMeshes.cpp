@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Mathf.h"
 #include "engine/render/MeshBuilder.h"
 
 namespace content {
@@ -139,8 +140,9 @@ MeshData DinoMesh(int level, Vector3 main) {
         b.Frustum(Place(top), 0.16f, 0.18f, 0.1f, 8, PaintFixed(1, 0.82f, 0.15f));
         for (int i = 0; i < 5; ++i) {
             float a = 2 * kPi * static_cast<float>(i) / 5;
-            b.Frustum(Place(top + Vector3(0.15f * std::cos(a), 0.1f, 0.15f * std::sin(a))), 0.04f,
-                      0, 0.1f, 4, PaintFixed(1, 0.82f, 0.15f));
+            b.Frustum(Place(top + Vector3(0.15f * engine::Mathf::Cos(a), 0.1f,
+                                          0.15f * engine::Mathf::Sin(a))),
+                      0.04f, 0, 0.1f, 4, PaintFixed(1, 0.82f, 0.15f));
         }
     }
 
@@ -226,8 +228,9 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
         b.Frustum(Place(top), 0.14f, 0.16f, 0.08f, 8, gold);
         for (int i = 0; i < 5; ++i) {
             float a = 2 * kPi * static_cast<float>(i) / 5;
-            b.Frustum(Place(top + Vector3(0.13f * std::cos(a), 0.08f, 0.13f * std::sin(a))), 0.035f,
-                      0, 0.09f, 4, gold);
+            b.Frustum(Place(top + Vector3(0.13f * engine::Mathf::Cos(a), 0.08f,
+                                          0.13f * engine::Mathf::Sin(a))),
+                      0.035f, 0, 0.09f, 4, gold);
         }
     }
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
 
 namespace content {
 
@@ -49,14 +50,14 @@ Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime)
 
     if (state == "Run") {
         float phase = t * 2.4f;
-        move.y = 0.12f * h * std::fabs(std::sin(kTau * 0.5f * phase));
+        move.y = 0.12f * h * std::fabs(engine::Mathf::Sin(kTau * 0.5f * phase));
         pitch = 8;
-        roll = 4 * std::sin(kTau * 0.5f * phase);
+        roll = 4 * engine::Mathf::Sin(kTau * 0.5f * phase);
     } else if (state == "Attack") {
         if (hit < 0) hit = 0.4f * length;
         float windup = Smooth(hit - 0.25f, hit, t) * (t <= hit ? 1.f : 0.f);
         float d = t - hit;
-        float strike = d >= 0 ? std::exp(-d * 10) * Smooth(0, 0.04f, d) : 0.f;
+        float strike = d >= 0 ? engine::Mathf::Exp(-d * 10) * Smooth(0, 0.04f, d) : 0.f;
         move.z = h * (0.35f * strike - 0.08f * windup);
         pitch = 18 * strike - 10 * windup;
         squash = 0.06f * windup - 0.05f * strike;
@@ -66,15 +67,15 @@ Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime)
         move.y = -std::max(0.f, t - 0.9f) * 0.4f * h;
     } else if (state == "Victory") {
         float phase = std::fmod(t, 0.7f) / 0.7f;
-        float jump = std::sin(phase * kTau * 0.5f);
+        float jump = engine::Mathf::Sin(phase * kTau * 0.5f);
         move.y = 0.3f * h * jump;
         squash = phase > 0.9f || phase < 0.08f ? 0.08f : -0.04f * jump;
     } else {
-        squash = 0.03f * std::sin(kTau * t / 1.3f);
+        squash = 0.03f * engine::Mathf::Sin(kTau * t / 1.3f);
     }
     Matrix4 m = glm::translate(Matrix4(1), move);
-    m = glm::rotate(m, glm::radians(roll), Vector3(0, 0, 1));
-    m = glm::rotate(m, glm::radians(pitch), Vector3(1, 0, 0));
+    m = engine::RotateMatrix(m, glm::radians(roll), Vector3(0, 0, 1));
+    m = engine::RotateMatrix(m, glm::radians(pitch), Vector3(1, 0, 0));
     return glm::scale(m, Vector3(1 + squash * 0.5f, 1 - squash, 1 + squash * 0.5f));
 }
 

@@ -6,6 +6,7 @@
 
 #include "content/ui/UiBuild.h"
 #include "engine/core/Engine.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -40,7 +41,7 @@ void CoinFlight::Launch(Vector2 from, Vector2 to) {
     for (int i = 0; i < kCoins; ++i) {
         float a = 6.2831853f * static_cast<float>(i) / kCoins;
         float r = 60 + 40 * static_cast<float>(i % 3);
-        spread_[static_cast<size_t>(i)] = {std::cos(a) * r, std::sin(a) * r};
+        spread_[static_cast<size_t>(i)] = {engine::Mathf::Cos(a) * r, engine::Mathf::Sin(a) * r};
     }
 }
 
@@ -61,7 +62,7 @@ void CoinFlight::Fly(float dt) {
         Vector2 start = from_ + spread_[static_cast<size_t>(i)] * std::min(1.f, t * 4);
         float e = t * t * (3 - 2 * t);
         Vector2 p = start + (to_ - start) * e;
-        p.x += std::sin(t * 3.14159265f) * (i % 2 ? 120.f : -120.f);
+        p.x += engine::Mathf::Sin(t * 3.14159265f) * (i % 2 ? 120.f : -120.f);
         coin->anchoredPosition = p;
         float s = 1.1f - 0.45f * e;
         coin->transform().localScale = {s, s, 1};

@@ -8,6 +8,7 @@
 #include "content/ui/ResultUI.h"
 #include "content/ui/SafeArea.h"
 #include "engine/anim/Animation.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -100,7 +101,7 @@ void BuildIcons(GameObject* hud, UIController* ui) {
     // The attention pop of the card icon after a card dialog closes.
     auto* pop = card->AddComponent<engine::Animation>();
     pop->clips.push_back({.name = "Pop", .length = 0.5f, .sample = [](GameObject& o, float t) {
-                              float s = 1 + 0.2f * std::sin(3.14159265f * t / 0.5f);
+                              float s = 1 + 0.2f * engine::Mathf::Sin(3.14159265f * t / 0.5f);
                               o.transform().localScale = {s, s, 1};
                           }});
     ui->btnCardAnim = pop;

@@ -8,6 +8,7 @@
 #include "content/ui/HudUI.h"
 #include "content/ui/SafeArea.h"
 #include "content/ui/UiBuild.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ParticleSystem.h"
@@ -58,7 +59,8 @@ void BuildDial(GameObject* dial) {
         part->transform().SetLocalEulerAngles({0, 0, static_cast<float>(sector.degree)});
         float a = static_cast<float>(sector.degree) * 3.14159265f / 180;
         // A z turn of `a` carries "up" to (-sin a, cos a).
-        Vector2 at{-std::sin(a) * kDialRadius * 0.68f, std::cos(a) * kDialRadius * 0.68f};
+        Vector2 at{-engine::Mathf::Sin(a) * kDialRadius * 0.68f,
+                   engine::Mathf::Cos(a) * kDialRadius * 0.68f};
         TextNode("x_" + std::to_string(i), dial, kCentre, at, {130, 80}, 56,
                  "x" + std::to_string(sector.x));
         ++i;

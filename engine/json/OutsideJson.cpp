@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -109,6 +110,7 @@ public:
                 if ((members.begin() + i)->first == k) found = i;
         }
         if (found < members.size()) {
+            sawDuplicate_ = true;
             element_ = &(members.begin() + found)->second;
             *element_ = Json();
             return true;
@@ -133,6 +135,7 @@ public:
         return false;
     }
 
+    bool sawDuplicate() const { return sawDuplicate_; }
     bool tooDeep() const { return tooDeep_; }
     bool syntaxError() const { return syntaxError_; }
     size_t errorOffset() const { return errorOffset_; }
@@ -178,10 +181,78 @@ private:
     const JsonLimits& limits_;
     std::vector<Frame> open_;
     Json* element_ = nullptr;
+    bool sawDuplicate_ = false;
     bool tooDeep_ = false;
     bool syntaxError_ = false;
     size_t errorOffset_ = 0;
     std::string errorMessage_;
+};
+
+// The repeated keys of a document that parsed, found by a second walk over its text: the
+// builder sees keys without their places. Only run when the builder met a repeat.
+class DuplicateKeyScan {
+public:
+    explicit DuplicateKeyScan(std::string_view text) : text_(text) {}
+
+    std::vector<JsonDuplicateKey> Run() {
+        for (size_t i = 0; i < text_.size(); ++i) {
+            char c = text_[i];
+            if (c == '"') {
+                i = String(i);
+            } else if (c == '{' || c == '[') {
+                frames_.emplace_back();
+                frames_.back().object = c == '{';
+            } else if ((c == '}' || c == ']') && !frames_.empty()) {
+                frames_.pop_back();
+            } else if (c == ',' && !frames_.empty()) {
+                Frame& f = frames_.back();
+                f.object ? void(f.expectKey = true) : void(++f.index);
+            }
+        }
+        return std::move(found_);
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        bool expectKey = true;
+        size_t index = 0;  // arrays: the element being read
+        std::string key;   // objects: the member being read
+        std::unordered_set<std::string> keys;
+    };
+
+    // Reads the string opening at `open`; returns the offset of its closing quote.
+    size_t String(size_t open) {
+        size_t close = open + 1;
+        while (close < text_.size() && text_[close] != '"') close += text_[close] == '\\' ? 2 : 1;
+        if (frames_.empty() || !frames_.back().object || !frames_.back().expectKey) return close;
+        Frame& f = frames_.back();
+        f.expectKey = false;
+        // The text parsed already, so the key's escapes are valid.
+        json::Json decoded =
+            json::Json::parse(text_.substr(open, close + 1 - open), nullptr, false);
+        f.key = decoded.is_string() ? decoded.get<std::string>() : std::string();
+        if (!f.keys.insert(f.key).second) {
+            Place p = PlaceOf(text_, open);
+            found_.push_back({Path(), p.line, p.column});
+        }
+        return close;
+    }
+
+    std::string Path() const {
+        std::string path;
+        for (const Frame& f : frames_) {
+            if (!f.object)
+                path += "[" + std::to_string(f.index) + "]";
+            else
+                path += (path.empty() ? "" : ".") + f.key;
+        }
+        return path;
+    }
+
+    std::string_view text_;
+    std::vector<Frame> frames_;
+    std::vector<JsonDuplicateKey> found_;
 };
 
 }  // namespace
@@ -191,10 +262,16 @@ std::string JsonError::Text() const {
     return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
 }
 
+std::string JsonDuplicateKey::Message() const {
+    return "the key is written twice in one object (again at line " + std::to_string(line) +
+           ", column " + std::to_string(column) + "); the last value counts";
+}
+
 bool ParseOutsideJson(std::string_view text, json::Json& out, JsonError& error,
-                      const JsonLimits& limits) {
+                      const JsonLimits& limits, std::vector<JsonDuplicateKey>* duplicates) {
     out = Json();
     error = JsonError{};
+    if (duplicates) duplicates->clear();
     if (text.size() > limits.maxBytes) {
         error.message = "the document is " + std::to_string(text.size()) +
                         " bytes, more than the limit of " + std::to_string(limits.maxBytes);
@@ -206,6 +283,7 @@ bool ParseOutsideJson(std::string_view text, json::Json& out, JsonError& error,
                               Json::input_format_t::json, true);
     if (ok && !dom.tooDeep() && !dom.syntaxError()) {
         out = std::move(doc);
+        if (duplicates && dom.sawDuplicate()) *duplicates = DuplicateKeyScan(text).Run();
         return true;
     }
     size_t offset = 0;

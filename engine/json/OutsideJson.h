@@ -7,13 +7,15 @@
 //   if (!engine::ParseOutsideJson(text, doc, error))
 //       engine::Log::Error("settings: " + error.Text());   // "line 3, column 7: ..."
 //
-// A key that occurs twice in one object keeps its first place and its last value.
+// A key that occurs twice in one object keeps its first place and its last value; a caller
+// that asks is told each such key and where it was written again.
 #pragma once
 
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -41,10 +43,20 @@ struct JsonError {
     std::string Text() const;
 };
 
+// A key written again in the same object.
+struct JsonDuplicateKey {
+    std::string place;  // the key below the root: "liLvData[2].lv", "StartCoin"
+    size_t line = 0;    // where it is written again, 1-based
+    size_t column = 0;
+    // "the key is written twice in one object (again at line 3, column 7); ..."
+    std::string Message() const;
+};
+
 // False, with `out` null and `error` filled, when the text is not one JSON value within the
-// limits.
+// limits. With `duplicates`, a parsed document's repeated keys are listed there in text order.
 bool ParseOutsideJson(std::string_view text, json::Json& out, JsonError& error,
-                      const JsonLimits& limits = {});
+                      const JsonLimits& limits = {},
+                      std::vector<JsonDuplicateKey>* duplicates = nullptr);
 
 // Reads a whole regular file of at most `maxBytes`. False with the reason in `error` (missing,
 // a folder or a device, too big, unreadable); the reason never holds the path.

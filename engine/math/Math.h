@@ -26,6 +26,13 @@ inline Quaternion IdentityRotation() {
 // A zero forward gives the identity.
 Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3(0, 1, 0));
 
+// Rotation by `radians` about a unit axis.
+Quaternion AxisRotation(float radians, Vector3 unitAxis);
+// m times the rotation by `radians` about `axis` (normalised here).
+Matrix4 RotateMatrix(const Matrix4& m, float radians, Vector3 axis);
+// Left-handed perspective projection with depth mapped to [-1, 1]; fovY in radians.
+Matrix4 PerspectiveLH(float fovY, float aspect, float zNear, float zFar);
+
 // Euler angles in degrees, applied Z, then X, then Y.
 Quaternion Euler(float xDeg, float yDeg, float zDeg);
 Vector3 EulerAngles(const Quaternion& q);

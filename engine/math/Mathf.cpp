@@ -99,9 +99,6 @@ int Mathf::Max(int a, int b) {
 float Mathf::Sqrt(float f) {
     return std::sqrt(f);
 }
-float Mathf::Pow(float f, float p) {
-    return std::pow(f, p);
-}
 
 float Mathf::Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.f, length);

@@ -44,7 +44,23 @@ struct Mathf {
     static int Min(int a, int b);
     static int Max(int a, int b);
     static float Sqrt(float f);
+
+    // The elementary functions, with the C library's special values (NaN, infinities, signed
+    // zeros) and at most one ulp from the exact result. The same bits on every platform: the
+    // game's own code calls these, never the C library's.
+    static float Sin(float f);
+    static float Cos(float f);
+    static float Tan(float f);
+    static float Asin(float f);
+    static float Acos(float f);
+    static float Atan(float f);
+    static float Atan2(float y, float x);
+    static float Exp(float f);
+    static float Exp2(float f);
+    static float Log(float f);
+    static float Log2(float f);
     static float Pow(float f, float p);
+    static float Cbrt(float f);
 
     // t wrapped into [0, length); PingPong bounces t between 0 and length.
     static float Repeat(float t, float length);

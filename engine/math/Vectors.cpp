@@ -15,8 +15,8 @@ constexpr float kParallelEpsilon = 1e-6f;
 
 // Rotates v about the unit axis by angle radians (Rodrigues).
 Vector3 RotateAbout(Vector3 v, Vector3 axis, float angle) {
-    float c = std::cos(angle);
-    float s = std::sin(angle);
+    float c = Mathf::Cos(angle);
+    float s = Mathf::Sin(angle);
     return v * c + Cross(axis, v) * s + axis * (Dot(axis, v) * (1.f - c));
 }
 
@@ -62,7 +62,7 @@ float Angle(Vector3 from, Vector3 to) {
     float denominator = std::sqrt(SqrMagnitude(from) * SqrMagnitude(to));
     if (denominator < 1e-15f) return 0.f;
     float dot = Mathf::Clamp(Dot(from, to) / denominator, -1.f, 1.f);
-    return std::acos(dot) * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * Mathf::Rad2Deg;
 }
 
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
@@ -112,7 +112,7 @@ Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
     } else {
         axis = Normalized(Cross(curDir, tgtDir));
     }
-    float angle = std::acos(Mathf::Clamp(dot, -1.f, 1.f));
+    float angle = Mathf::Acos(Mathf::Clamp(dot, -1.f, 1.f));
     float step = Mathf::Min(maxRadiansDelta, angle);
     Vector3 dir = step >= angle ? tgtDir : RotateAbout(curDir, axis, step);
     float len = Mathf::MoveTowards(curLen, tgtLen, maxMagnitudeDelta);
@@ -122,7 +122,7 @@ Vector3 RotateTowards(Vector3 current, Vector3 target, float maxRadiansDelta,
 float Angle(const Quaternion& a, const Quaternion& b) {
     float dot = Mathf::Min(std::fabs(glm::dot(a, b)), 1.f);
     if (dot > 1.f - 1e-6f) return 0.f;
-    return std::acos(dot) * 2.f * Mathf::Rad2Deg;
+    return Mathf::Acos(dot) * 2.f * Mathf::Rad2Deg;
 }
 
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegreesDelta) {
@@ -147,9 +147,9 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
         // Nearly the same rotation: sin(theta) ~ 0, interpolate linearly instead.
         result = a + (end - a) * t;
     } else {
-        float theta = std::acos(cosTheta);
-        float s = std::sin(theta);
-        result = a * (std::sin((1.f - t) * theta) / s) + end * (std::sin(t * theta) / s);
+        float theta = Mathf::Acos(cosTheta);
+        float s = Mathf::Sin(theta);
+        result = a * (Mathf::Sin((1.f - t) * theta) / s) + end * (Mathf::Sin(t * theta) / s);
     }
     return glm::normalize(result);
 }
@@ -157,7 +157,7 @@ Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
 Quaternion AngleAxis(float degrees, Vector3 axis) {
     Vector3 n = Normalized(axis);
     if (n == Vector3(0, 0, 0)) return IdentityRotation();
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, n);
+    return AxisRotation(degrees * Mathf::Deg2Rad, n);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 // The primitives of the mesh builder and the edge normals that keep outlines closed.
 #include "engine/render/MeshBuilder.h"
+#include "engine/math/Mathf.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,9 @@ float Angle(int i, int seg) {
 
 Matrix4 Place(Vector3 pos, Vector3 scale, Vector3 eulerDeg) {
     Matrix4 m = glm::translate(Matrix4(1), pos);
-    m = glm::rotate(m, glm::radians(eulerDeg.y), Vector3(0, 1, 0));
-    m = glm::rotate(m, glm::radians(eulerDeg.x), Vector3(1, 0, 0));
-    m = glm::rotate(m, glm::radians(eulerDeg.z), Vector3(0, 0, 1));
+    m = RotateMatrix(m, glm::radians(eulerDeg.y), Vector3(0, 1, 0));
+    m = RotateMatrix(m, glm::radians(eulerDeg.x), Vector3(1, 0, 0));
+    m = RotateMatrix(m, glm::radians(eulerDeg.z), Vector3(0, 0, 1));
     return glm::scale(m, scale);
 }
 
@@ -88,8 +89,8 @@ void MeshBuilder::Ellipsoid(const Matrix4& m, Vector4 paint, int seg, int rings)
     auto at = [&](int i, int j) {
         float theta = kPi * static_cast<float>(j) / static_cast<float>(rings);
         float phi = Angle(i, seg);
-        return Apply(
-            m, {std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)});
+        return Apply(m, {Mathf::Sin(theta) * Mathf::Cos(phi), Mathf::Cos(theta),
+                         Mathf::Sin(theta) * Mathf::Sin(phi)});
     };
     for (int j = 0; j < rings; ++j)
         for (int i = 0; i < seg; ++i) {
@@ -106,10 +107,10 @@ void MeshBuilder::Frustum(const Matrix4& m, float r0, float r1, float h, int seg
     Vector3 bottom = Apply(m, {0, 0, 0}), top = Apply(m, {0, h, 0});
     for (int i = 0; i < seg; ++i) {
         float a0 = Angle(i, seg), a1 = Angle(i + 1, seg);
-        Vector3 b0 = Apply(m, {r0 * std::cos(a0), 0, r0 * std::sin(a0)});
-        Vector3 b1 = Apply(m, {r0 * std::cos(a1), 0, r0 * std::sin(a1)});
-        Vector3 t0 = Apply(m, {r1 * std::cos(a0), h, r1 * std::sin(a0)});
-        Vector3 t1 = Apply(m, {r1 * std::cos(a1), h, r1 * std::sin(a1)});
+        Vector3 b0 = Apply(m, {r0 * Mathf::Cos(a0), 0, r0 * Mathf::Sin(a0)});
+        Vector3 b1 = Apply(m, {r0 * Mathf::Cos(a1), 0, r0 * Mathf::Sin(a1)});
+        Vector3 t0 = Apply(m, {r1 * Mathf::Cos(a0), h, r1 * Mathf::Sin(a0)});
+        Vector3 t1 = Apply(m, {r1 * Mathf::Cos(a1), h, r1 * Mathf::Sin(a1)});
         if (r0 > 0) {
             Tri(b0, b1, t1, centre, paint);
             Tri(bottom, b1, b0, centre, capPaint);
@@ -127,8 +128,8 @@ void MeshBuilder::Disc(const Matrix4& m, float r, int seg, Vector4 paint) {
     Vector3 up = glm::normalize(Vector3(m * Vector4(0, 1, 0, 0)));
     for (int i = 0; i < seg; ++i) {
         float a0 = Angle(i, seg), a1 = Angle(i + 1, seg);
-        TriFacing(c, Apply(m, {r * std::cos(a0), 0, r * std::sin(a0)}),
-                  Apply(m, {r * std::cos(a1), 0, r * std::sin(a1)}), up, paint);
+        TriFacing(c, Apply(m, {r * Mathf::Cos(a0), 0, r * Mathf::Sin(a0)}),
+                  Apply(m, {r * Mathf::Cos(a1), 0, r * Mathf::Sin(a1)}), up, paint);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
+#include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
@@ -19,9 +20,9 @@ float Canvas::scaleFactor() const {
     if (screenMatchMode == ScreenMatchMode::Expand)
         return std::min(w / referenceResolution.x, h / referenceResolution.y);
     float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-    float logW = std::log2(w / referenceResolution.x);
-    float logH = std::log2(h / referenceResolution.y);
-    return std::exp2(logW + (logH - logW) * match);
+    float logW = Mathf::Log2(w / referenceResolution.x);
+    float logH = Mathf::Log2(h / referenceResolution.y);
+    return Mathf::Exp2(logW + (logH - logW) * match);
 }
 
 Vector2 Canvas::size() const {

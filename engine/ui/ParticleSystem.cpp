@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
 
@@ -88,15 +89,15 @@ void ParticleSystem::Emit(int count) {
             // A uniform direction, then a distance with uniform density inside the ball.
             float z = Random01() * 2 - 1, a = Random01() * 2 * kPi;
             float r = std::sqrt(std::max(0.f, 1 - z * z));
-            dir = {r * std::cos(a), z, r * std::sin(a)};
-            offset = dir * (shape.radius * std::cbrt(Random01()));
+            dir = {r * Mathf::Cos(a), z, r * Mathf::Sin(a)};
+            offset = dir * (shape.radius * Mathf::Cbrt(Random01()));
         } else {
             // A point on the base disc; its direction leans out by up to the cone's angle.
             float a = Random01() * 2 * kPi, d = std::sqrt(Random01());
-            Vector3 radial{std::cos(a), 0, std::sin(a)};
+            Vector3 radial{Mathf::Cos(a), 0, Mathf::Sin(a)};
             offset = radial * (shape.radius * d);
             float tilt = shape.angle * (kPi / 180.f) * d;
-            dir = Vector3(0, std::cos(tilt), 0) + radial * std::sin(tilt);
+            dir = Vector3(0, Mathf::Cos(tilt), 0) + radial * Mathf::Sin(tilt);
         }
         p.position = origin + rot * offset;
         p.velocity = rot * dir * Draw(startSpeed);

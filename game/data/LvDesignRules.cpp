@@ -192,13 +192,21 @@ void CompareStrengths(const ConfigLvDesign& design, const LvDesignBoard& board,
 LvDesignCheck LoadLvDesign(std::string_view text, const LvDesignBoard& board) {
     ConfigLvDesign design;
     std::vector<LvDesignFinding> readFindings;
+    std::vector<engine::JsonDuplicateKey> duplicates;
     bool parsed = false;
     {
         engine::json::RecordIssues issues;
-        parsed = engine::FromJson(text, design);
+        engine::json::Json doc;
+        engine::JsonError error;
+        if (engine::ParseOutsideJson(text, doc, error, {}, &duplicates))
+            parsed = engine::FromJsonValue(doc, design);
+        else
+            engine::json::ReportUnparsed(engine::json::TypeName<ConfigLvDesign>(), error.Text());
         for (const auto& issue : issues.issues())
             readFindings.push_back({FindingSeverity::Error, issue.place, issue.message});
     }
+    for (const engine::JsonDuplicateKey& d : duplicates)
+        readFindings.push_back({FindingSeverity::Warning, d.place, d.Message()});
     if (!parsed) {
         LvDesignCheck check;
         if (readFindings.empty())

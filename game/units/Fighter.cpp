@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/anim/Animator.h"
+#include "engine/math/Mathf.h"
 #include "engine/math/Vectors.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -68,11 +69,11 @@ void Fighter::TurnTowards(engine::Vector3 targetPos) {
     if (wanted.x * wanted.x + wanted.z * wanted.z <= 1e-10f) return;  // no bearing to turn to
     constexpr float kPi = 3.14159265358979f;
     float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
-    float bearing = std::atan2(wanted.x, wanted.z) - rootYaw_;
+    float bearing = engine::Mathf::Atan2(wanted.x, wanted.z) - rootYaw_;
     float diff = std::remainder(bearing - pivotYaw_, 2 * kPi);
     if (diff == 0) return;  // already facing it
     pivotYaw_ = std::remainder(pivotYaw_ + std::clamp(diff, -maxRadians, maxRadians), 2 * kPi);
-    pivot->localRotation = glm::angleAxis(pivotYaw_, engine::Vector3(0, 1, 0));
+    pivot->localRotation = engine::AxisRotation(pivotYaw_, engine::Vector3(0, 1, 0));
 }
 
 void Fighter::ResetForSide() {

@@ -4,11 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "app/Autoplayer.h"
 
 namespace {
 
@@ -66,6 +69,33 @@ TEST(Autoplay, ThirtyLevelsFromAFreshStart) {
     }
     EXPECT_EQ(r.lines[0]["result"], "WIN") << "the first level's preset wins";
     EXPECT_GE(expected, 20) << "a sensible player gets well along in thirty battles";
+}
+
+// Players of one kind differ from seed to seed: a handful of seeds covers each choice both
+// ways, and a lost battle makes a player change its ways.
+TEST(Autoplay, SeedsGiveEveryStyle) {
+    std::set<bool> favoursDino, highestFirst, forward;
+    std::set<float> close;
+    int changed = 0;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        app::PlayerStyle s = app::StyleForSeed(seed);
+        favoursDino.insert(s.favoursDino);
+        highestFirst.insert(s.highestPairFirst);
+        forward.insert(s.dinosForward);
+        close.insert(s.closePrices);
+        app::PlayerStyle again = app::StyleForSeed(seed);
+        EXPECT_EQ(again.favoursDino, s.favoursDino) << "the same seed, the same player";
+        EXPECT_EQ(again.closePrices, s.closePrices);
+        app::PlayerStyle after = app::StyleForSeed(seed, 1);
+        changed += after.favoursDino != s.favoursDino || after.closePrices != s.closePrices ||
+                   after.highestPairFirst != s.highestPairFirst ||
+                   after.dinosForward != s.dinosForward;
+    }
+    EXPECT_EQ(favoursDino.size(), 2u);
+    EXPECT_EQ(highestFirst.size(), 2u);
+    EXPECT_EQ(forward.size(), 2u);
+    EXPECT_GE(close.size(), 3u);
+    EXPECT_GE(changed, 6) << "a loss changes most players' ways";
 }
 
 TEST(Autoplay, BadCountIsRefused) {

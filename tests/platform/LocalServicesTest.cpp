@@ -112,6 +112,29 @@ TEST(FileRemoteConfigTest, ServesValuesAsTextInDocumentOrder) {
     }
 }
 
+TEST(FileRemoteConfigTest, AKeyWrittenTwiceServesItsLastValueAndIsLogged) {
+    TempDir dir;
+    WriteAll(dir.File("rc.json"), "{\"StartCoin\":\"5\",\n\"StartCoin\":\"6\"}");
+    platform::FileRemoteConfig rc(dir.File("rc.json"));
+    std::vector<std::string> warnings;
+    engine::Log::SetQuiet(true);
+    engine::Log::SetSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+    });
+    rc.FetchAsync(nullptr);
+    engine::Log::SetSink(nullptr);
+    engine::Log::SetQuiet(false);
+    rc.ActivateAsync(nullptr);
+    std::string s;
+    EXPECT_TRUE(rc.GetString("StartCoin", s));
+    EXPECT_EQ(s, "6");
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("StartCoin: the key is written twice in one object (again at "
+                               "line 2, column 1)"),
+              std::string::npos)
+        << warnings[0];
+}
+
 TEST(FileRemoteConfigTest, MissingOrBadFileFailsTheFetchAndKeepsActiveValues) {
     TempDir dir;
     WriteAll(dir.File("rc.json"), R"({"k":"v"})");

@@ -85,6 +85,14 @@ TEST(Check, EveryFaultOfABrokenDocumentIsFoundAtItsPlace) {
          "Ad_Settings: a settings group should be a JSON object"},
         {"unknown key", R"({"StartCoins":500})", FindingSeverity::Warning,
          "StartCoins: the game has no tuning value of that name"},
+        {"design key twice", Design(Level(ok) + ",\n" + R"({"lv":2,"lvInfo":1,"lvInfo":2})"),
+         FindingSeverity::Warning,
+         "LvDesign: liLvData[1].lvInfo: the key is written twice in one object (again at line 2, "
+         "column 20)"},
+        {"remote key twice", "{\"StartCoin\":5,\n \"StartCoin\":6}", FindingSeverity::Warning,
+         "StartCoin: the key is written twice in one object (again at line 2, column 2)"},
+        {"group key twice", R"({"Ad_Settings":"{\"DelayBetweenFS\":4,\"DelayBetweenFS\":5}"})",
+         FindingSeverity::Warning, "Ad_Settings: DelayBetweenFS: the key is written twice"},
     };
     for (const Case& c : cases) {
         std::vector<tools::CheckFinding> found = tools::CheckDocument(c.document);

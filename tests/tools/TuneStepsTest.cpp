@@ -74,4 +74,24 @@ TEST(TuneSteps, StepsMoveOneUnitAndKeepTheFormation) {
     }
 }
 
+// Between a formation and the next step: one unit more (of a level up to the strongest's, in
+// a row of the larger family) or any one unit a level up, weakest first; a unit at the top
+// level cannot go up.
+TEST(TuneSteps, FinerStepsLieBetweenAFormationAndItsNextStep) {
+    game::LvData level;
+    level.liEOData = {U("DINOSAUR", 3, 0), U("DINOSAUR", 2, 1), U("CHARACTER", 4, 12)};
+    std::vector<std::string> steps;
+    for (const game::LvData& l : tools::FinerSteps(level)) steps.push_back(Text(l));
+    EXPECT_EQ(steps, (std::vector<std::string>{"D3@0 D2@1 C4@12 D1@2", "D3@0 D3@1 C4@12",
+                                               "D3@0 D2@1 C4@12 D2@2", "D4@0 D2@1 C4@12",
+                                               "D3@0 D2@1 C5@12", "D3@0 D2@1 C4@12 D3@2",
+                                               "D3@0 D2@1 C4@12 D4@2"}));
+
+    level.liEOData = {U("CHARACTER", 10, 10)};
+    steps.clear();
+    for (const game::LvData& l : tools::FinerSteps(level)) steps.push_back(Text(l));
+    EXPECT_EQ(steps.size(), 10u) << "a unit more of levels 1 to 10, no level up";
+    EXPECT_EQ(steps.front(), "C10@10 C1@11");
+}
+
 }  // namespace

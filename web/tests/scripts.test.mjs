@@ -37,25 +37,6 @@ function native(example) {
   }
 }
 
-// The path of the first difference beyond a float's last digits, or "" when there is none.
-function differs(a, b, at) {
-  if (typeof a === "number" && typeof b === "number") {
-    const close = Math.abs(a - b) <= 1e-5 * Math.max(1, Math.abs(a), Math.abs(b));
-    return close ? "" : `${at}: ${a} in the page, ${b} from the binary`;
-  }
-  if (typeof a !== typeof b || Array.isArray(a) !== Array.isArray(b) || (a === null) !== (b === null))
-    return `${at}: ${JSON.stringify(a)} in the page, ${JSON.stringify(b)} from the binary`;
-  if (typeof a !== "object" || a === null)
-    return a === b ? "" : `${at}: ${JSON.stringify(a)} in the page, ${JSON.stringify(b)} from the binary`;
-  const keys = Object.keys(a);
-  if (keys.join() !== Object.keys(b).join()) return `${at}: keys ${keys} in the page, ${Object.keys(b)} from the binary`;
-  for (const k of keys) {
-    const d = differs(a[k], b[k], `${at}.${k}`);
-    if (d) return d;
-  }
-  return "";
-}
-
 let env;
 before(async () => { env = await start(); });
 after(async () => { await env.close(); });
@@ -72,15 +53,18 @@ for (const example of examples) {
     const got = await run(page, script);
     assert.deepEqual(got.errors, []);
     assert.equal(got.code, 0);
-    assert.equal(got.output.length, want.length, "as many lines");
-    for (let i = 0; i < want.length; ++i) {
-      if (got.output[i] === want[i]) continue;
-      // Screen geometry goes through sinf, atan2f and the like, whose last bit the browser's C
-      // library (musl) and the desktop's (glibc) round differently; a projection then carries
-      // that into the sixth digit. Such numbers may differ there, nothing else may.
-      const where = differs(JSON.parse(got.output[i]), JSON.parse(want[i]), "");
-      if (where) assert.fail(`line ${i + 1} differs at ${where}`);
+    // Exactly, floats included: the game computes its own sines and logarithms, so the page and
+    // the binary round every one alike.
+    for (let i = 0; i < Math.min(want.length, got.output.length); ++i) {
+      const a = got.output[i], b = want[i];
+      if (a === b) continue;
+      let at = 0;
+      while (a[at] === b[at]) ++at;
+      assert.fail(`line ${i + 1} differs at column ${at + 1}: ` +
+        `${JSON.stringify(a.slice(Math.max(0, at - 40), at + 40))} in the page, ` +
+        `${JSON.stringify(b.slice(Math.max(0, at - 40), at + 40))} from the binary`);
     }
+    assert.equal(got.output.length, want.length, "as many lines");
     assert.deepEqual(badMessages(page), []);
     await context.close();
   });

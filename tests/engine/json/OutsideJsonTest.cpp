@@ -43,6 +43,35 @@ TEST(OutsideJson, RefusesWithThePlaceOfTheFault) {
     }
 }
 
+TEST(OutsideJson, NamesEachKeyWrittenTwiceWithItsPlace) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> places;  // "place@line:column"
+    };
+    const Case cases[] = {
+        {R"({"a":1,"b":2})", {}},
+        {R"({"a":1,"a":2})", {"a@1:8"}},
+        {"{\"l\":[{\"x\":1},\n  {\"x\":1,\"y\":[2],\"x\":3}]}", {"l[1].x@2:18"}},
+        {R"({"s":"\"a\":1","a":{"a":1},"b":{"a":1,"a\u0000":2,"\u0061":3}})", {"b.a@1:51"}},
+        {R"([{"k":1},{"k":2,"k":3,"k":4}])", {"[1].k@1:17", "[1].k@1:23"}},
+    };
+    for (const Case& c : cases) {
+        Json out;
+        JsonError error;
+        std::vector<engine::JsonDuplicateKey> dups{{"stale", 9, 9}};
+        ASSERT_TRUE(ParseOutsideJson(c.text, out, error, {}, &dups)) << c.text;
+        std::vector<std::string> places;
+        for (const auto& d : dups)
+            places.push_back(d.place + "@" + std::to_string(d.line) + ":" +
+                             std::to_string(d.column));
+        EXPECT_EQ(places, c.places) << c.text;
+    }
+    Json out;
+    JsonError error;
+    ASSERT_TRUE(ParseOutsideJson(R"({"a":1,"b":2,"a":3})", out, error));
+    EXPECT_EQ(out.dump(), R"({"a":3,"b":2})") << "the first place, the last value";
+}
+
 TEST(OutsideJson, KeepsTheMessageShortWhateverTheToken) {
     Json out;
     JsonError error;

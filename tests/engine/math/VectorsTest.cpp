@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/math/Mathf.h"
 
 namespace engine {
@@ -112,6 +115,37 @@ TEST(Vectors, EulerAnglesInvertsEuler) {
     // Straight up (gimbal lock) still gives the same rotation.
     Vector3 g = EulerAngles(Euler(90, 30, 20));
     EXPECT_NEAR(Angle(Euler(g.x, g.y, g.z), Euler(90, 30, 20)), 0.f, 5e-2f);
+}
+
+// The matrix and quaternion forms of one axis rotation agree, turn as Euler does (+Z to +X
+// about Y), and the projection puts the frustum's edges on the unit cube's faces.
+TEST(Vectors, AxisRotationsAndPerspectiveMeetTheirDefinitions) {
+    const Matrix4 base = glm::translate(Matrix4(1), Vector3(1, 2, 3));
+    const Vector3 axes[] = {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {1, -2, 0.5f}};
+    for (Vector3 axis : axes) {
+        for (float degrees : {-170.f, -30.f, 0.f, 45.f, 90.f, 250.f}) {
+            float radians = degrees * Mathf::Deg2Rad;
+            Vector3 v(0.3f, -0.7f, 1.9f);
+            Vector4 byMatrix = RotateMatrix(base, radians, axis) * Vector4(v, 1);
+            Vector3 byQuaternion = AxisRotation(radians, Normalized(axis)) * v + Vector3(1, 2, 3);
+            ExpectNear(Vector3(byMatrix), byQuaternion);
+        }
+    }
+    ExpectNear(
+        Vector3(RotateMatrix(Matrix4(1), Mathf::PI / 2, Vector3(0, 1, 0)) * Vector4(0, 0, 1, 0)),
+        Vector3(1, 0, 0));
+
+    const float fov = 60 * Mathf::Deg2Rad, aspect = 0.5f, zNear = 0.3f, zFar = 50;
+    Matrix4 p = PerspectiveLH(fov, aspect, zNear, zFar);
+    auto ndc = [&](Vector3 v) {
+        Vector4 c = p * Vector4(v, 1);
+        return Vector3(c) / c.w;
+    };
+    float d = 7, top = d * std::tan(fov / 2);
+    ExpectNear(ndc({0, top, d}), {0, 1, ndc({0, 0, d}).z});
+    ExpectNear(ndc({top * aspect, 0, d}), {1, 0, ndc({0, 0, d}).z});
+    EXPECT_NEAR(ndc({0, 0, zNear}).z, -1, 1e-5f);
+    EXPECT_NEAR(ndc({0, 0, zFar}).z, 1, 1e-5f);
 }
 
 }  // namespace
