@@ -110,11 +110,33 @@ void Animator::Advance(float deltaTime) {
     const bool loops = s->loop && s->length > 0;
     // A state that has played out holds its last moment; its events are behind it.
     if (!loops && !fresh_ && time_ >= s->length) return;
+    float remaining = std::max(0.f, deltaTime * speed);
+    // Most frames just move the time on: no wrap, no event due in (time_, end].
+    float end = time_ + remaining;
+    if (!fresh_ && !(loops && end >= s->length)) {
+        float segmentEnd = std::min(end, s->length);
+        bool due = false;
+        for (const AnimatorEvent& e : s->events) {
+            if (e.time > segmentEnd) break;
+            if (!(e.time <= time_)) {
+                due = true;
+                break;
+            }
+        }
+        if (!due) {
+            time_ = segmentEnd;
+            return;
+        }
+    }
+    AdvanceThroughEvents(*s, remaining, loops);
+}
+
+void Animator::AdvanceThroughEvents(const AnimatorState& state, float remaining, bool loops) {
+    const AnimatorState* s = &state;
     // Keeps the state data alive even if a handler swaps the controller; taken before the
     // first event fires, as only a handler can swap it.
     std::shared_ptr<const AnimatorController> hold;
     const uint32_t playCount = playCount_;
-    float remaining = std::max(0.f, deltaTime * speed);
     bool inclusive = fresh_;
     fresh_ = false;
     float t = time_;

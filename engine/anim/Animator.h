@@ -40,6 +40,8 @@ public:
 private:
     friend class AnimationSystem;
     void Advance(float deltaTime);
+    // The frame's advance when it fires an event, wraps a loop or is the state's first.
+    void AdvanceThroughEvents(const AnimatorState& s, float remaining, bool loops);
     const AnimatorState* state() const;
     void StartState(int index);
     // Delivers one event; false when the animator must stop firing for this advance.

@@ -28,6 +28,7 @@ void AudioSource::Play() {
     playing_ = clip;
     startTime_ = Time::timeAsDouble();
     active_ = true;
+    WakeUpdate();
     if (!mute) StartVoice();
 }
 
@@ -63,7 +64,10 @@ void AudioSource::OnDisable() {
 }
 
 void AudioSource::Update() {
-    if (!active_) return;
+    if (!active_) {
+        SleepUpdate();  // until the next Play
+        return;
+    }
     if (mute && voiceOn_) {
         Engine::Get().audio().backend().StopSource(sourceId_);
         voiceOn_ = false;

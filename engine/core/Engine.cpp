@@ -115,15 +115,20 @@ void Engine::EndDeferAwake() {
 
 void Engine::MarkRunning(Component* c) {
     c->enableCalled_ = true;
+    c->sleepHooks_ = 0;
+    RelistHooks(c);
+    if (!c->started_) pendingStart_.push_back(c);
+}
+
+void Engine::RelistHooks(Component* c) {
     // Listed once per hook it overrides (as far as known); a stop leaves the entry for the
     // end-of-frame compaction, which also drops hooks found to be defaults.
     for (int h = 0; h < kHookCount; ++h) {
         unsigned char bit = static_cast<unsigned char>(1u << h);
-        if ((c->skipHooks_ & bit) || (c->inHookLists_ & bit)) continue;
+        if ((c->skipHooks_ & bit) || (c->sleepHooks_ & bit) || (c->inHookLists_ & bit)) continue;
         c->inHookLists_ |= bit;
         hookLists_[h].push_back(c);
     }
-    if (!c->started_) pendingStart_.push_back(c);
 }
 
 void Engine::MarkStopped(Component* c) {
@@ -137,7 +142,7 @@ void Engine::CompactHooks() {
     for (int h = 0; h < kHookCount; ++h) {
         unsigned char bit = static_cast<unsigned char>(1u << h);
         std::erase_if(hookLists_[h], [bit](Component* c) {
-            bool drop = !c->enableCalled_ || (c->skipHooks_ & bit);
+            bool drop = !c->enableCalled_ || ((c->skipHooks_ | c->sleepHooks_) & bit);
             if (drop) c->inHookLists_ &= static_cast<unsigned char>(~bit);
             return drop;
         });
@@ -154,7 +159,8 @@ void Engine::ForEachHook(int hook, Fn&& fn) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->enableCalled_ || !c->started_ || c->IsDestroyPending() || (c->skipHooks_ & bit))
+        if (!c->enableCalled_ || !c->started_ || c->IsDestroyPending() ||
+            ((c->skipHooks_ | c->sleepHooks_) & bit))
             continue;
         fn(c);
         if (c->skipHooks_ & bit) hooksDirty_ = true;  // it ran the default: drop it
@@ -234,7 +240,7 @@ void Engine::DestroyComponentNow(Component* c) {
         c->OnDisable();
     }
     if (c->awoken_) c->OnDestroy();
-    routines_->StopAllOf(c);
+    if (c->ownsRoutines_) routines_->StopAllOf(c);
     c->destroyPending_ = true;
     ++c->gameObject().componentsVersion_;
     componentsDirty_ = true;

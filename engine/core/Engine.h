@@ -92,6 +92,9 @@ public:
     // OnDisable.
     void MarkRunning(Component* c);
     void MarkStopped(Component* c);
+    // A component's hook slept (dropped at the next compaction) or woke (listed again).
+    void HookSlept() { hooksDirty_ = true; }
+    void RelistHooks(Component* c);
 
     int screenWidth = 1080;
     int screenHeight = 1920;

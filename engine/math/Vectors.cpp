@@ -28,12 +28,6 @@ Vector3 AnyPerpendicular(Vector3 v) {
 
 }  // namespace
 
-float SqrMagnitude(Vector3 v) {
-    return v.x * v.x + v.y * v.y + v.z * v.z;
-}
-float Magnitude(Vector3 v) {
-    return std::sqrt(SqrMagnitude(v));
-}
 float SqrMagnitude(Vector2 v) {
     return v.x * v.x + v.y * v.y;
 }
@@ -53,9 +47,6 @@ Vector2 Normalized(Vector2 v) {
     return Vector2(0, 0);
 }
 
-float Distance(Vector3 a, Vector3 b) {
-    return Magnitude(a - b);
-}
 float Distance(Vector2 a, Vector2 b) {
     return Magnitude(a - b);
 }

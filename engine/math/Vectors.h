@@ -2,18 +2,27 @@
 // bounded steps (MoveTowards, RotateTowards) that units use to run and turn each physics step.
 #pragma once
 
+#include <cmath>
+
 #include "engine/math/Math.h"
 
 namespace engine {
 
-float Magnitude(Vector3 v);
-float SqrMagnitude(Vector3 v);
+// Inline: units measure distances to every opponent each physics step.
+inline float SqrMagnitude(Vector3 v) {
+    return v.x * v.x + v.y * v.y + v.z * v.z;
+}
+inline float Magnitude(Vector3 v) {
+    return std::sqrt(SqrMagnitude(v));
+}
 float Magnitude(Vector2 v);
 float SqrMagnitude(Vector2 v);
 // Unit vector along v, or the zero vector when |v| <= 1e-5.
 Vector3 Normalized(Vector3 v);
 Vector2 Normalized(Vector2 v);
-float Distance(Vector3 a, Vector3 b);
+inline float Distance(Vector3 a, Vector3 b) {
+    return Magnitude(a - b);
+}
 float Distance(Vector2 a, Vector2 b);
 float Dot(Vector3 a, Vector3 b);
 Vector3 Cross(Vector3 a, Vector3 b);

@@ -5,6 +5,11 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
@@ -122,6 +127,93 @@ float PhysicsWorld::Separate(size_t i, size_t j) {
     return std::max(a.moved, b.moved);
 }
 
+namespace {
+
+// Four lanes of plain arithmetic (SSE on the desktop; split into scalars where there is none).
+using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));
+
+Float4 Load4(const float* p) {
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Bit k set where lane k is true (all ones).
+unsigned LaneBits(Int4 v) {
+#if defined(__SSE__)
+    __m128 f;
+    std::memcpy(&f, &v, sizeof f);
+    return static_cast<unsigned>(_mm_movemask_ps(f));
+#else
+    return (v[0] & 1u) | (v[1] & 2u) | (v[2] & 4u) | (v[3] & 8u);
+#endif
+}
+
+}  // namespace
+
+uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from, size_t end, float margin) const {
+    const float x = packedX_[i], z = packedZ_[i], r = packedRadius_[i] + margin;
+    const Float4 x4 = {x, x, x, x}, z4 = {z, z, z, z}, r4 = {r, r, r, r};
+    const size_t base = from & ~size_t{63};
+    uint64_t bits = 0;
+    // Blocks start at multiples of 4, so a block's four bits never straddle two words.
+    for (size_t b = from & ~size_t{3}; b < end; b += 4) {
+        Float4 dx = Load4(&packedX_[b]) - x4, dz = Load4(&packedZ_[b]) - z4;
+        Float4 reach = Load4(&packedRadius_[b]) + r4;
+        Int4 near = dx * dx + dz * dz < reach * reach;
+        bits |= static_cast<uint64_t>(LaneBits(near)) << (b - base);
+    }
+    return bits & ~((uint64_t{1} << (from - base)) - 1);
+}
+
+float PhysicsWorld::PushPacked(size_t i, size_t j) {
+    float before = bodies_[i].moved;
+    Separate(i, j);
+    packedX_[i] = bodies_[i].center.x;
+    packedZ_[i] = bodies_[i].center.z;
+    packedX_[j] = bodies_[j].center.x;
+    packedZ_[j] = bodies_[j].center.z;
+    return bodies_[i].moved - before;
+}
+
+void PhysicsWorld::SeparateEveryPair(float maxRadius) {
+    // Packed centres and radii, padded to whole lanes with bodies far away from everything.
+    const size_t n = bodies_.size();
+    const size_t padded = (n + 3) & ~size_t{3};
+    packedX_.assign(padded, 1e18f);
+    packedZ_.assign(padded, 1e18f);
+    packedRadius_.assign(padded, 0.f);
+    for (size_t k = 0; k < n; ++k) {
+        packedX_[k] = bodies_[k].center.x;
+        packedZ_[k] = bodies_[k].center.z;
+        packedRadius_[k] = bodies_[k].radius;
+    }
+    // A row's candidates are the later bodies within reach plus a margin; Separate decides.
+    // The row goes a word of 64 bodies at a time. Pushes in the row move body i; once they add
+    // up to half the margin the rest of the word is tested again from the moved centre, so no
+    // pair that comes to touch is skipped.
+    const float margin = std::max(maxRadius * 0.25f, 0.01f);
+    for (size_t i = 0; i + 1 < n; ++i) {
+        float movedHere = 0;
+        for (size_t from = i + 1; from < n;) {
+            const size_t end = std::min(n, (from & ~size_t{63}) + 64);
+            const size_t base = from & ~size_t{63};
+            uint64_t bits = RowCandidates(i, from, end, margin);
+            while (bits) {
+                size_t j = base + static_cast<size_t>(std::countr_zero(bits));
+                bits &= bits - 1;
+                movedHere += PushPacked(i, j);
+                if (movedHere > margin * 0.5f) {
+                    bits = j + 1 < end ? RowCandidates(i, j + 1, end, margin) : 0;
+                    movedHere = 0;
+                }
+            }
+            from = end;
+        }
+    }
+}
+
 void PhysicsWorld::BuildGrid(float cell) {
     const size_t n = bodies_.size();
     size_t slots = 16;
@@ -166,6 +258,10 @@ void PhysicsWorld::Step() {
         bodies_.push_back({&c->gameObject(), c->worldCenter(), radius, dynamic, 0});
     }
     if (!anyDynamic) return;
+    if (bodies_.size() <= kPlainPassBodies) {
+        SeparateEveryPair(maxRadius);
+        return;
+    }
 
     // Pairs go in registration order. Bodies in cells that are not neighbours start at least
     // `cell` apart, which is the widest reach plus a margin; such a pair cannot touch until the

@@ -6,9 +6,11 @@
 // overlap each; against a static collider (non-trigger, no non-kinematic Rigidbody) the body
 // moves the whole overlap. A box counts as its bounding circle on XZ. Triggers never push and Y
 // is never touched. Pairs go in registration order, one pass per step, so runs repeat exactly.
-// A grid over the ground plane finds the pairs that can touch, so the cost grows with the bodies
-// rather than their pairs; it skips only pairs that cannot overlap, in the same order, so the
-// result is the one the plain pass over every pair gives.
+// Up to kPlainPassBodies bodies take the plain pass over every pair, its overlap tests a row
+// at a time, four at once, on packed numbers; more take a grid over the ground plane that
+// finds the pairs that can touch, so the cost grows with the bodies rather than their pairs.
+// Both skip only pairs that cannot overlap, in the same order, so the result is the plain
+// pass's.
 // Known limit: a large non-trigger static box pushes bodies out of its whole bounding circle, so
 // surfaces that bodies stand on should be triggers (it also widens the grid's cells).
 #pragma once
@@ -56,6 +58,15 @@ private:
         float moved;  // distance pushed so far in this pass, an upper bound
     };
     static bool InMask(const Collider* c, int layerMask);
+    // Up to this many bodies the plain pass is cheaper than the grid (whose pass turns into
+    // the plain one, a pair at a time, once pushes add up in a crowd).
+    static constexpr size_t kPlainPassBodies = 128;
+    void SeparateEveryPair(float maxRadius);
+    // Bit k: body base + k in [from, end) may touch body i (reach plus `margin`), where base
+    // is `from` rounded down to a multiple of 64 and end - base <= 64.
+    uint64_t RowCandidates(size_t i, size_t from, size_t end, float margin) const;
+    // Separate(i, j) with the packed centres following; returns how far body i was pushed.
+    float PushPacked(size_t i, size_t j);
     void BuildGrid(float cell);
     void GatherCandidates(size_t i);
     // Pushes bodies i and j apart if they overlap; returns how far either moved.
@@ -64,6 +75,7 @@ private:
     std::vector<Collider*> colliders_;
     // Reused by Step so that a battle allocates nothing.
     std::vector<Body> bodies_;
+    std::vector<float> packedX_, packedZ_, packedRadius_;
     std::vector<int> cellX_, cellZ_;
     // Per grid slot, a bit for each body in it; rowBits_ holds one body's candidates.
     std::vector<uint64_t> cellBits_, rowBits_;

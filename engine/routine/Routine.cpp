@@ -76,12 +76,17 @@ RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
-    if (handle.state()) handle.state()->stopped = true;
+    if (!handle.state()) return;
+    handle.state()->stopped = true;
+    reap_ = true;
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
     for (auto& s : running_)
-        if (s->owner == owner) s->stopped = true;
+        if (s->owner == owner) {
+            s->stopped = true;
+            reap_ = true;
+        }
 }
 
 static bool WaitIsOver(const Routine::promise_type& p, long long frame, double gameTime) {
@@ -116,9 +121,14 @@ void RoutineScheduler::Resume(long long frame, double gameTime) {
         promise.waitPredicate = nullptr;
         promise.waitChild.reset();
         state->handle.resume();
-        if (!state->handle.done())
-            if (auto& child = promise.waitChild; child && !child->owner) Adopt(child, state->owner);
+        if (state->handle.done())
+            reap_ = true;
+        else if (auto& child = promise.waitChild; child && !child->owner)
+            Adopt(child, state->owner);
     }
+    // Only a finish or a stop leaves anything to sweep.
+    if (!reap_) return;
+    reap_ = false;
     std::erase_if(running_, [](const std::shared_ptr<RoutineState>& s) { return s->finished(); });
 }
 

@@ -137,6 +137,7 @@ public:
 private:
     void Adopt(const std::shared_ptr<RoutineState>& state, Component* owner);
     std::vector<std::shared_ptr<RoutineState>> running_;
+    bool reap_ = false;  // some routine finished or was stopped since the last sweep
 };
 
 }  // namespace engine

@@ -5,10 +5,6 @@
 
 namespace engine {
 
-Transform& Component::transform() const {
-    return gameObject_->transform();
-}
-
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !IsDestroyPending() && gameObject_->activeInHierarchy();
 }
@@ -28,6 +24,7 @@ void Component::SetEnabled(bool on) {
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
+    ownsRoutines_ = true;
     RoutineHandle handle = Engine::Get().routines().Start(std::move(routine), this);
     // The body may have switched its own object off before its first wait.
     if (!gameObject_->activeInHierarchy() || IsDestroyPending())
@@ -35,12 +32,24 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return handle;
 }
 
+void Component::SleepUpdate() {
+    if (sleepHooks_ & kSkipUpdate) return;
+    sleepHooks_ |= kSkipUpdate;
+    Engine::Get().HookSlept();
+}
+
+void Component::WakeUpdate() {
+    if (!(sleepHooks_ & kSkipUpdate)) return;
+    sleepHooks_ &= static_cast<unsigned char>(~kSkipUpdate);
+    if (enableCalled_) Engine::Get().RelistHooks(this);
+}
+
 void Component::StopRoutine(const RoutineHandle& handle) {
     Engine::Get().routines().Stop(handle);
 }
 
 void Component::StopAllRoutines() {
-    Engine::Get().routines().StopAllOf(this);
+    if (ownsRoutines_) Engine::Get().routines().StopAllOf(this);
 }
 
 }  // namespace engine

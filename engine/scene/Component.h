@@ -18,7 +18,8 @@ public:
     ~Component() override = default;
 
     GameObject& gameObject() const { return *gameObject_; }
-    Transform& transform() const;
+    // Kept from the attach: an object's transform is made with it and lives as long.
+    Transform& transform() const { return *transform_; }
 
     bool enabled() const { return enabled_; }
     void SetEnabled(bool on);
@@ -46,10 +47,17 @@ public:
     // Raised by the Animator on this object when a state reaches one of its timed events.
     virtual void OnAnimationEvent(const std::string& /*name*/) {}
 
+protected:
+    // A component whose Update has nothing to do for now leaves the Update pass; it must wake
+    // itself as soon as work arrives. Enabling a component wakes it.
+    void SleepUpdate();
+    void WakeUpdate();
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* gameObject_ = nullptr;
+    Transform* transform_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -57,6 +65,8 @@ private:
     static constexpr unsigned char kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
     unsigned char skipHooks_ = 0;    // hooks known to be the empty defaults
     unsigned char inHookLists_ = 0;  // hook lists of the engine holding this component
+    unsigned char sleepHooks_ = 0;   // hooks put to sleep until woken
+    bool ownsRoutines_ = false;      // started one at some point: only then is there any to stop
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ GameObject* GameObject::Create(const std::string& name, Transform* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
+    c->transform_ = transform_;
     components_.push_back(std::move(component));
     ++componentsVersion_;
     Engine& engine = Engine::Get();
@@ -53,7 +54,7 @@ void GameObject::RefreshActive(bool parentActive) {
     } else {
         for (size_t i = 0; i < components_.size(); ++i) {
             Component* c = components_[i].get();
-            engine.routines().StopAllOf(c);
+            if (c->ownsRoutines_) engine.routines().StopAllOf(c);
             if (c->enableCalled_) {
                 engine.MarkStopped(c);
                 c->OnDisable();

@@ -63,11 +63,6 @@ Matrix4 Transform::localToWorldMatrix() const {
     return parent_ ? parent_->localToWorldMatrix() * local : local;
 }
 
-Vector3 Transform::position() const {
-    if (!parent_) return localPosition;
-    return parent_->TransformPoint(localPosition);
-}
-
 void Transform::SetPosition(const Vector3& world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
@@ -78,15 +73,6 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& world) {
     localRotation = parent_ ? glm::inverse(parent_->rotation()) * world : world;
-}
-
-Vector3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
-
-Vector3 Transform::TransformPoint(const Vector3& local) const {
-    Vector3 p = localPosition + localRotation * (localScale * local);
-    return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {

@@ -28,11 +28,14 @@ public:
     void SetAsFirstSibling() { SetSiblingIndex(0); }
     Transform* root();
 
-    Vector3 position() const;
+    // A root's world position is its local one; only children walk up the chain.
+    Vector3 position() const {
+        return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+    }
     void SetPosition(const Vector3& world);
     Quaternion rotation() const;
     void SetRotation(const Quaternion& world);
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
     Vector3 eulerAngles() const { return EulerAngles(rotation()); }
     void SetEulerAngles(const Vector3& deg) { SetRotation(Euler(deg.x, deg.y, deg.z)); }
     Vector3 localEulerAngles() const { return EulerAngles(localRotation); }
@@ -48,7 +51,10 @@ public:
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
 
     Matrix4 localToWorldMatrix() const;
-    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 TransformPoint(const Vector3& local) const {
+        Vector3 p = localPosition + localRotation * (localScale * local);
+        return parent_ ? parent_->TransformPoint(p) : p;
+    }
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const { return rotation() * local; }
 

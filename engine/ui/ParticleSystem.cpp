@@ -46,6 +46,7 @@ void ParticleSystem::Play() {
     emitCarry_ = 0;
     playing_ = emitting_ = true;
     firstStep_ = true;
+    WakeUpdate();
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -64,9 +65,11 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
+    if (!playing_ && particles.empty()) SleepUpdate();  // until the next Play or Emit
 }
 
 void ParticleSystem::Emit(int count) {
+    WakeUpdate();
     if (reseed_) {
         // Mixed first: xorshift's early outputs from small seeds are nearly alike.
         uint32_t x = seed * 0x9E3779B9u;

@@ -1,6 +1,8 @@
 // The tutorial's evaluation at each level start and its three timed sequences.
 #include "game/battle/Tutorial.h"
 
+#include <utility>
+
 #include "engine/input/Input.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
@@ -49,6 +51,12 @@ void Tutorial::ShowOnlyBuyButton(engine::GameObject* keep) {
         Show(button, button == keep);
 }
 
+// Every level replayed without a press would otherwise leave one more sequence waiting.
+void Tutorial::StartSequence(engine::Routine sequence) {
+    StopRoutine(sequence_);
+    sequence_ = StartRoutine(std::move(sequence));
+}
+
 void Tutorial::CheckTutorial() {
     tutorialStep = engine::PlayerPrefs::GetInt(GameDefine::tutorial_step, 0);
     DisableUITut();
@@ -56,17 +64,17 @@ void Tutorial::CheckTutorial() {
     UIController* ui = UIController::instance;
     if (tutorialStep == 0 && level == 0) {
         ShowOnlyBuyButton(nullptr);
-        StartRoutine(TutorialStep0());
+        StartSequence(TutorialStep0());
     } else if (tutorialStep == 1 && level == 0) {
         Show(blockBG, true);
         Show(handStep1, true);
         ShowOnlyBuyButton(ui ? ui->btnSpawnCharCoin : nullptr);
-        StartRoutine(TutorialStep1());
+        StartSequence(TutorialStep1());
     } else if (tutorialStep == 2 && level == 1) {
         Show(blockBG, true);
         Show(handStep2, true);
         ShowOnlyBuyButton(ui ? ui->btnSpawnDinoCoin : nullptr);
-        StartRoutine(TutorialStep2());
+        StartSequence(TutorialStep2());
     }
 }
 

@@ -29,7 +29,8 @@ public:
     int tutorialStep = 0;
 
     // At every level start, after the HUD's buy buttons were refreshed: shows and starts the
-    // step that the stored progress and the level call for. A running sequence carries on.
+    // step that the stored progress and the level call for. A running sequence carries on
+    // unless this start begins one, which replaces it (the overlay starts over too).
     void CheckTutorial();
     void DisableUITut();
 
@@ -47,6 +48,9 @@ private:
     engine::Routine HandThenPanel(engine::GameObject* panel, int finishedStep);
     // Shows only the named coin button of the four buy buttons.
     void ShowOnlyBuyButton(engine::GameObject* keep);
+    void StartSequence(engine::Routine sequence);
+
+    engine::RoutineHandle sequence_;
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-// The frame loop: fixed-step counts, the frame cap and the game clock.
+// The frame loop: fixed-step counts, the frame cap, the game clock and sleeping updates.
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
@@ -16,7 +16,69 @@ struct Counter : Component {
     }
     void Update() override { ++updates; }
 };
+
+// Sleeps whenever it has no work; work handed to it wakes it.
+struct Sleeper : Component {
+    int updates = 0, work = 0;
+    void Give(int n) {
+        work += n;
+        WakeUpdate();
+    }
+    void Update() override {
+        ++updates;
+        if (work > 0) --work;
+        if (work == 0) SleepUpdate();
+    }
+};
+
+// Hands work to a sleeper from its LateUpdate, once.
+struct Giver : Component {
+    Sleeper* to = nullptr;
+    int amount = 0;
+    void LateUpdate() override {
+        if (amount > 0) to->Give(amount);
+        amount = 0;
+    }
+};
 }  // namespace
+
+TEST(FrameLoop, ASleepingUpdateIsSkippedUntilWokenAndRunsOnceAFrameAfter) {
+    Engine engine;
+    auto* s = GameObject::Create("sleeper")->AddComponent<Sleeper>();
+    s->Give(2);
+    for (int i = 0; i < 5; ++i) engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 2);  // two frames of work, then asleep
+
+    s->Give(1);
+    s->Give(1);  // woken twice: still listed once
+    for (int i = 0; i < 5; ++i) engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 4);
+
+    // Woken later in the frame it fell asleep, before the list is compacted: listed once.
+    auto* giver = GameObject::Create("giver")->AddComponent<Giver>();
+    giver->to = s;
+    s->Give(1);
+    giver->amount = 3;
+    engine.Tick(1.f / 60);  // the sleeper runs its work and sleeps, then gets more
+    EXPECT_EQ(s->updates, 5);
+    engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 6);  // once a frame
+    for (int i = 0; i < 5; ++i) engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 8);
+
+    // Enabling wakes it: the first Update after an enable always runs.
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 9);
+    s->Give(1);
+    s->SetEnabled(false);
+    engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 9);  // disabled: woken or not, no Update
+    s->SetEnabled(true);
+    for (int i = 0; i < 3; ++i) engine.Tick(1.f / 60);
+    EXPECT_EQ(s->updates, 10);
+}
 
 TEST(FrameLoop, FixedStepsPerFrameTable) {
     struct Case {

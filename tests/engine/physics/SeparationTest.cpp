@@ -183,9 +183,9 @@ void PlainPass(std::vector<PlainBody>& bodies) {
 }  // namespace
 
 TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
-    // Random crowds (a tight heap, a spread board, a wide field with far-off bodies) and a chain
-    // of obstacles that shoves one body across several cells in a single pass: each against the
-    // plain pass, bit for bit, over many steps.
+    // Random crowds (a tight heap, a spread board, a wide field with far-off bodies, a field
+    // big enough for the grid) and a chain of obstacles that shoves one body across several
+    // cells in a single pass: each against the plain pass, bit for bit, over many steps.
     struct Crowd {
         const char* name;
         std::vector<BodySetup> bodies;
@@ -213,6 +213,7 @@ TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
     const std::vector<Crowd> crowds = {{"heap", random(40, 0.3f)},
                                        {"board", random(90, 12.f)},
                                        {"wide", random(60, 40.f)},
+                                       {"field", random(150, 30.f)},
                                        {"chain", chain}};
     for (const Crowd& crowd : crowds) {
         SCOPED_TRACE(crowd.name);

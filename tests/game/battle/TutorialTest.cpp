@@ -126,6 +126,34 @@ TEST_F(TutorialTest, HandStepsHideAtAPressShowThePanelAQuarterSecondLaterAndFini
     }
 }
 
+TEST_F(TutorialTest, ALevelStartMidSequenceStartsTheStepOverOnce) {
+    // Lost levels replayed without a press: still one sequence waiting, not one a start.
+    Start(0, 0);
+    bm->ReloadLevel();
+    size_t waiting = engine.routines().runningCount();
+    for (int i = 0; i < 5; ++i) bm->ReloadLevel();
+    EXPECT_EQ(engine.routines().runningCount(), waiting);
+    Press();
+    EXPECT_EQ(Stored(), 1);
+
+    // A start while the panel shows: the hand again, then the panel, then the step is done.
+    Start(1, 0);
+    Press();
+    Frames(30);
+    EXPECT_EQ(Overlay(), (std::array<bool, 5>{false, true, false, false, false}));
+    bm->ReloadLevel();
+    EXPECT_EQ(Overlay(), (std::array<bool, 5>{true, false, false, true, false}));
+    Press();
+    EXPECT_EQ(Stored(), 1);
+    Frames(30);
+    EXPECT_EQ(Overlay(), (std::array<bool, 5>{false, true, false, false, false}));
+    Press();
+    EXPECT_EQ(Overlay(), kNothing);
+    EXPECT_EQ(Stored(), 2);
+    Frames(30);
+    EXPECT_EQ(Overlay(), kNothing);
+}
+
 TEST_F(TutorialTest, OtherStepAndLevelPairsShowNothingAndLeaveTheHudsButtons) {
     struct Case {
         int step, level;
