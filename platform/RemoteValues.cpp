@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "engine/core/Engine.h"
+#include "engine/log/Log.h"
+
 namespace platform {
 
 namespace {
@@ -70,6 +73,17 @@ bool RemoteValues::GetDouble(const std::string& key, double& out) const {
 bool RemoteValues::GetInt64(const std::string& key, int64_t& out) const {
     const std::string* v = Find(key);
     return v && ParseAll(*v, out);
+}
+
+std::optional<engine::FetchStatus> AnswerWithoutTransfer(const RemoteValues& values,
+                                                         uint64_t minimumFetchIntervalMs) {
+    if (values.FetchedWithin(minimumFetchIntervalMs))
+        return engine::FetchStatus::Success;  // the values fetched last time serve
+    if (!engine::Engine::HasInstance()) {
+        engine::Log::Error("remote config: no engine to deliver a fetch to");
+        return engine::FetchStatus::Failure;
+    }
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/platform/IRemoteConfigService.h"
+
 namespace platform {
 
 struct RemoteValues {
@@ -36,5 +38,11 @@ private:
     std::unordered_map<std::string, size_t> index_;
     std::optional<std::chrono::steady_clock::time_point> lastKept_;
 };
+
+// What a fetch of the HTTP or browser service answers before any transfer: the kept document
+// while it is fresh, or a failure with no engine to deliver a later answer; nothing when a
+// transfer must start.
+std::optional<engine::FetchStatus> AnswerWithoutTransfer(const RemoteValues& values,
+                                                         uint64_t minimumFetchIntervalMs);
 
 }  // namespace platform

@@ -83,14 +83,8 @@ void BrowserRemoteConfig::FetchAsync(Done done) {
         if (done) done();
         return;
     }
-    if (values_.FetchedWithin(settings_.minimumFetchIntervalMs)) {
-        status_ = engine::FetchStatus::Success;  // the values fetched last time serve
-        if (done) done();
-        return;
-    }
-    if (!engine::Engine::HasInstance()) {
-        engine::Log::Error("remote config: no engine to deliver a fetch to");
-        status_ = engine::FetchStatus::Failure;
+    if (auto answer = AnswerWithoutTransfer(values_, settings_.minimumFetchIntervalMs)) {
+        status_ = *answer;
         if (done) done();
         return;
     }
