@@ -98,7 +98,8 @@ public:
     bool Fighting() const { return alive_[0] > 0 && alive_[1] > 0; }
 
     // One frame: the accumulator's physics steps.
-    void Frame(float dt) {
+    // Out of line, so that a profiler can count the timed frames alone.
+    [[gnu::noinline]] void Frame(float dt) {
         accumulator_ += dt;
         while (accumulator_ + 1e-6f >= kStep) {
             accumulator_ -= kStep;

@@ -196,7 +196,8 @@ private:
 struct CountedFrames {
     long long frames = 0, allocations = 0;
 
-    void Frame(Battlefield& field) {
+    // Out of line, so that a profiler can count the timed frames alone.
+    [[gnu::noinline]] void Frame(Battlefield& field) {
         long long before = Allocations();
         field.Frame();
         allocations += Allocations() - before;
