@@ -12,23 +12,9 @@ Collider::~Collider() {
     Unregister();
 }
 
-Vector3 Collider::worldCenter() const {
-    return transform().TransformPoint(center);
-}
-
-Rigidbody* Collider::attachedRigidbody() const {
-    const GameObject& obj = gameObject();
-    if (bodyVersion_ != obj.componentsVersion()) {
-        body_ = obj.GetComponent<Rigidbody>();
-        bodyVersion_ = obj.componentsVersion();
-    }
-    return body_;
-}
-
-bool Collider::isSolidBody() const {
-    if (isTrigger) return false;
-    Rigidbody* body = attachedRigidbody();
-    return body && !body->isKinematic;
+void Collider::LookUpBody(unsigned version) const {
+    body_ = gameObject().GetComponent<Rigidbody>();
+    bodyVersion_ = version;
 }
 
 void Collider::OnEnable() {

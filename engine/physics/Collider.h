@@ -5,11 +5,12 @@
 
 #include "engine/math/Math.h"
 #include "engine/physics/Ray.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
-
-class Rigidbody;
 
 class Collider : public Component {
 public:
@@ -19,11 +20,19 @@ public:
     ~Collider() override;
 
     // The shape's centre in world space.
-    Vector3 worldCenter() const;
-    // The Rigidbody on this collider's own object, if any.
-    Rigidbody* attachedRigidbody() const;
+    Vector3 worldCenter() const { return transform().TransformPoint(center); }
+    // The Rigidbody on this collider's own object, if any. Inline: separation asks every step.
+    Rigidbody* attachedRigidbody() const {
+        unsigned version = gameObject().componentsVersion();
+        if (bodyVersion_ != version) LookUpBody(version);
+        return body_;
+    }
     // A non-trigger collider whose object has a non-kinematic Rigidbody: separation moves it.
-    bool isSolidBody() const;
+    bool isSolidBody() const {
+        if (isTrigger) return false;
+        Rigidbody* body = attachedRigidbody();
+        return body && !body->isKinematic;
+    }
     bool isRegistered() const { return registered_; }
 
     // Nearest entry of a ray with a unit-length direction into the world shape, at a distance
@@ -40,6 +49,7 @@ protected:
 
 private:
     void Unregister();
+    void LookUpBody(unsigned version) const;
     bool registered_ = false;
     // The Rigidbody looked up once per change of the object's components.
     mutable Rigidbody* body_ = nullptr;

@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/scene/GameObject.h"
 
 namespace engine {
@@ -21,10 +22,14 @@ void PhysicsWorld::Register(Collider* collider) {
     assert(std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end() &&
            "collider registered twice; only Collider::OnEnable registers");
     colliders_.push_back(collider);
+    spheres_.push_back(dynamic_cast<const SphereCollider*>(collider));
 }
 
 void PhysicsWorld::Unregister(Collider* collider) {
-    std::erase(colliders_, collider);
+    auto at = std::find(colliders_.begin(), colliders_.end(), collider);
+    if (at == colliders_.end()) return;
+    spheres_.erase(spheres_.begin() + (at - colliders_.begin()));
+    colliders_.erase(at);
 }
 
 bool PhysicsWorld::InMask(const Collider* c, int layerMask) {
@@ -97,34 +102,36 @@ size_t CellSlot(int x, int z, size_t mask) {
 }  // namespace
 
 float PhysicsWorld::Separate(size_t i, size_t j) {
-    Body& a = bodies_[i];
-    Body& b = bodies_[j];
-    if (!a.dynamic && !b.dynamic) return 0;
-    if (a.object == b.object) return 0;  // two shapes of one body do not push each other
-    float dx = b.center.x - a.center.x;
-    float dz = b.center.z - a.center.z;
-    float reach = a.radius + b.radius;
+    const bool dynamicA = dynamic_[i], dynamicB = dynamic_[j];
+    if (!dynamicA && !dynamicB) return 0;
+    // Two shapes of one body do not push each other.
+    if (bodyTransform_[i] == bodyTransform_[j]) return 0;
+    float dx = bodyX_[j] - bodyX_[i];
+    float dz = bodyZ_[j] - bodyZ_[i];
+    float reach = bodyRadius_[i] + bodyRadius_[j];
     float d2 = dx * dx + dz * dz;
     if (d2 >= reach * reach) return 0;
     float d = std::sqrt(d2);
     // Coincident centres: the body registered first goes to -X, the other to +X.
     Vector3 dir = d > 1e-6f ? Vector3(dx / d, 0, dz / d) : Vector3(1, 0, 0);
     float overlap = reach - d;
-    float shareA = a.dynamic ? (b.dynamic ? 0.5f : 1.f) : 0.f;
-    float shareB = b.dynamic ? (a.dynamic ? 0.5f : 1.f) : 0.f;
+    float shareA = dynamicA ? (dynamicB ? 0.5f : 1.f) : 0.f;
+    float shareB = dynamicB ? (dynamicA ? 0.5f : 1.f) : 0.f;
     if (shareA > 0) {
         Vector3 delta = dir * (-overlap * shareA);
-        a.object->transform().Translate(delta);
-        a.center += delta;
-        a.moved += overlap * shareA;
+        bodyTransform_[i]->Translate(delta);
+        bodyX_[i] += delta.x;
+        bodyZ_[i] += delta.z;
+        moved_[i] += overlap * shareA;
     }
     if (shareB > 0) {
         Vector3 delta = dir * (overlap * shareB);
-        b.object->transform().Translate(delta);
-        b.center += delta;
-        b.moved += overlap * shareB;
+        bodyTransform_[j]->Translate(delta);
+        bodyX_[j] += delta.x;
+        bodyZ_[j] += delta.z;
+        moved_[j] += overlap * shareB;
     }
-    return std::max(a.moved, b.moved);
+    return std::max(moved_[i], moved_[j]);
 }
 
 namespace {
@@ -153,46 +160,29 @@ unsigned LaneBits(Int4 v) {
 }  // namespace
 
 uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from, size_t end, float margin) const {
-    const float x = packedX_[i], z = packedZ_[i], r = packedRadius_[i] + margin;
+    const float* xs = bodyX_.data();
+    const float* zs = bodyZ_.data();
+    const float* rs = bodyRadius_.data();
+    const float x = xs[i], z = zs[i], r = rs[i] + margin;
     const Float4 x4 = {x, x, x, x}, z4 = {z, z, z, z}, r4 = {r, r, r, r};
     const size_t base = from & ~size_t{63};
     uint64_t bits = 0;
     // Blocks start at multiples of 4, so a block's four bits never straddle two words.
     for (size_t b = from & ~size_t{3}; b < end; b += 4) {
-        Float4 dx = Load4(&packedX_[b]) - x4, dz = Load4(&packedZ_[b]) - z4;
-        Float4 reach = Load4(&packedRadius_[b]) + r4;
+        Float4 dx = Load4(xs + b) - x4, dz = Load4(zs + b) - z4;
+        Float4 reach = Load4(rs + b) + r4;
         Int4 near = dx * dx + dz * dz < reach * reach;
         bits |= static_cast<uint64_t>(LaneBits(near)) << (b - base);
     }
     return bits & ~((uint64_t{1} << (from - base)) - 1);
 }
 
-float PhysicsWorld::PushPacked(size_t i, size_t j) {
-    float before = bodies_[i].moved;
-    Separate(i, j);
-    packedX_[i] = bodies_[i].center.x;
-    packedZ_[i] = bodies_[i].center.z;
-    packedX_[j] = bodies_[j].center.x;
-    packedZ_[j] = bodies_[j].center.z;
-    return bodies_[i].moved - before;
-}
-
 void PhysicsWorld::SeparateEveryPair(float maxRadius) {
-    // Packed centres and radii, padded to whole lanes with bodies far away from everything.
-    const size_t n = bodies_.size();
-    const size_t padded = (n + 3) & ~size_t{3};
-    packedX_.assign(padded, 1e18f);
-    packedZ_.assign(padded, 1e18f);
-    packedRadius_.assign(padded, 0.f);
-    for (size_t k = 0; k < n; ++k) {
-        packedX_[k] = bodies_[k].center.x;
-        packedZ_[k] = bodies_[k].center.z;
-        packedRadius_[k] = bodies_[k].radius;
-    }
     // A row's candidates are the later bodies within reach plus a margin; Separate decides.
     // The row goes a word of 64 bodies at a time. Pushes in the row move body i; once they add
     // up to half the margin the rest of the word is tested again from the moved centre, so no
     // pair that comes to touch is skipped.
+    const size_t n = bodyCount_;
     const float margin = std::max(maxRadius * 0.25f, 0.01f);
     for (size_t i = 0; i + 1 < n; ++i) {
         float movedHere = 0;
@@ -203,7 +193,9 @@ void PhysicsWorld::SeparateEveryPair(float maxRadius) {
             while (bits) {
                 size_t j = base + static_cast<size_t>(std::countr_zero(bits));
                 bits &= bits - 1;
-                movedHere += PushPacked(i, j);
+                float before = moved_[i];
+                Separate(i, j);
+                movedHere += moved_[i] - before;
                 if (movedHere > margin * 0.5f) {
                     bits = j + 1 < end ? RowCandidates(i, j + 1, end, margin) : 0;
                     movedHere = 0;
@@ -215,7 +207,7 @@ void PhysicsWorld::SeparateEveryPair(float maxRadius) {
 }
 
 void PhysicsWorld::BuildGrid(float cell) {
-    const size_t n = bodies_.size();
+    const size_t n = bodyCount_;
     size_t slots = 16;
     while (slots < n * 2) slots *= 2;
     words_ = (n + 63) / 64;
@@ -224,8 +216,8 @@ void PhysicsWorld::BuildGrid(float cell) {
     cellX_.resize(n);
     cellZ_.resize(n);
     for (size_t k = 0; k < n; ++k) {
-        cellX_[k] = CellOf(bodies_[k].center.x, cell);
-        cellZ_[k] = CellOf(bodies_[k].center.z, cell);
+        cellX_[k] = CellOf(bodyX_[k], cell);
+        cellZ_[k] = CellOf(bodyZ_[k], cell);
         size_t slot = CellSlot(cellX_[k], cellZ_[k], slots - 1);
         cellBits_[slot * words_ + k / 64] |= uint64_t{1} << (k % 64);
     }
@@ -245,20 +237,47 @@ void PhysicsWorld::GatherCandidates(size_t i) {
     rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
 }
 
-void PhysicsWorld::Step() {
-    bodies_.clear();
+bool PhysicsWorld::GatherBodies(float& maxRadius) {
+    const size_t count = colliders_.size();
+    if (bodyX_.size() < count + 4) {
+        bodyX_.resize(count + 4);
+        bodyZ_.resize(count + 4);
+        bodyRadius_.resize(count + 4);
+        moved_.resize(count + 4);
+        bodyTransform_.resize(count + 4);
+        dynamic_.resize(count + 4);
+    }
     bool anyDynamic = false;
-    float maxRadius = 0;
-    for (Collider* c : colliders_) {
+    size_t n = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const Collider* c = colliders_[k];
         if (c->isTrigger || !Queryable(c)) continue;
         bool dynamic = c->isSolidBody();
         anyDynamic = anyDynamic || dynamic;
-        float radius = c->GroundRadius();
+        const SphereCollider* sphere = spheres_[k];
+        float radius = sphere ? sphere->worldRadius() : c->GroundRadius();
         maxRadius = std::max(maxRadius, radius);
-        bodies_.push_back({&c->gameObject(), c->worldCenter(), radius, dynamic, 0});
+        Vector3 centre = c->worldCenter();
+        bodyX_[n] = centre.x;
+        bodyZ_[n] = centre.z;
+        bodyRadius_[n] = radius;
+        moved_[n] = 0;
+        bodyTransform_[n] = &c->transform();
+        dynamic_[n] = dynamic;
+        ++n;
     }
-    if (!anyDynamic) return;
-    if (bodies_.size() <= kPlainPassBodies) {
+    bodyCount_ = n;
+    for (size_t k = n; k < ((n + 3) & ~size_t{3}); ++k) {
+        bodyX_[k] = bodyZ_[k] = 1e18f;
+        bodyRadius_[k] = 0;
+    }
+    return anyDynamic;
+}
+
+void PhysicsWorld::Step() {
+    float maxRadius = 0;
+    if (!GatherBodies(maxRadius)) return;
+    if (bodyCount_ <= kPlainPassBodies) {
         SeparateEveryPair(maxRadius);
         return;
     }
@@ -272,7 +291,7 @@ void PhysicsWorld::Step() {
     const float safeMove = margin * 0.5f - 1e-3f;
     BuildGrid(cell);
     float moved = 0;
-    const size_t n = bodies_.size();
+    const size_t n = bodyCount_;
     for (size_t i = 0; i < n; ++i) {
         if (moved > safeMove) {
             for (size_t j = i + 1; j < n; ++j) Separate(i, j);

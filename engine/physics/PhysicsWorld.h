@@ -25,7 +25,8 @@
 namespace engine {
 
 class Collider;
-class GameObject;
+class SphereCollider;
+class Transform;
 
 class PhysicsWorld {
 public:
@@ -50,32 +51,33 @@ public:
     void Step();
 
 private:
-    struct Body {
-        GameObject* object;
-        Vector3 center;
-        float radius;
-        bool dynamic;
-        float moved;  // distance pushed so far in this pass, an upper bound
-    };
     static bool InMask(const Collider* c, int layerMask);
     // Up to this many bodies the plain pass is cheaper than the grid (whose pass turns into
     // the plain one, a pair at a time, once pushes add up in a crowd).
     static constexpr size_t kPlainPassBodies = 128;
+    // Fills the bodies of this step from the registered colliders; returns whether any moves.
+    bool GatherBodies(float& maxRadius);
     void SeparateEveryPair(float maxRadius);
     // Bit k: body base + k in [from, end) may touch body i (reach plus `margin`), where base
     // is `from` rounded down to a multiple of 64 and end - base <= 64.
     uint64_t RowCandidates(size_t i, size_t from, size_t end, float margin) const;
-    // Separate(i, j) with the packed centres following; returns how far body i was pushed.
-    float PushPacked(size_t i, size_t j);
     void BuildGrid(float cell);
     void GatherCandidates(size_t i);
     // Pushes bodies i and j apart if they overlap; returns how far either moved.
     float Separate(size_t i, size_t j);
 
     std::vector<Collider*> colliders_;
-    // Reused by Step so that a battle allocates nothing.
-    std::vector<Body> bodies_;
-    std::vector<float> packedX_, packedZ_, packedRadius_;
+    // Beside each registered collider, its sphere (found once), so the step needs no virtual
+    // call for the common shape.
+    std::vector<const SphereCollider*> spheres_;
+    // The bodies of a step, one array per field, padded to whole lanes of four with bodies
+    // far away from everything. Only X and Z of a centre take part. Reused, so that a battle
+    // allocates nothing.
+    size_t bodyCount_ = 0;
+    std::vector<float> bodyX_, bodyZ_, bodyRadius_;
+    std::vector<float> moved_;  // distance pushed so far in this pass, an upper bound
+    std::vector<Transform*> bodyTransform_;
+    std::vector<unsigned char> dynamic_;
     std::vector<int> cellX_, cellZ_;
     // Per grid slot, a bit for each body in it; rowBits_ holds one body's candidates.
     std::vector<uint64_t> cellBits_, rowBits_;

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-float SphereCollider::worldRadius() const {
-    Vector3 s = glm::abs(transform().lossyScale());
-    return std::fabs(radius) * std::max({s.x, s.y, s.z});
-}
-
 bool SphereCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const {
     Vector3 c = worldCenter();
     float r = worldRadius();
