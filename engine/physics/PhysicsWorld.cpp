@@ -101,6 +101,18 @@ size_t CellSlot(int x, int z, size_t mask) {
 
 }  // namespace
 
+namespace {
+
+// Transform::Translate, with a root's case (most bodies) inline.
+void Move(Transform& t, const Vector3& delta) {
+    if (t.parent())
+        t.Translate(delta);
+    else
+        t.localPosition = t.localPosition + delta;
+}
+
+}  // namespace
+
 float PhysicsWorld::Separate(size_t i, size_t j) {
     const bool dynamicA = dynamic_[i], dynamicB = dynamic_[j];
     if (!dynamicA && !dynamicB) return 0;
@@ -119,14 +131,14 @@ float PhysicsWorld::Separate(size_t i, size_t j) {
     float shareB = dynamicB ? (dynamicA ? 0.5f : 1.f) : 0.f;
     if (shareA > 0) {
         Vector3 delta = dir * (-overlap * shareA);
-        bodyTransform_[i]->Translate(delta);
+        Move(*bodyTransform_[i], delta);
         bodyX_[i] += delta.x;
         bodyZ_[i] += delta.z;
         moved_[i] += overlap * shareA;
     }
     if (shareB > 0) {
         Vector3 delta = dir * (overlap * shareB);
-        bodyTransform_[j]->Translate(delta);
+        Move(*bodyTransform_[j], delta);
         bodyX_[j] += delta.x;
         bodyZ_[j] += delta.z;
         moved_[j] += overlap * shareB;
@@ -159,7 +171,10 @@ unsigned LaneBits(Int4 v) {
 
 }  // namespace
 
-uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from, size_t end, float margin) const {
+// Inline: a row of the plain pass is mostly this.
+[[gnu::always_inline]] inline uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from,
+                                                                   size_t end,
+                                                                   float margin) const {
     const float* xs = bodyX_.data();
     const float* zs = bodyZ_.data();
     const float* rs = bodyRadius_.data();
