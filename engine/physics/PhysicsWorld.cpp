@@ -173,8 +173,7 @@ unsigned LaneBits(Int4 v) {
 
 // Inline: a row of the plain pass is mostly this.
 [[gnu::always_inline]] inline uint64_t PhysicsWorld::RowCandidates(size_t i, size_t from,
-                                                                   size_t end,
-                                                                   float margin) const {
+                                                                   size_t end, float margin) const {
     const float* xs = bodyX_.data();
     const float* zs = bodyZ_.data();
     const float* rs = bodyRadius_.data();

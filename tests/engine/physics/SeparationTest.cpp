@@ -253,3 +253,46 @@ TEST(Separation, ARigidbodyAddedOrRemovedLaterIsNoticed) {
     EXPECT_EQ(wall->transform().position(), Vector3(0, 0, 0));
     EXPECT_NEAR(ball->transform().position().x, 1.f, 1e-5f);
 }
+
+TEST(Separation, ShapesStayMatchedToTheirCollidersAsTheyLeaveAndReturn) {
+    // The world keeps a note of each registered collider's shape; a collider leaving from the
+    // middle of the list, or coming back at its end, must not hand its note to a neighbour.
+    Engine engine;
+    const float box = std::sqrt(0.5f);
+    GameObject* wide = MakeBody({{-20, 0, 0}, 2.f, BodyKind::None});
+    GameObject* wall = MakeBody({{0, 0, 0}, 0, BodyKind::None});  // a unit box
+    GameObject* ball = MakeBody({{1, 0, 0}, 0.5f});
+    auto* wideCollider = wide->GetComponent<Collider>();
+
+    wideCollider->SetEnabled(false);
+    engine.physics().Step();
+    EXPECT_NEAR(ball->transform().position().x, box + 0.5f, 1e-5f);  // the box's circle
+    EXPECT_EQ(wall->transform().position(), Vector3(0, 0, 0));
+
+    wideCollider->SetEnabled(true);  // registered again, now last
+    wide->transform().localPosition = {3, 0, 0};
+    ball->transform().localPosition = {1.5f, 0, 0};
+    engine.physics().Step();
+    // The box leaves the ball alone, then the wide sphere pushes it the whole overlap.
+    EXPECT_NEAR(ball->transform().position().x, 3 - 2.5f, 1e-5f);
+}
+
+TEST(Separation, BodiesUnderAScaledParentSeparateInWorldSpace) {
+    Engine engine;
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().localPosition = {10, 0, 0};
+    parent->transform().localScale = {2, 2, 2};
+    std::vector<GameObject*> kids;
+    for (float x : {0.f, 0.5f}) {
+        GameObject* kid = GameObject::Create("kid", &parent->transform());
+        kid->transform().localPosition = {x, 0, 0};
+        kid->AddComponent<SphereCollider>()->radius = 0.5f;  // 1 in the world
+        kid->AddComponent<Rigidbody>();
+        kids.push_back(kid);
+    }
+    engine.physics().Step();
+    // 1 apart in the world with a reach of 2: each goes half the overlap, 0.5 in the world.
+    EXPECT_NEAR(kids[0]->transform().position().x, 9.5f, 1e-5f);
+    EXPECT_NEAR(kids[1]->transform().position().x, 11.5f, 1e-5f);
+    EXPECT_NEAR(kids[0]->transform().localPosition.x, -0.25f, 1e-6f);
+}
