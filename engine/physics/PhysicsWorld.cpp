@@ -113,7 +113,7 @@ void Move(Transform& t, const Vector3& delta) {
 
 }  // namespace
 
-float PhysicsWorld::Separate(size_t i, size_t j) {
+inline float PhysicsWorld::Separate(size_t i, size_t j) {
     const bool dynamicA = dynamic_[i], dynamicB = dynamic_[j];
     if (!dynamicA && !dynamicB) return 0;
     // Two shapes of one body do not push each other.
@@ -191,6 +191,26 @@ unsigned LaneBits(Int4 v) {
     return bits & ~((uint64_t{1} << (from - base)) - 1);
 }
 
+// The same pass when every body fits one word: no word bounds to keep.
+void PhysicsWorld::SeparateOneWord(float margin) {
+    const size_t n = bodyCount_;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        uint64_t bits = RowCandidates(i, i + 1, n, margin);
+        float movedHere = 0;
+        while (bits) {
+            size_t j = static_cast<size_t>(std::countr_zero(bits));
+            bits &= bits - 1;
+            float before = moved_[i];
+            Separate(i, j);
+            movedHere += moved_[i] - before;
+            if (movedHere > margin * 0.5f) {
+                bits = j + 1 < n ? RowCandidates(i, j + 1, n, margin) : 0;
+                movedHere = 0;
+            }
+        }
+    }
+}
+
 void PhysicsWorld::SeparateEveryPair(float maxRadius) {
     // A row's candidates are the later bodies within reach plus a margin; Separate decides.
     // The row goes a word of 64 bodies at a time. Pushes in the row move body i; once they add
@@ -198,6 +218,10 @@ void PhysicsWorld::SeparateEveryPair(float maxRadius) {
     // pair that comes to touch is skipped.
     const size_t n = bodyCount_;
     const float margin = std::max(maxRadius * 0.25f, 0.01f);
+    if (n <= 64) {
+        SeparateOneWord(margin);
+        return;
+    }
     for (size_t i = 0; i + 1 < n; ++i) {
         float movedHere = 0;
         for (size_t from = i + 1; from < n;) {

@@ -58,6 +58,8 @@ private:
     // Fills the bodies of this step from the registered colliders; returns whether any moves.
     bool GatherBodies(float& maxRadius);
     void SeparateEveryPair(float maxRadius);
+    // The plain pass when every body fits one word of 64.
+    void SeparateOneWord(float margin);
     // Bit k: body base + k in [from, end) may touch body i (reach plus `margin`), where base
     // is `from` rounded down to a multiple of 64 and end - base <= 64.
     uint64_t RowCandidates(size_t i, size_t from, size_t end, float margin) const;
