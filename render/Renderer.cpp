@@ -294,10 +294,11 @@ void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, f
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {
     particles_.Clear();
     for (const engine::ParticleSystem* ps : engine::ParticleSystem::all()) {
-        if (ps->particles.empty() || !ps->isActiveAndEnabled() ||
+        if (ps->particleCount() == 0 || !ps->isActiveAndEnabled() ||
             ps->gameObject().IsDestroyPending())
             continue;
-        for (const auto& p : ps->particles) {
+        for (int i = 0; i < ps->particleCount(); ++i) {
+            const engine::ParticleSystem::Particle p = ps->particle(i);
             float life = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
             // Fade and shrink over the last part of the life.
             float fade = std::clamp((1 - life) / 0.35f, 0.f, 1.f);

@@ -1,17 +1,52 @@
 #include "engine/ui/ParticleSystem.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/time/Time.h"
+#include "engine/ui/DrawCubeRoot.h"
 
 namespace engine {
 
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
+
+// xorshift32: the same numbers on every platform, unlike the standard distributions. Emission
+// draws from a local copy of the system's state, which the compiler keeps in a register.
+struct Xorshift {
+    uint32_t state;
+    float Next01() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return static_cast<float>(state >> 8) * (1.f / 16777216.f);
+    }
+    float Draw(const ParticleSystem::Range& r) { return r.min + (r.max - r.min) * Next01(); }
+};
+
+// Ages and moves n particles; returns how many reached their lifetime. The arrays do not
+// overlap, which lets the compiler do four particles at a time.
+int Step(float* __restrict x, float* __restrict y, float* __restrict z, float* __restrict vx,
+         float* __restrict vy, float* __restrict vz, float* __restrict age,
+         const float* __restrict lifetime, int n, float dt, float pull) {
+    int dying = 0;
+    for (int i = 0; i < n; ++i) {
+        age[i] += dt;
+        dying += age[i] >= lifetime[i];
+        // The pull is the vector (0, pull, 0): x + 0 still turns a -0 into +0.
+        vx[i] += 0.f;
+        vy[i] += pull;
+        vz[i] += 0.f;
+        x[i] += vx[i] * dt;
+        y[i] += vy[i] * dt;
+        z[i] += vz[i] * dt;
+    }
+    return dying;
+}
 }  // namespace
 
 static std::vector<ParticleSystem*>& Registry() {
@@ -29,14 +64,6 @@ ParticleSystem::~ParticleSystem() {
 
 const std::vector<ParticleSystem*>& ParticleSystem::all() {
     return Registry();
-}
-
-float ParticleSystem::Random01() {
-    // xorshift32: the same numbers on every platform, unlike the standard distributions.
-    rng_ ^= rng_ << 13;
-    rng_ ^= rng_ >> 17;
-    rng_ ^= rng_ << 5;
-    return static_cast<float>(rng_ >> 8) * (1.f / 16777216.f);
 }
 
 void ParticleSystem::Play() {
@@ -65,47 +92,83 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
-    if (!playing_ && particles.empty()) SleepUpdate();  // until the next Play or Emit
+    if (!playing_ && count_ == 0) SleepUpdate();  // until the next Play or Emit
+}
+
+ParticleSystem::Particle ParticleSystem::particle(int i) const {
+    assert(i >= 0 && i < count_ && "particle(i) takes 0 <= i < particleCount()");
+    const auto at = [this, i](Field f) { return fields_[f][static_cast<size_t>(i)]; };
+    return {.position = {at(kX), at(kY), at(kZ)},
+            .velocity = {at(kVelocityX), at(kVelocityY), at(kVelocityZ)},
+            .size = at(kSize),
+            .color = colors_[static_cast<size_t>(i)],
+            .age = at(kAge),
+            .lifetime = at(kLifetime)};
+}
+
+void ParticleSystem::Reserve(int n) {
+    if (capacity_ >= n) return;
+    for (std::vector<float>& f : fields_) f.resize(static_cast<size_t>(n));
+    colors_.resize(static_cast<size_t>(n));
+    capacity_ = n;
+}
+
+void ParticleSystem::ReseedIfPlayed() {
+    if (!reseed_) return;
+    // Mixed first: xorshift's early outputs from small seeds are nearly alike.
+    uint32_t x = seed * 0x9E3779B9u;
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    rng_ = x ? x : 1;  // xorshift sticks at zero
+    reseed_ = false;
 }
 
 void ParticleSystem::Emit(int count) {
     WakeUpdate();
-    if (reseed_) {
-        // Mixed first: xorshift's early outputs from small seeds are nearly alike.
-        uint32_t x = seed * 0x9E3779B9u;
-        x ^= x >> 16;
-        x *= 0x85EBCA6Bu;
-        x ^= x >> 13;
-        rng_ = x ? x : 1;  // xorshift sticks at zero
-        reseed_ = false;
-    }
-    if (static_cast<int>(particles.capacity()) < maxParticles) particles.reserve(maxParticles);
-    Vector3 origin = transform().position();
-    Quaternion rot = transform().rotation();
-    for (int i = 0; i < count && particleCount() < maxParticles; ++i) {
-        Particle p;
+    ReseedIfPlayed();
+    Reserve(maxParticles);
+    const int n = std::min(count, maxParticles - count_);
+    if (n <= 0) return;
+    const Vector3 origin = transform().position();
+    const Quaternion rot = transform().rotation();
+    const Shape s = shape;
+    const Range speed = startSpeed, life = startLifetime, size = startSize;
+    Xorshift rng{rng_};
+    float *x = field(kX), *y = field(kY), *z = field(kZ);
+    float *vx = field(kVelocityX), *vy = field(kVelocityY), *vz = field(kVelocityZ);
+    float *age = field(kAge), *lifetime = field(kLifetime), *sizes = field(kSize);
+    for (int i = count_; i < count_ + n; ++i) {
         Vector3 dir, offset;
-        if (shape.type == ShapeType::Sphere) {
+        if (s.type == ShapeType::Sphere) {
             // A uniform direction, then a distance with uniform density inside the ball.
-            float z = Random01() * 2 - 1, a = Random01() * 2 * kPi;
-            float r = std::sqrt(std::max(0.f, 1 - z * z));
-            dir = {r * Mathf::Cos(a), z, r * Mathf::Sin(a)};
-            offset = dir * (shape.radius * Mathf::Cbrt(Random01()));
+            float h = rng.Next01() * 2 - 1, a = rng.Next01() * 2 * kPi;
+            float r = std::sqrt(std::max(0.f, 1 - h * h));
+            dir = {r * Mathf::Cos(a), h, r * Mathf::Sin(a)};
+            offset = dir * (s.radius * DrawCubeRoot(rng.Next01()));
         } else {
             // A point on the base disc; its direction leans out by up to the cone's angle.
-            float a = Random01() * 2 * kPi, d = std::sqrt(Random01());
+            float a = rng.Next01() * 2 * kPi, d = std::sqrt(rng.Next01());
             Vector3 radial{Mathf::Cos(a), 0, Mathf::Sin(a)};
-            offset = radial * (shape.radius * d);
-            float tilt = shape.angle * (kPi / 180.f) * d;
+            offset = radial * (s.radius * d);
+            float tilt = s.angle * (kPi / 180.f) * d;
             dir = Vector3(0, Mathf::Cos(tilt), 0) + radial * Mathf::Sin(tilt);
         }
-        p.position = origin + rot * offset;
-        p.velocity = rot * dir * Draw(startSpeed);
-        p.lifetime = std::max(Draw(startLifetime), 1e-4f);
-        p.size = Draw(startSize);
-        p.color = startColor;
-        particles.push_back(p);
+        const Vector3 position = origin + rot * offset;
+        const Vector3 velocity = rot * dir * rng.Draw(speed);
+        x[i] = position.x;
+        y[i] = position.y;
+        z[i] = position.z;
+        vx[i] = velocity.x;
+        vy[i] = velocity.y;
+        vz[i] = velocity.z;
+        age[i] = 0;
+        lifetime[i] = std::max(rng.Draw(life), 1e-4f);
+        sizes[i] = rng.Draw(size);
+        colors_[static_cast<size_t>(i)] = startColor;
     }
+    count_ += n;
+    rng_ = rng.state;
 }
 
 void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
@@ -113,25 +176,37 @@ void ParticleSystem::EmitBursts(float from, float to, bool includeFrom) {
         if ((b.time > from || (includeFrom && b.time == from)) && b.time <= to) Emit(b.count);
 }
 
-void ParticleSystem::Simulate(float dt) {
-    // Neither emitting nor anything alive: nothing to do (a pooled effect between uses).
-    if (!playing_ && particles.empty()) return;
-    if (dt < 0) dt = 0;
-    // Age and move what is alive first, so a particle born this step starts at age 0.
-    Vector3 pull{0, -kGravity * gravity * dt, 0};
-    for (size_t i = 0; i < particles.size();) {
-        Particle& p = particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = particles.back();  // swap-remove: no shifting, no allocation
-            particles.pop_back();
+void ParticleSystem::Advance(float dt) {
+    const float pull = -kGravity * gravity * dt;
+    const int dying = Step(field(kX), field(kY), field(kZ), field(kVelocityX), field(kVelocityY),
+                           field(kVelocityZ), field(kAge), field(kLifetime), count_, dt, pull);
+    if (dying > 0) RemoveDead();
+}
+
+void ParticleSystem::RemoveDead() {
+    const float* age = field(kAge);
+    const float* lifetime = field(kLifetime);
+    for (int i = 0; i < count_;) {
+        if (!(age[i] >= lifetime[i])) {
+            ++i;
             continue;
         }
-        p.velocity += pull;
-        p.position += p.velocity * dt;
-        ++i;
+        // Swap-remove: the last one takes the dead one's place, and is looked at next.
+        const auto at = static_cast<size_t>(i), last = static_cast<size_t>(--count_);
+        for (std::vector<float>& f : fields_) f[at] = f[last];
+        colors_[at] = colors_[last];
     }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    // Neither emitting nor anything alive: nothing to do (a pooled effect between uses).
+    if (!playing_ && count_ == 0) return;
+    if (dt < 0) dt = 0;
+    // Age and move what is alive first, so a particle born this step starts at age 0.
+    Advance(dt);
     if (emitting_) {
+        ReseedIfPlayed();
+        Reserve(maxParticles);
         float len = std::max(duration, 1e-3f);
         float remaining = dt;
         // A long frame may cross several cycles of a looping system.
@@ -143,7 +218,7 @@ void ParticleSystem::Simulate(float dt) {
             emitCarry_ += rateOverTime * (to - from);
             int n = static_cast<int>(emitCarry_);
             emitCarry_ -= static_cast<float>(n);
-            Emit(n);
+            if (n > 0) Emit(n);
             remaining -= to - from;
             cycleTime_ = to;
             if (to < len) break;
@@ -156,7 +231,7 @@ void ParticleSystem::Simulate(float dt) {
             if (remaining <= 0) break;
         }
     }
-    if (!emitting_ && particles.empty()) playing_ = false;
+    if (!emitting_ && count_ == 0) playing_ = false;
 }
 
 }  // namespace engine

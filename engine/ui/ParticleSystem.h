@@ -1,5 +1,6 @@
 // A small particle emitter for effects (hits, merges, coins). It simulates in its Update with
-// the scaled frame time into `particles`, which the renderer draws; positions are in the world.
+// the scaled frame time; the renderer reads each alive particle through `particle(i)`; positions
+// are in the world.
 //
 //   cycle:    `duration` seconds; emission at `rateOverTime` plus `bursts` at times within it;
 //             a looping system starts a new cycle, a one-shot stops emitting and ends when its
@@ -9,6 +10,8 @@
 //   particle: start lifetime, speed and size each drawn from a range; gravity pulls along -Y
 //
 // Deterministic from `seed`; no allocation after the first Update (maxParticles reserved).
+// Particles are kept field by field (all x, all y, ...), so the step is a few passes down plain
+// arrays that the compiler vectorises; a hit burst lives a quarter of a second on every hit.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +41,7 @@ public:
         float radius = 0.5f;
         float angle = 25;  // cone half-angle in degrees
     };
+    // One particle's state, as `particle(i)` reads it.
     struct Particle {
         Vector3 position{0, 0, 0};
         Vector3 velocity{0, 0, 0};
@@ -61,18 +65,19 @@ public:
     int maxParticles = 1000;
     uint32_t seed = 1;
 
-    // Read by the renderer; alive particles only, in no particular order.
-    std::vector<Particle> particles;
-
     // Restarts the cycle (from the seed) and keeps particles already alive.
     void Play();
     // Stops emitting; alive particles live out their lifetime unless `clear`.
     void Stop(bool clear = false);
-    void Clear() { particles.clear(); }
+    void Clear() { count_ = 0; }
     // True while emitting or while particles of a finished cycle are still alive.
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return emitting_; }
-    int particleCount() const { return static_cast<int>(particles.size()); }
+    // Alive particles only, 0 <= i < particleCount(), in no particular order.
+    int particleCount() const { return count_; }
+    Particle particle(int i) const;
+    // Particles held without allocating.
+    int capacity() const { return capacity_; }
     float time() const { return cycleTime_; }
 
     // Advances by `dt` seconds; Update calls it with the scaled frame time.
@@ -91,9 +96,20 @@ public:
     static const std::vector<ParticleSystem*>& all();
 
 private:
-    float Random01();
-    float Draw(const Range& r) { return r.min + (r.max - r.min) * Random01(); }
+    // The particles' fields, each an array of `capacity_` of which the first `count_` are alive.
+    enum Field { kX, kY, kZ, kVelocityX, kVelocityY, kVelocityZ, kAge, kLifetime, kSize, kFields };
+
+    float* field(Field f) { return fields_[f].data(); }
+    void Reserve(int n);
+    void ReseedIfPlayed();
+    void Advance(float dt);
+    void RemoveDead();
     void EmitBursts(float from, float to, bool includeFrom);
+
+    std::vector<float> fields_[kFields];
+    std::vector<Color> colors_;
+    int count_ = 0;
+    int capacity_ = 0;
 
     uint32_t rng_ = 1;
     float cycleTime_ = 0;
