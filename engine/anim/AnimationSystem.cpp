@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationSystem.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/anim/Animation.h"
@@ -13,16 +14,14 @@ namespace {
 constexpr size_t kReserve = 256;
 
 template <class T>
-void Remove(std::vector<Ref<T>>& list, T* item) {
-    for (auto& r : list)
-        if (r.get() == item) r.reset();
+void Remove(std::vector<T*>& list, T* item) {
+    for (T*& p : list)
+        if (p == item) p = nullptr;
 }
 
 template <class T>
-size_t CountLive(const std::vector<Ref<T>>& list) {
-    size_t n = 0;
-    for (const auto& r : list) n += r ? 1 : 0;
-    return n;
+size_t CountLive(const std::vector<T*>& list) {
+    return list.size() - static_cast<size_t>(std::count(list.begin(), list.end(), nullptr));
 }
 }  // namespace
 
@@ -68,14 +67,14 @@ void AnimationSystem::Advance(float deltaTime) {
     // By index and up to the counts at the start: handlers may enable more animators.
     size_t n = animators_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Animator* a = animators_[i].get()) a->Advance(deltaTime);
+        if (Animator* a = animators_[i]) a->Advance(deltaTime);
     n = animations_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Animation* a = animations_[i].get()) a->Advance(deltaTime);
+        if (Animation* a = animations_[i]) a->Advance(deltaTime);
     advancing_ = false;
     if (holes_) {
-        std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
-        std::erase_if(animations_, [](const Ref<Animation>& r) { return !r; });
+        std::erase(animators_, nullptr);
+        std::erase(animations_, nullptr);
         holes_ = false;
     }
 }

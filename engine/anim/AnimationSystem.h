@@ -2,9 +2,8 @@
 // enabled; animation events fire here. Components register while enabled on an active object.
 #pragma once
 
+#include <cstddef>
 #include <vector>
-
-#include "engine/scene/Object.h"
 
 namespace engine {
 
@@ -29,9 +28,11 @@ public:
     size_t animationCount() const;
 
 private:
-    // Unregistering leaves a hole (an advance may be walking the list); holes go after it.
-    std::vector<Ref<Animator>> animators_;
-    std::vector<Ref<Animation>> animations_;
+    // Plain pointers: a component unregisters in OnDisable, which the engine runs before it
+    // destroys an enabled component. Unregistering leaves a hole (an advance may be walking
+    // the list); holes go after it.
+    std::vector<Animator*> animators_;
+    std::vector<Animation*> animations_;
     bool advancing_ = false;
     bool holes_ = false;
 };

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
@@ -51,6 +52,7 @@ void Animator::StartState(int index) {
     loops_ = 0;
     fresh_ = true;
     ++playCount_;
+    PlanNextStop();
 }
 
 void Animator::Play(std::string_view stateName) {
@@ -83,6 +85,27 @@ void Animator::OnDisable() {
     state_ = -1;
     time_ = 0;
     loops_ = 0;
+    PlanNextStop();
+}
+
+void Animator::PlanNextStop() {
+    const AnimatorState* s = state();
+    const bool loops = s && s->loop && s->length > 0;
+    idle_ = !s || (!loops && !fresh_ && time_ >= s->length);
+    if (idle_) return;
+    constexpr float kAlways = -std::numeric_limits<float>::infinity();
+    if (fresh_) {
+        quietUntil_ = kAlways;  // the events at 0 are still due
+        return;
+    }
+    // The events are in time order: the first one after time_ is the next to fire.
+    quietUntil_ = s->length;
+    for (const AnimatorEvent& e : s->events) {
+        if (e.time <= time_) continue;
+        // A time that is not a number never compares; leave such a state to the full advance.
+        quietUntil_ = e.time > time_ ? std::min(e.time, s->length) : kAlways;
+        break;
+    }
 }
 
 bool Animator::Fire(const AnimatorEvent& event, uint32_t playCount) {
@@ -98,7 +121,12 @@ bool Animator::Fire(const AnimatorEvent& event, uint32_t playCount) {
            !obj.IsDestroyPending();
 }
 
-void Animator::Advance(float deltaTime) {
+void Animator::AdvanceFully(float deltaTime) {
+    AdvanceState(deltaTime);
+    PlanNextStop();
+}
+
+void Animator::AdvanceState(float deltaTime) {
     if (controller != playing_) {
         // The controller was swapped: start over in its default state.
         playing_.reset();

@@ -7,6 +7,7 @@
 //   anim->Play("Attack");               // from 0, even when "Attack" is already playing
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,21 +40,42 @@ public:
 
 private:
     friend class AnimationSystem;
-    void Advance(float deltaTime);
+    // Inline for the system's loop: most advances of a battle only move the time on, or have
+    // nothing to do at all (a one-shot holding its last moment).
+    void Advance(float deltaTime) {
+        if (controller.get() == playing_.get()) {
+            if (idle_) return;
+            float end = time_ + std::max(0.f, deltaTime * speed);
+            if (end < quietUntil_) {
+                time_ = end;
+                return;
+            }
+        }
+        AdvanceFully(deltaTime);
+    }
+    // A controller swap, a fresh state, a wrap, an event due, or the end of a one-shot.
+    void AdvanceFully(float deltaTime);
+    void AdvanceState(float deltaTime);
     // The frame's advance when it fires an event, wraps a loop or is the state's first.
     void AdvanceThroughEvents(const AnimatorState& s, float remaining, bool loops);
+    // Sets idle_ and quietUntil_ from the state and time; called whenever either changes.
+    void PlanNextStop();
     const AnimatorState* state() const;
     void StartState(int index);
     // Delivers one event; false when the animator must stop firing for this advance.
     bool Fire(const AnimatorEvent& event, uint32_t playCount);
 
     std::shared_ptr<const AnimatorController> playing_;  // the controller `state_` indexes
-    int state_ = -1;
     float time_ = 0;
-    int loops_ = 0;
-    bool fresh_ = false;      // no advance since Play: an event at time 0 is still due
-    uint32_t playCount_ = 0;  // bumped by Play, so a handler's Play can be noticed
+    // An advance ending before this moment fires nothing and wraps nothing: the next event
+    // after time_, or the state's length. -inf sends every advance the full way.
+    float quietUntil_ = 0;
+    bool idle_ = true;    // no state, or a one-shot that has played out
+    bool fresh_ = false;  // no advance since Play: an event at time 0 is still due
     bool registered_ = false;
+    int state_ = -1;
+    int loops_ = 0;
+    uint32_t playCount_ = 0;  // bumped by Play, so a handler's Play can be noticed
 };
 
 }  // namespace engine

@@ -1,12 +1,16 @@
 // Animator state time and event timing: which events fire on which advance, looping, Play
-// restarts, Play from inside a handler, and handlers that switch the object off.
+// restarts, Play from inside a handler, handlers that switch the object off, and the shortcut
+// for advances with nothing due, checked against the events' unwrapped times.
 
 #include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -180,6 +184,78 @@ TEST_F(AnimatorTest, HandlersMayDeactivateOrDestroyTheirObject) {
     EXPECT_EQ(engine.objectCount(), 0u);
     engine.Tick(kFrame);
     EXPECT_EQ(engine.animation().animatorCount(), 0u);
+}
+
+// The events of a state as unwrapped times: an event at e of a loop of length L happens at
+// e + k*L. Over (from, to] (or [0, to] on a state's first advance) in the order they happen.
+// All times here are multiples of 1/64, so the sums are exact and can be compared as such.
+std::vector<std::string> ExpectedEvents(const AnimatorState& s, float from, float to, bool first) {
+    std::vector<std::string> out;
+    for (int k = 0;; ++k) {
+        float base = static_cast<float>(k) * s.length;
+        if (base > to || (k > 0 && !s.loop)) break;
+        for (const AnimatorEvent& e : s.events) {
+            float at = base + e.time;
+            if ((at > from || (first && at == 0.f)) && at <= to) out.push_back(e.name);
+        }
+    }
+    return out;
+}
+
+TEST_F(AnimatorTest, EventsFollowTheirUnwrappedTimesOverUnevenFrames) {
+    auto c = std::make_shared<AnimatorController>();
+    c->AddState({.name = "Loop",
+                 .length = 0.75f,
+                 .loop = true,
+                 .events = {{0.f, "a"}, {0.25f, "b"}, {0.25f, "c"}, {0.75f, "d"}}});
+    c->AddState(
+        {.name = "Once", .length = 1.f, .loop = false, .events = {{0.5f, "x"}, {1.f, "y"}}});
+    c->AddState({.name = "Bare", .length = 0.5f, .loop = true, .events = {}});
+    anim->controller = c;
+    const float speeds[] = {0.f, 0.5f, 1.f, 2.f, 3.f};
+    std::mt19937 rng(12);
+    for (int run = 0; run < 60; ++run) {
+        const AnimatorState& s = c->states()[static_cast<size_t>(run) % c->states().size()];
+        anim->Play(s.name);
+        float unwrapped = 0;  // where the state should be, not wrapped
+        bool first = true;
+        for (int frame = 0; frame < 40; ++frame) {
+            SCOPED_TRACE(s.name + " run " + std::to_string(run) + " frame " +
+                         std::to_string(frame));
+            anim->speed = speeds[rng() % 5];
+            float dt = static_cast<float>(rng() % 17) / 64.f;
+            float to = unwrapped + dt * anim->speed;
+            if (!s.loop) to = std::min(to, s.length);
+            engine.Tick(dt);
+            std::vector<std::string> want = ExpectedEvents(s, unwrapped, to, first);
+            std::string joined;
+            for (const auto& n : want) joined += (joined.empty() ? "" : " ") + n;
+            ASSERT_EQ(log->Take(), joined);
+            float loops = s.loop ? std::floor(to / s.length) : 0.f;
+            ASSERT_EQ(anim->stateTime(), to - loops * s.length);
+            unwrapped = to;
+            first = false;
+        }
+    }
+}
+
+TEST_F(AnimatorTest, SwappingTheControllerRestartsEvenAHeldState) {
+    Start(false);
+    for (int i = 0; i < 6; ++i) engine.Tick(kFrame);
+    EXPECT_EQ(log->Take(), "start hit end");  // the one-shot now holds its last moment
+
+    anim->controller = MakeController(true);
+    engine.Tick(kFrame);
+    EXPECT_EQ(log->Take(), "idle");
+    EXPECT_EQ(anim->currentState(), "Idle");
+    EXPECT_FLOAT_EQ(anim->stateTime(), 0.25f);
+
+    anim->controller = nullptr;
+    engine.Tick(kFrame);
+    EXPECT_EQ(anim->currentState(), "");
+    anim->controller = MakeController(false);
+    engine.Tick(kFrame);
+    EXPECT_EQ(log->Take(), "idle");
 }
 
 }  // namespace
