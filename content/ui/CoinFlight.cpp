@@ -1,7 +1,9 @@
 #include "content/ui/CoinFlight.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "content/ui/UiBuild.h"
@@ -94,7 +96,13 @@ void CoinFlight::Count(float dt) {
         shownCoin_ = countTo_;
         countTime_ = -1;
     }
-    ui->textCoin->text = game::Util::ConvertNumber(std::floor(shownCoin_));
+    float whole = std::floor(shownCoin_);
+    if (std::bit_cast<uint32_t>(whole) != std::bit_cast<uint32_t>(labelCoin_)) {
+        labelCoin_ = whole;
+        labelText_ = game::Util::ConvertNumber(whole);
+    }
+    // The balance's own update may have written the counter since: it shows the count again.
+    if (ui->textCoin->text != labelText_) ui->textCoin->text = labelText_;
 }
 
 void CoinFlight::LateUpdate() {

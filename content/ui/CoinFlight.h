@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <string>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
@@ -41,6 +43,10 @@ private:
     bool started_ = false;
     float shownCoin_ = 0;                                 // what the counter shows
     float countFrom_ = 0, countTo_ = 0, countTime_ = -1;  // countTime_ < 0: not counting
+    // The counter's last text and the whole number it was made from: the count moves by less
+    // than a coin on most frames, and a number already formatted is not formatted again.
+    float labelCoin_ = std::numeric_limits<float>::quiet_NaN();
+    std::string labelText_;
 };
 
 // Builds the pool on the HUD, drawn over its screens.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Screen.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -15,7 +16,20 @@ void UseExpandingCanvas(engine::Canvas* canvas) {
     if (canvas) canvas->screenMatchMode = engine::ScreenMatchMode::Expand;
 }
 
+void FitBetweenBands::LateUpdate() {
+    if (!FitStillHolds()) Fit();
+}
+
+bool FitBetweenBands::FitStillHolds() const {
+    engine::RectTransform* rect = rect_.get();
+    return rect && canvas_ && parent_ == transform().parent() &&
+           screenWidth_ == engine::Screen::width() && screenHeight_ == engine::Screen::height() &&
+           rect->sizeDelta == size_ && rect->anchoredPosition == position_ &&
+           transform().localScale == scale_;
+}
+
 void FitBetweenBands::Fit() {
+    canvas_ = nullptr;
     auto* rect = GetComponent<engine::RectTransform>();
     engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0) return;
@@ -26,6 +40,14 @@ void FitBetweenBands::Fit() {
         std::clamp(std::min(high / rect->sizeDelta.y, wide / rect->sizeDelta.x), 0.1f, 1.f);
     transform().localScale = {scale, scale, 1};
     rect->anchoredPosition = {0, (kBottomBand - kTopBand) / 2};
+    canvas_ = canvas;
+    rect_ = rect;
+    parent_ = transform().parent();
+    screenWidth_ = engine::Screen::width();
+    screenHeight_ = engine::Screen::height();
+    size_ = rect->sizeDelta;
+    position_ = rect->anchoredPosition;
+    scale_ = transform().localScale;
 }
 
 }  // namespace ui

@@ -4,11 +4,15 @@
 // screen shape; a dialog taller than the space left is scaled down to it.
 #pragma once
 
+#include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
 
 namespace engine {
 class Canvas;
-}
+class RectTransform;
+class Transform;
+}  // namespace engine
 
 namespace content {
 
@@ -25,12 +29,25 @@ inline constexpr float kFitMargin = 16;
 void UseExpandingCanvas(engine::Canvas* canvas);
 
 // On a node pinned to the centre of a node that covers the canvas: moves it to the middle of the
-// space between the bands and scales it down (never up) until its rect fits there.
+// space between the bands and scales it down (never up) until its rect fits there. Fits when
+// enabled, then again only once the screen, the node's size or its parent has changed or
+// something else has moved or scaled it: the fit does not change from frame to frame.
 class FitBetweenBands : public engine::Component {
 public:
     void OnEnable() override { Fit(); }
-    void LateUpdate() override { Fit(); }
+    void LateUpdate() override;
     void Fit();
+
+private:
+    bool FitStillHolds() const;
+
+    // What the last fit read and wrote.
+    engine::Ref<engine::Canvas> canvas_;
+    engine::Ref<engine::RectTransform> rect_;
+    engine::Transform* parent_ = nullptr;
+    int screenWidth_ = -1, screenHeight_ = -1;
+    engine::Vector2 size_{0, 0}, position_{0, 0};
+    engine::Vector3 scale_{0, 0, 0};
 };
 
 }  // namespace ui

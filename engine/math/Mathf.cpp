@@ -100,6 +100,22 @@ float Mathf::Sqrt(float f) {
     return std::sqrt(f);
 }
 
+float Mathf::Remainder(float x, float y) {
+    const float ay = std::fabs(y);
+    // A normal finite y halves exactly. Up to half of it the quotient rounds to 0 (a tie too, as
+    // 0 is even); past that and under one and a half it rounds to 1 in magnitude, and |x| - |y|
+    // is exact there (Sterbenz). NaNs, infinities and the rest go to the library.
+    if (ay >= std::numeric_limits<float>::min() && ay <= std::numeric_limits<float>::max()) {
+        const float ax = std::fabs(x);
+        if (ax <= ay * 0.5f) return x;
+        if (static_cast<double>(ax) < 1.5 * static_cast<double>(ay)) {
+            const float r = ax - ay;  // a zero result keeps the sign of x, as IEEE asks
+            return std::signbit(x) ? -r : r;
+        }
+    }
+    return std::remainder(x, y);
+}
+
 float Mathf::Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.f, length);
 }

@@ -62,6 +62,10 @@ struct Mathf {
     static float Pow(float f, float p);
     static float Cbrt(float f);
 
+    // The IEEE remainder x - n y, n the nearest integer to x / y (ties to even): the same bits as
+    // std::remainder, without its library call while |x| is under one and a half |y|.
+    static float Remainder(float x, float y);
+
     // t wrapped into [0, length); PingPong bounces t between 0 and length.
     static float Repeat(float t, float length);
     static float PingPong(float t, float length);

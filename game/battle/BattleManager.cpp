@@ -3,7 +3,9 @@
 #include "game/battle/BattleManager.h"
 
 #include <array>
+#include <bit>
 #include <cassert>
+#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -398,8 +400,13 @@ void BattleManager::SpawnDropMoney(engine::Vector3 position, int dmg) {
         engine::Engine::Get().pool().Spawn(GameDefine::drop_money, position, rotation, parent);
     if (label) {
         label->transform().localScale = engine::Vector3(1, 1, 1);
-        if (DropMoney* drop = label->GetComponent<DropMoney>(); drop && drop->money)
-            drop->money->text = "$" + Util::ConvertNumber(amount);
+        if (DropMoney* drop = label->GetComponent<DropMoney>(); drop && drop->money) {
+            if (std::bit_cast<uint32_t>(amount) != std::bit_cast<uint32_t>(dropAmount_)) {
+                dropAmount_ = amount;
+                dropText_ = "$" + Util::ConvertNumber(amount);
+            }
+            drop->money->text = dropText_;
+        }
         label->SetActive(true);
     }
     coin += amount;

@@ -4,6 +4,7 @@
 // taken from the object pool by template name.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,10 @@ private:
     float coin = 0;
     std::vector<std::string> dinoNames_, charNames_;  // index: unit level
     std::string nameScratch_;                         // levels past the cached ones
+    // The last coin label's text and amount: hits of one unit pay the same, so the label's
+    // text is made once.
+    float dropAmount_ = std::numeric_limits<float>::quiet_NaN();
+    std::string dropText_;
 };
 
 }  // namespace game

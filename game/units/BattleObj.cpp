@@ -31,7 +31,8 @@ void BattleObj::Victory() {}
 
 void BattleObj::FindTarget() {
     assert(BattleManager::instance && "units need a BattleManager in the scene");
-    if (BattleObj* best = NearestLivingOpponent(IsAlly(), transform().position())) target = best;
+    BattleObj* best = NearestLivingOpponent(IsAlly(), transform().position());
+    if (best && best != target.get()) target = best;  // the same unit keeps its reference
 }
 
 BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {

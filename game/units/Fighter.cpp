@@ -2,7 +2,9 @@
 #include "game/units/Fighter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/anim/Animator.h"
 #include "engine/math/Mathf.h"
@@ -21,6 +23,10 @@ namespace game {
 namespace {
 
 constexpr float kTurnRadiansPerSecond = 5.f;
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
 }  // namespace
 
@@ -67,12 +73,22 @@ void Fighter::TurnTowards(engine::Vector3 targetPos) {
     // rate times the physics step, straight onto the target's bearing once within reach.
     engine::Vector3 wanted = targetPos - transform().position();
     if (wanted.x * wanted.x + wanted.z * wanted.z <= 1e-10f) return;  // no bearing to turn to
+    // The same offset as the last step that found the model facing it faces it still: the
+    // yaws it was measured against have not moved since.
+    if (facing_ && SameBits(wanted.x, facingX_) && SameBits(wanted.z, facingZ_)) return;
     constexpr float kPi = 3.14159265358979f;
     float maxRadians = kTurnRadiansPerSecond * engine::Time::fixedDeltaTime();
     float bearing = engine::Mathf::Atan2(wanted.x, wanted.z) - rootYaw_;
-    float diff = std::remainder(bearing - pivotYaw_, 2 * kPi);
-    if (diff == 0) return;  // already facing it
-    pivotYaw_ = std::remainder(pivotYaw_ + std::clamp(diff, -maxRadians, maxRadians), 2 * kPi);
+    float diff = engine::Mathf::Remainder(bearing - pivotYaw_, 2 * kPi);
+    if (diff == 0) {  // already facing it
+        facing_ = true;
+        facingX_ = wanted.x;
+        facingZ_ = wanted.z;
+        return;
+    }
+    facing_ = false;
+    pivotYaw_ =
+        engine::Mathf::Remainder(pivotYaw_ + std::clamp(diff, -maxRadians, maxRadians), 2 * kPi);
     pivot->localRotation = engine::AxisRotation(pivotYaw_, engine::Vector3(0, 1, 0));
 }
 
@@ -82,6 +98,7 @@ void Fighter::ResetForSide() {
     float yaw = detail.type == ObjType::ENEMY ? 180.f : 0.f;
     rootYaw_ = glm::radians(yaw);
     pivotYaw_ = 0;
+    facing_ = false;
     transform().localRotation = engine::Euler(0, yaw, 0);
     if (hpObj) hpObj->transform().localRotation = engine::Euler(kHpBarTilt, yaw, 0);
     if (hpBar && GlobalConfig::instance)

@@ -59,6 +59,9 @@ private:
     // Yaw in radians of the root (its side) and of the model pivot under it.
     float rootYaw_ = 0;
     float pivotYaw_ = 0;
+    // The target offset at which the last turn found the model facing its bearing.
+    bool facing_ = false;
+    float facingX_ = 0, facingZ_ = 0;
 };
 
 }  // namespace game

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -73,6 +77,46 @@ TEST(Mathf, SignAndWrapping) {
     EXPECT_FLOAT_EQ(Mathf::DeltaAngle(0, 540), 180.f);
     EXPECT_FLOAT_EQ(Mathf::Deg2Rad * 180.f, Mathf::PI);
     EXPECT_TRUE(std::isinf(Mathf::Infinity));
+}
+
+uint32_t Bits(float f) {
+    uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Remainder must give the library's bits everywhere, so the turn it serves is the same on every
+// build: swept over the neighbours of every boundary of its short path and a dense grid.
+TEST(Mathf, RemainderGivesTheLibrarysBits) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    constexpr float kMin = std::numeric_limits<float>::min();
+    constexpr float kMax = std::numeric_limits<float>::max();
+    const float divisors[] = {2 * Mathf::PI, -2 * Mathf::PI, 1.f,   3.f, 0.75f, 1e-30f, kMin,
+                              kMin / 4,      kMax,           1e30f, 0.f, kInf,  NAN};
+    for (float y : divisors) {
+        std::vector<float> xs = {0.f, -0.f, kInf, -kInf, NAN, kMax, -kMax, kMin, -kMin};
+        const float ay = std::fabs(y);
+        for (float edge : {0.f, ay / 2, ay, 1.5f * ay, 2 * ay, 2.5f * ay, 3 * ay}) {
+            for (float sign : {1.f, -1.f}) {
+                float up = sign * edge, down = sign * edge;
+                for (int i = 0; i < 64; ++i) {
+                    xs.push_back(up);
+                    xs.push_back(down);
+                    up = std::nextafter(up, kInf);
+                    down = std::nextafter(down, -kInf);
+                }
+            }
+        }
+        for (int i = -4000; i <= 4000; ++i) xs.push_back(ay * static_cast<float>(i) / 1000.f);
+        for (float x : xs) {
+            float want = std::remainder(x, y), got = Mathf::Remainder(x, y);
+            if (std::isnan(want))
+                EXPECT_TRUE(std::isnan(got)) << x << " rem " << y;
+            else
+                EXPECT_EQ(Bits(got), Bits(want))
+                    << x << " rem " << y << ": " << got << " vs " << want;
+        }
+    }
 }
 
 }  // namespace

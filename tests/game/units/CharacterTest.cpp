@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "../BattleFixture.h"
+#include "engine/anim/Animator.h"
 #include "engine/math/Vectors.h"
+#include "engine/scene/Transform.h"
 #include "game/units/Bullet.h"
+#include "game/units/Dinosaur.h"
 
 namespace game::test {
 namespace {
@@ -58,6 +61,42 @@ TEST_F(CharacterTest, FiresTheProjectileOfItsLevelAndSideAtTheNearestLivingOppon
     bm->state = G_STATE::END;
     ally->CheckAttack();
     EXPECT_EQ(ActiveCount("BulletLv1"), 1);
+}
+
+// A warrior facing its target skips working the bearing out again while the offset holds; a
+// new life or a moved target must still turn it.
+TEST_F(CharacterTest, TurnsAgainAfterANewLifeOrWhenItsTargetMoves) {
+    Begin();
+    Character* unit = PlaceChar(0, ObjType::ALLY);
+    Dinosaur* other = PlaceDino(4, ObjType::ENEMY);
+    bm->state = G_STATE::BATTLE;
+    engine::Transform& pivot = *unit->anim->transform().parent();
+    auto facesOther = [&] {
+        engine::Vector3 bearing =
+            engine::Normalized(other->transform().position() - unit->transform().position());
+        return engine::Dot(pivot.forward(), bearing) > 1.f - 1e-6f;
+    };
+    unit->target = other;
+    for (int step = 0; step < 40; ++step) unit->FixedUpdate();
+    ASSERT_TRUE(facesOther());
+
+    other->transform().SetPosition(other->transform().position() + engine::Vector3(-3, 0, 0));
+    for (int step = 0; step < 40; ++step) unit->FixedUpdate();
+    EXPECT_TRUE(facesOther());
+    other->transform().SetPosition(other->transform().position() + engine::Vector3(3, 0, 0));
+    for (int step = 0; step < 40; ++step) unit->FixedUpdate();
+    ASSERT_TRUE(facesOther());
+
+    bm->ResetData();
+    Character* again = PlaceChar(0, ObjType::ALLY);
+    ASSERT_EQ(again, unit);  // the pooled instance, its model straight again
+    EXPECT_EQ(pivot.localRotation, engine::IdentityRotation());
+    bm->state = G_STATE::BATTLE;
+    unit->target = other;  // at the very offset it last faced
+    unit->FixedUpdate();
+    EXPECT_NE(pivot.localRotation, engine::IdentityRotation());
+    for (int step = 0; step < 40; ++step) unit->FixedUpdate();
+    EXPECT_TRUE(facesOther());
 }
 
 TEST_F(CharacterTest, FiresAtItsAnimationEventAndStaysInItsSlotUntilTheBattleIsWon) {
