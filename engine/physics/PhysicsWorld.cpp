@@ -22,13 +22,15 @@ void PhysicsWorld::Register(Collider* collider) {
     assert(std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end() &&
            "collider registered twice; only Collider::OnEnable registers");
     colliders_.push_back(collider);
-    spheres_.push_back(dynamic_cast<const SphereCollider*>(collider));
+    Shape shape;
+    shape.sphere = dynamic_cast<const SphereCollider*>(collider);
+    shapes_.push_back(shape);
 }
 
 void PhysicsWorld::Unregister(Collider* collider) {
     auto at = std::find(colliders_.begin(), colliders_.end(), collider);
     if (at == colliders_.end()) return;
-    spheres_.erase(spheres_.begin() + (at - colliders_.begin()));
+    shapes_.erase(shapes_.begin() + (at - colliders_.begin()));
     colliders_.erase(at);
 }
 
@@ -275,6 +277,23 @@ void PhysicsWorld::GatherCandidates(size_t i) {
     rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
 }
 
+bool PhysicsWorld::Shape::SameAs(const Transform& t, const SphereCollider& s) const {
+    return noted && std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
+           std::memcmp(&scale, &t.localScale, sizeof scale) == 0 &&
+           std::memcmp(&center, &s.center, sizeof center) == 0 &&
+           std::memcmp(&radius, &s.radius, sizeof radius) == 0;
+}
+
+void PhysicsWorld::Shape::Note(const Transform& t, const SphereCollider& s) {
+    rotation = t.localRotation;
+    scale = t.localScale;
+    center = s.center;
+    radius = s.radius;
+    offset = t.localRotation * (t.localScale * s.center);
+    groundRadius = s.worldRadius();
+    noted = true;
+}
+
 bool PhysicsWorld::GatherBodies(float& maxRadius) {
     const size_t count = colliders_.size();
     if (bodyX_.size() < count + 4) {
@@ -292,10 +311,22 @@ bool PhysicsWorld::GatherBodies(float& maxRadius) {
         if (c->isTrigger || !Queryable(c)) continue;
         bool dynamic = c->isSolidBody();
         anyDynamic = anyDynamic || dynamic;
-        const SphereCollider* sphere = spheres_[k];
-        float radius = sphere ? sphere->worldRadius() : c->GroundRadius();
+        Vector3 centre;
+        float radius;
+        Shape& shape = shapes_[k];
+        const Transform& t = c->transform();
+        if (shape.sphere && !t.parent()) {
+            // A root sphere: its offset and radius hold while its rotation, scale, centre and
+            // radius keep their bits, and its centre is then the position plus the offset,
+            // worked as TransformPoint works it.
+            if (!shape.SameAs(t, *shape.sphere)) shape.Note(t, *shape.sphere);
+            centre = t.localPosition + shape.offset;
+            radius = shape.groundRadius;
+        } else {
+            radius = shape.sphere ? shape.sphere->worldRadius() : c->GroundRadius();
+            centre = c->worldCenter();
+        }
         maxRadius = std::max(maxRadius, radius);
-        Vector3 centre = c->worldCenter();
         bodyX_[n] = centre.x;
         bodyZ_[n] = centre.z;
         bodyRadius_[n] = radius;

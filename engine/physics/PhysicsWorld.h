@@ -69,9 +69,21 @@ private:
     float Separate(size_t i, size_t j);
 
     std::vector<Collider*> colliders_;
-    // Beside each registered collider, its sphere (found once), so the step needs no virtual
-    // call for the common shape.
-    std::vector<const SphereCollider*> spheres_;
+    // Beside each registered collider: its sphere (found once), so the step needs no virtual
+    // call for the common shape, and for a root sphere the offset of its centre from the
+    // position and its radius, with the numbers they were worked from.
+    struct Shape {
+        const SphereCollider* sphere = nullptr;
+        bool noted = false;
+        Quaternion rotation;
+        Vector3 scale, center;
+        float radius = 0;
+        Vector3 offset;
+        float groundRadius = 0;
+        bool SameAs(const Transform& t, const SphereCollider& s) const;
+        void Note(const Transform& t, const SphereCollider& s);
+    };
+    std::vector<Shape> shapes_;
     // The bodies of a step, one array per field, padded to whole lanes of four with bodies
     // far away from everything. Only X and Z of a centre take part. Reused, so that a battle
     // allocates nothing.
