@@ -22,13 +22,15 @@ void PhysicsWorld::Register(Collider* collider) {
     assert(std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end() &&
            "collider registered twice; only Collider::OnEnable registers");
     colliders_.push_back(collider);
-    spheres_.push_back(dynamic_cast<const SphereCollider*>(collider));
+    Shape shape;
+    shape.sphere = dynamic_cast<const SphereCollider*>(collider);
+    shapes_.push_back(shape);
 }
 
 void PhysicsWorld::Unregister(Collider* collider) {
     auto at = std::find(colliders_.begin(), colliders_.end(), collider);
     if (at == colliders_.end()) return;
-    spheres_.erase(spheres_.begin() + (at - colliders_.begin()));
+    shapes_.erase(shapes_.begin() + (at - colliders_.begin()));
     colliders_.erase(at);
 }
 
@@ -191,11 +193,30 @@ unsigned LaneBits(Int4 v) {
     return bits & ~((uint64_t{1} << (from - base)) - 1);
 }
 
+// RowCandidates when every body fits one word: blocks start right at `from` rather than on a
+// multiple of 4, so a row tests no earlier bodies; lanes past the last body read padding.
+[[gnu::always_inline]] inline uint64_t PhysicsWorld::RowFrom(size_t i, size_t from,
+                                                             float margin) const {
+    const float* xs = bodyX_.data();
+    const float* zs = bodyZ_.data();
+    const float* rs = bodyRadius_.data();
+    const float x = xs[i], z = zs[i], r = rs[i] + margin;
+    const Float4 x4 = {x, x, x, x}, z4 = {z, z, z, z}, r4 = {r, r, r, r};
+    uint64_t bits = 0;
+    for (size_t b = from; b < bodyCount_; b += 4) {
+        Float4 dx = Load4(xs + b) - x4, dz = Load4(zs + b) - z4;
+        Float4 reach = Load4(rs + b) + r4;
+        Int4 near = dx * dx + dz * dz < reach * reach;
+        bits |= static_cast<uint64_t>(LaneBits(near)) << b;
+    }
+    return bits;
+}
+
 // The same pass when every body fits one word: no word bounds to keep.
 void PhysicsWorld::SeparateOneWord(float margin) {
     const size_t n = bodyCount_;
     for (size_t i = 0; i + 1 < n; ++i) {
-        uint64_t bits = RowCandidates(i, i + 1, n, margin);
+        uint64_t bits = RowFrom(i, i + 1, margin);
         float movedHere = 0;
         while (bits) {
             size_t j = static_cast<size_t>(std::countr_zero(bits));
@@ -204,7 +225,7 @@ void PhysicsWorld::SeparateOneWord(float margin) {
             Separate(i, j);
             movedHere += moved_[i] - before;
             if (movedHere > margin * 0.5f) {
-                bits = j + 1 < n ? RowCandidates(i, j + 1, n, margin) : 0;
+                bits = j + 1 < n ? RowFrom(i, j + 1, margin) : 0;
                 movedHere = 0;
             }
         }
@@ -275,6 +296,23 @@ void PhysicsWorld::GatherCandidates(size_t i) {
     rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
 }
 
+bool PhysicsWorld::Shape::SameAs(const Transform& t, const SphereCollider& s) const {
+    return noted && std::memcmp(&rotation, &t.localRotation, sizeof rotation) == 0 &&
+           std::memcmp(&scale, &t.localScale, sizeof scale) == 0 &&
+           std::memcmp(&center, &s.center, sizeof center) == 0 &&
+           std::memcmp(&radius, &s.radius, sizeof radius) == 0;
+}
+
+void PhysicsWorld::Shape::Note(const Transform& t, const SphereCollider& s) {
+    rotation = t.localRotation;
+    scale = t.localScale;
+    center = s.center;
+    radius = s.radius;
+    offset = t.localRotation * (t.localScale * s.center);
+    groundRadius = s.worldRadius();
+    noted = true;
+}
+
 bool PhysicsWorld::GatherBodies(float& maxRadius) {
     const size_t count = colliders_.size();
     if (bodyX_.size() < count + 4) {
@@ -292,10 +330,22 @@ bool PhysicsWorld::GatherBodies(float& maxRadius) {
         if (c->isTrigger || !Queryable(c)) continue;
         bool dynamic = c->isSolidBody();
         anyDynamic = anyDynamic || dynamic;
-        const SphereCollider* sphere = spheres_[k];
-        float radius = sphere ? sphere->worldRadius() : c->GroundRadius();
+        Vector3 centre;
+        float radius;
+        Shape& shape = shapes_[k];
+        const Transform& t = c->transform();
+        if (shape.sphere && !t.parent()) {
+            // A root sphere: its offset and radius hold while its rotation, scale, centre and
+            // radius keep their bits, and its centre is then the position plus the offset,
+            // worked as TransformPoint works it.
+            if (!shape.SameAs(t, *shape.sphere)) shape.Note(t, *shape.sphere);
+            centre = t.localPosition + shape.offset;
+            radius = shape.groundRadius;
+        } else {
+            radius = shape.sphere ? shape.sphere->worldRadius() : c->GroundRadius();
+            centre = c->worldCenter();
+        }
         maxRadius = std::max(maxRadius, radius);
-        Vector3 centre = c->worldCenter();
         bodyX_[n] = centre.x;
         bodyZ_[n] = centre.z;
         bodyRadius_[n] = radius;
@@ -305,7 +355,8 @@ bool PhysicsWorld::GatherBodies(float& maxRadius) {
         ++n;
     }
     bodyCount_ = n;
-    for (size_t k = n; k < ((n + 3) & ~size_t{3}); ++k) {
+    // A whole lane of padding past the last body, wherever a block starts.
+    for (size_t k = n; k < n + 4; ++k) {
         bodyX_[k] = bodyZ_[k] = 1e18f;
         bodyRadius_[k] = 0;
     }

@@ -60,6 +60,7 @@ private:
     void SeparateEveryPair(float maxRadius);
     // The plain pass when every body fits one word of 64.
     void SeparateOneWord(float margin);
+    uint64_t RowFrom(size_t i, size_t from, float margin) const;
     // Bit k: body base + k in [from, end) may touch body i (reach plus `margin`), where base
     // is `from` rounded down to a multiple of 64 and end - base <= 64.
     uint64_t RowCandidates(size_t i, size_t from, size_t end, float margin) const;
@@ -69,11 +70,24 @@ private:
     float Separate(size_t i, size_t j);
 
     std::vector<Collider*> colliders_;
-    // Beside each registered collider, its sphere (found once), so the step needs no virtual
-    // call for the common shape.
-    std::vector<const SphereCollider*> spheres_;
-    // The bodies of a step, one array per field, padded to whole lanes of four with bodies
-    // far away from everything. Only X and Z of a centre take part. Reused, so that a battle
+    // Beside each registered collider: its sphere (found once), so the step needs no virtual
+    // call for the common shape, and for a root sphere the offset of its centre from the
+    // position and its radius, with the numbers they were worked from.
+    struct Shape {
+        const SphereCollider* sphere = nullptr;
+        bool noted = false;
+        Quaternion rotation;
+        Vector3 scale, center;
+        float radius = 0;
+        Vector3 offset;
+        float groundRadius = 0;
+        bool SameAs(const Transform& t, const SphereCollider& s) const;
+        void Note(const Transform& t, const SphereCollider& s);
+    };
+    std::vector<Shape> shapes_;
+    // The bodies of a step, one array per field, followed by a lane of four bodies far away
+    // from everything, so a block of four may start anywhere. Only X and Z of a centre take
+    // part. Reused, so that a battle
     // allocates nothing.
     size_t bodyCount_ = 0;
     std::vector<float> bodyX_, bodyZ_, bodyRadius_;

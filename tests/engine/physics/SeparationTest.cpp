@@ -296,3 +296,57 @@ TEST(Separation, BodiesUnderAScaledParentSeparateInWorldSpace) {
     EXPECT_NEAR(kids[1]->transform().position().x, 11.5f, 1e-5f);
     EXPECT_NEAR(kids[0]->transform().localPosition.x, -0.25f, 1e-6f);
 }
+
+TEST(Separation, ARootSphereIsMeasuredAnewWhenItsShapeOrPlaceChanges) {
+    // The step keeps a root sphere's offset and radius between steps; every change that moves
+    // the shape's centre or size must show in the next push, as computed from the world values.
+    struct Change {
+        const char* name;
+        void (*apply)(GameObject& obj, SphereCollider& s);
+    };
+    const std::vector<Change> changes = {
+        {"scale",
+         [](GameObject& o, SphereCollider&) {
+             o.transform().localScale = {2, 1, 1};
+         }},
+        {"radius", [](GameObject&, SphereCollider& s) { s.radius = 0.8f; }},
+        {"centre",
+         [](GameObject&, SphereCollider& s) {
+             s.center = {0.2f, 0, 0};
+         }},
+        {"rotation of an offset centre",
+         [](GameObject& o, SphereCollider& s) {
+             s.center = {0.3f, 0, 0};
+             Engine::Get().physics().Step();  // noted with the offset
+             o.transform().localRotation = Euler(0, 90, 0);
+         }},
+        {"a parent", [](GameObject& o, SphereCollider&) {
+             GameObject* parent = GameObject::Create("parent");
+             parent->transform().localPosition = {0.2f, 0, 0.1f};
+             parent->transform().localScale = {1.5f, 1.5f, 1.5f};
+             o.transform().SetParent(&parent->transform(), false);
+         }}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        Engine engine;
+        GameObject* a = MakeBody({{0, 0, 0}, 0.5f});
+        GameObject* b = MakeBody({{0.6f, 0, 0.2f}, 0.5f});
+        auto* sphere = a->GetComponent<SphereCollider>();
+        engine.physics().Step();  // both noted
+        change.apply(*a, *sphere);
+        a->transform().localPosition = {0, 0, 0};
+        b->transform().localPosition = {0.6f, 0, 0.2f};
+
+        std::vector<PlainBody> plain;
+        for (GameObject* o : {a, b}) {
+            auto* s = o->GetComponent<SphereCollider>();
+            plain.push_back({s->worldCenter(), s->worldRadius(), true});
+        }
+        PlainPass(plain);
+        Vector3 bStart = b->transform().position();
+        engine.physics().Step();
+        // b is a root with a zero centre, so its centre is its position.
+        EXPECT_EQ(b->transform().position(), plain[1].p);
+        EXPECT_NE(b->transform().position(), bStart);
+    }
+}
