@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
@@ -28,6 +29,14 @@ struct Xorshift {
     float Draw(const ParticleSystem::Range& r) { return r.min + (r.max - r.min) * Next01(); }
 };
 
+// Finite and not zero, from the bits: the magnitude's bits less one fall below the largest
+// float's only for those.
+bool FiniteNonZero(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x7FFFFFFFu) - 1u < 0x7F7FFFFFu;
+}
+
 // q * v. A rotation without an axis part (a pooled effect's, spawned unrotated) only adds zeros
 // to v in that formula, which leaves every finite component other than a zero as it is.
 struct Rotation {
@@ -35,8 +44,7 @@ struct Rotation {
     bool noAxis = q.x == 0 && q.y == 0 && q.z == 0 && std::isfinite(q.w);
 
     Vector3 operator*(const Vector3& v) const {
-        const bool plain = v.x != 0 && v.y != 0 && v.z != 0 && std::isfinite(v.x) &&
-                           std::isfinite(v.y) && std::isfinite(v.z);
+        const bool plain = FiniteNonZero(v.x) & FiniteNonZero(v.y) & FiniteNonZero(v.z);
         return noAxis && plain ? v : q * v;
     }
 };
@@ -140,7 +148,7 @@ void ParticleSystem::ReseedIfPlayed() {
 void ParticleSystem::Emit(int count) {
     WakeUpdate();
     ReseedIfPlayed();
-    Reserve(maxParticles);
+    if (capacity() < maxParticles) Reserve(maxParticles);
     const int n = std::min(count, maxParticles - count_);
     if (n <= 0) return;
     const Vector3 origin = transform().position();
@@ -223,7 +231,7 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::EmitOverCycle(float dt) {
     ReseedIfPlayed();
-    Reserve(maxParticles);
+    if (capacity() < maxParticles) Reserve(maxParticles);
     float len = std::max(duration, 1e-3f);
     float remaining = dt;
     // A long frame may cross several cycles of a looping system.
