@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
@@ -26,6 +27,26 @@ struct Xorshift {
         return static_cast<float>(state >> 8) * (1.f / 16777216.f);
     }
     float Draw(const ParticleSystem::Range& r) { return r.min + (r.max - r.min) * Next01(); }
+};
+
+// Finite and not zero, from the bits: the magnitude's bits less one fall below the largest
+// float's only for those.
+bool FiniteNonZero(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return (bits & 0x7FFFFFFFu) - 1u < 0x7F7FFFFFu;
+}
+
+// q * v. A rotation without an axis part (a pooled effect's, spawned unrotated) only adds zeros
+// to v in that formula, which leaves every finite component other than a zero as it is.
+struct Rotation {
+    Quaternion q;
+    bool noAxis = q.x == 0 && q.y == 0 && q.z == 0 && std::isfinite(q.w);
+
+    Vector3 operator*(const Vector3& v) const {
+        const bool plain = FiniteNonZero(v.x) & FiniteNonZero(v.y) & FiniteNonZero(v.z);
+        return noAxis && plain ? v : q * v;
+    }
 };
 
 // Ages and moves n particles; returns how many reached their lifetime. The arrays do not
@@ -127,11 +148,11 @@ void ParticleSystem::ReseedIfPlayed() {
 void ParticleSystem::Emit(int count) {
     WakeUpdate();
     ReseedIfPlayed();
-    Reserve(maxParticles);
+    if (capacity() < maxParticles) Reserve(maxParticles);
     const int n = std::min(count, maxParticles - count_);
     if (n <= 0) return;
     const Vector3 origin = transform().position();
-    const Quaternion rot = transform().rotation();
+    const Rotation rot{transform().rotation()};
     const Shape s = shape;
     const Range speed = startSpeed, life = startLifetime, size = startSize;
     Xorshift rng{rng_};
@@ -203,35 +224,37 @@ void ParticleSystem::Simulate(float dt) {
     if (!playing_ && count_ == 0) return;
     if (dt < 0) dt = 0;
     // Age and move what is alive first, so a particle born this step starts at age 0.
-    Advance(dt);
-    if (emitting_) {
-        ReseedIfPlayed();
-        Reserve(maxParticles);
-        float len = std::max(duration, 1e-3f);
-        float remaining = dt;
-        // A long frame may cross several cycles of a looping system.
-        while (emitting_) {
-            float from = cycleTime_;
-            float to = std::min(from + remaining, len);
-            EmitBursts(from, to, firstStep_);
-            firstStep_ = false;
-            emitCarry_ += rateOverTime * (to - from);
-            int n = static_cast<int>(emitCarry_);
-            emitCarry_ -= static_cast<float>(n);
-            if (n > 0) Emit(n);
-            remaining -= to - from;
-            cycleTime_ = to;
-            if (to < len) break;
-            if (!loop) {
-                emitting_ = false;
-                break;
-            }
-            cycleTime_ = 0;
-            firstStep_ = true;
-            if (remaining <= 0) break;
-        }
-    }
+    if (count_ > 0) Advance(dt);
+    if (emitting_) EmitOverCycle(dt);
     if (!emitting_ && count_ == 0) playing_ = false;
+}
+
+void ParticleSystem::EmitOverCycle(float dt) {
+    ReseedIfPlayed();
+    if (capacity() < maxParticles) Reserve(maxParticles);
+    float len = std::max(duration, 1e-3f);
+    float remaining = dt;
+    // A long frame may cross several cycles of a looping system.
+    while (emitting_) {
+        float from = cycleTime_;
+        float to = std::min(from + remaining, len);
+        EmitBursts(from, to, firstStep_);
+        firstStep_ = false;
+        emitCarry_ += rateOverTime * (to - from);
+        int n = static_cast<int>(emitCarry_);
+        emitCarry_ -= static_cast<float>(n);
+        if (n > 0) Emit(n);
+        remaining -= to - from;
+        cycleTime_ = to;
+        if (to < len) break;
+        if (!loop) {
+            emitting_ = false;
+            break;
+        }
+        cycleTime_ = 0;
+        firstStep_ = true;
+        if (remaining <= 0) break;
+    }
 }
 
 }  // namespace engine

@@ -104,6 +104,7 @@ private:
     void ReseedIfPlayed();
     void Advance(float dt);
     void RemoveDead();
+    void EmitOverCycle(float dt);
     void EmitBursts(float from, float to, bool includeFrom);
 
     std::vector<float> fields_[kFields];

@@ -30,7 +30,7 @@ ParticleSystem* MakeBurst(const char* name) {
     return ps;
 }
 
-// Three systems through pooling, a cap, a pause, a speed-up and a restart; the hash covers every
+// Four systems through pooling, a cap, a pause, a speed-up and a restart; the hash covers every
 // field of every particle in array order after every frame.
 uint64_t RunAndHash() {
     Engine engine;
@@ -77,6 +77,17 @@ uint64_t RunAndHash() {
     hit->shape.radius = 0.2f;
     hit->maxParticles = 8;
 
+    // Unrotated at a -0, with no radius and no speed: every offset and velocity is a signed zero.
+    GameObject* stillObj = GameObject::Create("still");
+    stillObj->transform().SetPosition({-0.f, 1, 2});
+    auto* still = stillObj->AddComponent<ParticleSystem>();
+    still->duration = 0.5f;
+    still->rateOverTime = 30;
+    still->startLifetime = 0.4f;
+    still->startSpeed = 0;
+    still->shape = {.type = ParticleSystem::ShapeType::Sphere, .radius = 0};
+    still->gravity = 0;
+
     uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](float f) {
         uint32_t bits;
@@ -96,7 +107,7 @@ uint64_t RunAndHash() {
         if (frame == 150) cone->Play();
         if (frame == 200) cone->Stop();
         engine.Tick(kFrame);
-        for (ParticleSystem* ps : {ball, cone, hit}) {
+        for (ParticleSystem* ps : {ball, cone, hit, still}) {
             mix(static_cast<float>(ps->particleCount()));
             for (int i = 0; i < ps->particleCount(); ++i) {
                 const ParticleSystem::Particle p = ps->particle(i);
@@ -202,5 +213,5 @@ TEST(ParticleSystem, LoopingRateReachesASteadyCountWithoutAllocating) {
 TEST(ParticleSystem, EveryParticleExactlyAsBefore) {
     // Taken from the particle-by-particle step and emission this replaced: any change to the
     // rounding, to the order of the draws or to the order of the particles shows here.
-    EXPECT_EQ(RunAndHash(), 0x079a412ba5f14f6dull);
+    EXPECT_EQ(RunAndHash(), 0x16add18f1b0ca7bdull);
 }
