@@ -19,8 +19,6 @@
 
 namespace engine {
 
-static Engine* g_current = nullptr;
-
 Engine::Engine()
     : scenes_(std::make_unique<SceneManager>()),
       routines_(std::make_unique<RoutineScheduler>()),
@@ -33,8 +31,8 @@ Engine::Engine()
       resources_(std::make_unique<ResourceStore>()),
       prefs_(std::make_unique<Preferences>()),
       audio_(std::make_unique<AudioSystem>()) {
-    assert(!g_current && "only one Engine may exist at a time; destroy the previous one first");
-    g_current = this;
+    assert(!current_ && "only one Engine may exist at a time; destroy the previous one first");
+    current_ = this;
     PlatformServices::Get().ResetEngineServices();
 }
 
@@ -54,20 +52,11 @@ Engine::~Engine() {
     objects_.clear();
     // The game's services go with the engine, after every object that used them.
     PlatformServices::Get().ResetEngineServices();
-    g_current = nullptr;
+    current_ = nullptr;
 }
 
 PlatformServices& Engine::platform() {
     return PlatformServices::Get();
-}
-
-Engine& Engine::Get() {
-    assert(g_current && "no Engine: create an engine::Engine before using scene objects");
-    return *g_current;
-}
-
-bool Engine::HasInstance() {
-    return g_current != nullptr;
 }
 
 GameObject* Engine::CreateObject(const std::string& name, Transform* parent) {

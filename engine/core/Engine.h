@@ -14,6 +14,7 @@
 // One Engine exists at a time; Engine::Get() reaches it. Tests make a fresh one per case.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,8 +48,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Get();
-    static bool HasInstance();
+    // Inline: routines, components and the game reach the engine many times a frame.
+    static Engine& Get() {
+        assert(current_ && "no Engine: create an engine::Engine before using scene objects");
+        return *current_;
+    }
+    static bool HasInstance() { return current_ != nullptr; }
 
     // Runs one frame of `frameSeconds` real time (scaled by the time scale).
     void Tick(float frameSeconds);
@@ -109,6 +114,7 @@ private:
     template <class Fn>
     void ForEachHook(int hook, Fn&& fn);
 
+    inline static Engine* current_ = nullptr;
     GameClock clock_;
     double fixedAccumulator_ = 0;
     std::unique_ptr<SceneManager> scenes_;

@@ -1,6 +1,7 @@
 #include "engine/routine/Routine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -30,6 +31,11 @@ RoutineState::~RoutineState() {
     if (handle) handle.destroy();
 }
 
+// Heap order: the later end (then the later start) sinks.
+constexpr auto Later = [](const auto& a, const auto& b) {
+    return a.end > b.end || (a.end == b.end && a.order > b.order);
+};
+
 static void MarkWait(Routine::Handle h, WaitKind kind) {
     auto& p = h.promise();
     p.wait = kind;
@@ -58,21 +64,46 @@ void Routine::ChildAwaiter::await_suspend(Handle parent) {
     parent.promise().waitChild = state;
 }
 
-// A child awaited before its parent was registered joins the list with the parent's owner,
-// children first so that they resume before the parent looks at them.
-void RoutineScheduler::Adopt(const std::shared_ptr<RoutineState>& state, Component* owner) {
+// A child awaited before its parent was registered joins with the parent's owner, children
+// first so that they resume before the parent looks at them.
+void RoutineScheduler::Adopt(const StatePtr& state, Component* owner) {
     state->owner = owner;
     if (!state->handle || state->handle.done()) return;
     if (auto& child = state->handle.promise().waitChild; child && !child->owner)
         Adopt(child, owner);
-    running_.push_back(state);
+    state->order = nextOrder_++;
+    state->self = state;
+    File(state.get());
+}
+
+// A seconds-wait goes to the heap; any other wait is looked at every pass. A wait that never
+// ends (NaN) stays with the polled ones, as it would not order in the heap.
+void RoutineScheduler::File(RoutineState* state) {
+    const auto& p = state->handle.promise();
+    if (p.wait == WaitKind::Seconds && !std::isnan(p.waitEnd)) {
+        timed_.push_back({p.waitEnd, state->order, state});
+        std::push_heap(timed_.begin(), timed_.end(), Later);
+    } else if (inPass_ && state->order >= passLimit_) {
+        startedInPass_.push_back(state);
+    } else {
+        polled_.push_back(state);
+    }
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
     auto state = std::allocate_shared<RoutineState>(RoutineAllocator<RoutineState>());
     state->handle = routine.release();
     Adopt(state, owner);
-    return RoutineHandle(state);
+    return RoutineHandle(std::move(state));
+}
+
+template <class Fn>
+void RoutineScheduler::ForEachState(Fn&& fn) const {
+    // During a pass the slots of walk_ and due_ already visited are empty.
+    for (const auto* list : {&polled_, &walk_, &due_, &startedInPass_})
+        for (RoutineState* s : *list)
+            if (s) fn(*s);
+    for (const TimedWait& t : timed_) fn(*t.state);
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {
@@ -82,11 +113,16 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAllOf(const Component* owner) {
-    for (auto& s : running_)
-        if (s->owner == owner) {
-            s->stopped = true;
-            reap_ = true;
-        }
+    ForEachState([&](RoutineState& s) {
+        if (s.owner != owner) return;
+        s.stopped = true;
+        reap_ = true;
+    });
+}
+
+// The tolerance absorbs the rounding of summed frame times.
+static bool TimeReached(double end, double gameTime) {
+    return gameTime + 1e-7 >= end;
 }
 
 static bool WaitIsOver(const Routine::promise_type& p, long long frame, double gameTime) {
@@ -96,8 +132,7 @@ static bool WaitIsOver(const Routine::promise_type& p, long long frame, double g
         case WaitKind::Frame:
             return true;
         case WaitKind::Seconds:
-            // The tolerance absorbs the rounding of summed frame times.
-            return gameTime + 1e-7 >= p.waitEnd;
+            return TimeReached(p.waitEnd, gameTime);
         case WaitKind::Until:
             return !p.waitPredicate || p.waitPredicate();
         case WaitKind::Child:
@@ -106,40 +141,105 @@ static bool WaitIsOver(const Routine::promise_type& p, long long frame, double g
     return true;
 }
 
-void RoutineScheduler::Resume(long long frame, double gameTime) {
-    // Routines started while resuming wait for the next pass; their waits began this frame.
-    // By index up to the count at the start, as starts only append; the routine being resumed
-    // is held so that nothing it does can free it under its own feet.
-    const size_t n = running_.size();
-    for (size_t i = 0; i < n && i < running_.size(); ++i) {
-        RoutineState* state = running_[i].get();
-        if (state->finished()) continue;
-        auto& promise = state->handle.promise();
-        if (!WaitIsOver(promise, frame, gameTime)) continue;
-        std::shared_ptr<RoutineState> hold = running_[i];
-        promise.wait = WaitKind::None;
-        promise.waitPredicate = nullptr;
-        promise.waitChild.reset();
-        state->handle.resume();
-        if (state->handle.done())
-            reap_ = true;
-        else if (auto& child = promise.waitChild; child && !child->owner)
-            Adopt(child, state->owner);
+// The seconds-waits whose end has come, in start order. One that began this frame is taken
+// too and goes back when its turn finds it not over.
+void RoutineScheduler::TakeDue(double gameTime) {
+    while (!timed_.empty() && TimeReached(timed_.front().end, gameTime)) {
+        std::pop_heap(timed_.begin(), timed_.end(), Later);
+        due_.push_back(timed_.back().state);
+        timed_.pop_back();
     }
-    // Only a finish or a stop leaves anything to sweep.
-    if (!reap_) return;
+    if (due_.size() > 1)
+        std::sort(due_.begin(), due_.end(),
+                  [](const RoutineState* a, const RoutineState* b) { return a->order < b->order; });
+}
+
+// One routine's turn. Its own hold keeps it while it runs, so nothing it does can free it
+// under its own feet; released, it lasts until the end of the pass.
+void RoutineScheduler::Visit(RoutineState* state, long long frame, double gameTime) {
+    if (state->finished()) return Release(state);
+    auto& promise = state->handle.promise();
+    if (!WaitIsOver(promise, frame, gameTime)) return File(state);
+    promise.wait = WaitKind::None;
+    promise.waitPredicate = nullptr;
+    promise.waitChild.reset();
+    state->handle.resume();
+    if (state->handle.done()) return Release(state);
+    // A child awaited from here joins even if the parent was stopped meanwhile.
+    if (auto& child = promise.waitChild; child && !child->owner) Adopt(child, state->owner);
+    if (state->stopped) return Release(state);
+    File(state);
+}
+
+void RoutineScheduler::Resume(long long frame, double gameTime) {
+    // Routines registered during the pass wait for the next one; their waits began this frame.
+    TakeDue(gameTime);
+    walk_.swap(polled_);
+    inPass_ = true;
+    passLimit_ = nextOrder_;
+    // Both lists are in start order: merged, every routine gets its turn in that order.
+    size_t i = 0, j = 0;
+    const size_t walked = walk_.size(), dueCount = due_.size();
+    while (i < walked || j < dueCount) {
+        bool fromWalk = j == dueCount || (i < walked && walk_[i]->order < due_[j]->order);
+        // The slot keeps the routine in reach of a stop while it runs; nothing grows these two
+        // lists during the pass.
+        RoutineState*& slot = fromWalk ? walk_[i++] : due_[j++];
+        Visit(slot, frame, gameTime);
+        slot = nullptr;
+    }
+    inPass_ = false;
+    polled_.insert(polled_.end(), startedInPass_.begin(), startedInPass_.end());
+    startedInPass_.clear();
+    walk_.clear();
+    due_.clear();
+    finished_.clear();
+    // Only a stop leaves anything to sweep; a routine that ended on its turn is gone already.
+    if (reap_) Sweep();
+}
+
+void RoutineScheduler::Sweep() {
     reap_ = false;
-    std::erase_if(running_, [](const std::shared_ptr<RoutineState>& s) { return s->finished(); });
+    std::erase_if(polled_, [this](RoutineState* s) {
+        if (!s->finished()) return false;
+        Release(s);
+        return true;
+    });
+    std::erase_if(timed_, [this](const TimedWait& t) {
+        if (!t.state->finished()) return false;
+        Release(t.state);
+        return true;
+    });
+    std::make_heap(timed_.begin(), timed_.end(), Later);
+    finished_.clear();
+}
+
+RoutineScheduler::~RoutineScheduler() {
+    Clear();
 }
 
 void RoutineScheduler::Clear() {
-    for (auto& s : running_) s->stopped = true;
-    running_.clear();
+    ForEachState([](RoutineState& s) { s.stopped = true; });
+    for (auto* list : {&polled_, &startedInPass_}) {
+        for (RoutineState* s : *list) Release(s);
+        list->clear();
+    }
+    for (const TimedWait& t : timed_) Release(t.state);
+    timed_.clear();
+    // Mid-pass the walk still holds the routine being resumed; it lets the rest go itself.
+    if (inPass_) return;
+    for (auto* list : {&walk_, &due_}) {
+        for (RoutineState* s : *list)
+            if (s) Release(s);
+        list->clear();
+    }
+    finished_.clear();
 }
 
 size_t RoutineScheduler::runningCount() const {
-    return std::count_if(running_.begin(), running_.end(),
-                         [](const auto& s) { return !s->finished(); });
+    size_t n = 0;
+    ForEachState([&](const RoutineState& s) { n += s.finished() ? 0 : 1; });
+    return n;
 }
 
 }  // namespace engine

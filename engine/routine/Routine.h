@@ -83,6 +83,8 @@ struct RoutineState {
     Routine::Handle handle = nullptr;
     Component* owner = nullptr;
     bool stopped = false;
+    unsigned long long order = 0;        // place in the scheduler's start order
+    std::shared_ptr<RoutineState> self;  // the scheduler's hold while it keeps the routine
     ~RoutineState();
     bool finished() const { return stopped || !handle || handle.done(); }
 };
@@ -123,21 +125,52 @@ struct WaitUntil {
     void await_resume() const noexcept {}
 };
 
-// Owns every running routine and resumes them in step 4 of the frame.
+// Owns every running routine and resumes them in step 4 of the frame, in the order they were
+// registered. Seconds-waits sit in a heap by end time, so a pass looks only at the ones that are
+// due and at the few waits that must be checked every frame (frames, conditions, children).
 class RoutineScheduler {
 public:
+    RoutineScheduler() = default;
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
     RoutineHandle Start(Routine routine, Component* owner);
     void Stop(const RoutineHandle& handle);
     void StopAllOf(const Component* owner);
-    // Resumes the routines whose wait is over; finished ones are removed afterwards.
+    // Resumes the routines whose wait is over; finished ones are released at the end.
     void Resume(long long frame, double gameTime);
     void Clear();
     size_t runningCount() const;
 
 private:
-    void Adopt(const std::shared_ptr<RoutineState>& state, Component* owner);
-    std::vector<std::shared_ptr<RoutineState>> running_;
-    bool reap_ = false;  // some routine finished or was stopped since the last sweep
+    using StatePtr = std::shared_ptr<RoutineState>;
+    struct TimedWait {
+        double end;
+        unsigned long long order;
+        RoutineState* state;
+    };
+    void Adopt(const StatePtr& state, Component* owner);
+    void File(RoutineState* state);
+    void TakeDue(double gameTime);
+    void Visit(RoutineState* state, long long frame, double gameTime);
+    void Release(RoutineState* state) { finished_.push_back(std::move(state->self)); }
+    void Sweep();
+    template <class Fn>
+    void ForEachState(Fn&& fn) const;
+
+    // Every routine kept sits in exactly one of these (walk_ and due_ only during a pass) and
+    // is held by its own `self` until it is released into finished_.
+    std::vector<RoutineState*> polled_;         // checked every pass, in start order
+    std::vector<TimedWait> timed_;              // seconds-waits: a heap, soonest end first
+    std::vector<RoutineState*> walk_;           // in a pass: the previous polled_, being walked
+    std::vector<RoutineState*> due_;            // in a pass: seconds-waits whose end has come
+    std::vector<RoutineState*> startedInPass_;  // registered in a pass: polled from the next
+    std::vector<StatePtr> finished_;            // let go at the end of the pass
+    unsigned long long nextOrder_ = 0;
+    unsigned long long passLimit_ = 0;  // routines from this order on joined during the pass
+    bool inPass_ = false;
+    bool reap_ = false;  // some routine was stopped since the last sweep
 };
 
 }  // namespace engine
