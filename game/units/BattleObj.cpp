@@ -58,10 +58,6 @@ BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     return best;
 }
 
-bool BattleObj::IsAlly() const {
-    return detail.type == ObjType::ALLY;
-}
-
 void BattleObj::DoScale() {
     StartRoutine(CDoScale());
 }
@@ -114,11 +110,6 @@ void BattleObj::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 
 engine::Vector3 BattleObj::CenterPosition() const {
     return center ? center->position() : transform().position();
-}
-
-bool BattleObj::HasLivingTarget() const {
-    BattleObj* t = target.get();
-    return t && !t->isDie;
 }
 
 }  // namespace game
