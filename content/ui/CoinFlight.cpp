@@ -1,9 +1,7 @@
 #include "content/ui/CoinFlight.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <string>
 
 #include "content/ui/UiBuild.h"
@@ -97,8 +95,9 @@ void CoinFlight::Count(float dt) {
         countTime_ = -1;
     }
     float whole = std::floor(shownCoin_);
-    if (std::bit_cast<uint32_t>(whole) != std::bit_cast<uint32_t>(labelCoin_)) {
-        labelCoin_ = whole;
+    game::Util::ShortNumber shown = game::Util::ShortNumberOf(whole);
+    if (!(shown == labelNumber_)) {
+        labelNumber_ = shown;
         labelText_ = game::Util::ConvertNumber(whole);
     }
     // The balance's own update may have written the counter since: it shows the count again.

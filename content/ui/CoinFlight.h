@@ -5,11 +5,11 @@
 #pragma once
 
 #include <array>
-#include <limits>
 #include <string>
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "game/data/Util.h"
 
 namespace engine {
 class GameObject;
@@ -43,9 +43,9 @@ private:
     bool started_ = false;
     float shownCoin_ = 0;                                 // what the counter shows
     float countFrom_ = 0, countTo_ = 0, countTime_ = -1;  // countTime_ < 0: not counting
-    // The counter's last text and the whole number it was made from: the count moves by less
-    // than a coin on most frames, and a number already formatted is not formatted again.
-    float labelCoin_ = std::numeric_limits<float>::quiet_NaN();
+    // The counter's last text and what it shows: most frames the count moves by less than the
+    // text shows, and a text already made is not made again.
+    game::Util::ShortNumber labelNumber_;
     std::string labelText_;
 };
 

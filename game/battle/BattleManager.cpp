@@ -3,9 +3,7 @@
 #include "game/battle/BattleManager.h"
 
 #include <array>
-#include <bit>
 #include <cassert>
-#include <cstdint>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -401,8 +399,9 @@ void BattleManager::SpawnDropMoney(engine::Vector3 position, int dmg) {
     if (label) {
         label->transform().localScale = engine::Vector3(1, 1, 1);
         if (DropMoney* drop = label->GetComponent<DropMoney>(); drop && drop->money) {
-            if (std::bit_cast<uint32_t>(amount) != std::bit_cast<uint32_t>(dropAmount_)) {
-                dropAmount_ = amount;
+            Util::ShortNumber shown = Util::ShortNumberOf(amount);
+            if (!(shown == dropNumber_)) {
+                dropNumber_ = shown;
                 dropText_ = "$" + Util::ConvertNumber(amount);
             }
             drop->money->text = dropText_;

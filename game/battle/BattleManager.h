@@ -4,7 +4,6 @@
 // taken from the object pool by template name.
 #pragma once
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "engine/scene/Component.h"
 #include "game/data/BObjData.h"
 #include "game/data/GameEnums.h"
+#include "game/data/Util.h"
 
 namespace engine {
 class Camera;
@@ -112,7 +112,7 @@ private:
     std::string nameScratch_;                         // levels past the cached ones
     // The last coin label's text and amount: hits of one unit pay the same, so the label's
     // text is made once.
-    float dropAmount_ = std::numeric_limits<float>::quiet_NaN();
+    Util::ShortNumber dropNumber_;
     std::string dropText_;
 };
 

@@ -1,9 +1,11 @@
 // Family names, unlock keys, the attack price and the short number format.
 #include "game/data/Util.h"
 
+#include <bit>
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -69,12 +71,23 @@ void Util::SetUnlock(CharacterType type, int id) {
     engine::PlayerPrefs::SetInt(UnlockPrefix(type) + std::to_string(id), 1);
 }
 
+Util::ShortNumber Util::ShortNumberOf(float number) {
+    if (number < 10000.f) return {0, engine::Mathf::Floor(number)};
+    if (number < 10000000.f) return {1, engine::Mathf::Floor(number / 1000.f)};
+    if (number < 10000000000.f) return {2, engine::Mathf::Floor(number / 1000000.f)};
+    if (number < 1e13f) return {3, engine::Mathf::Floor(number / 1e9f)};
+    return {4, engine::Mathf::Floor(number / 1e12f)};  // also NaN
+}
+
+bool Util::ShortNumber::operator==(const ShortNumber& other) const {
+    return unit == other.unit &&
+           std::bit_cast<uint32_t>(count) == std::bit_cast<uint32_t>(other.count);
+}
+
 std::string Util::ConvertNumber(float number) {
-    if (number < 10000.f) return WholeText(engine::Mathf::Floor(number));
-    if (number < 10000000.f) return WholeText(engine::Mathf::Floor(number / 1000.f)) + "K";
-    if (number < 10000000000.f) return WholeText(engine::Mathf::Floor(number / 1000000.f)) + "M";
-    if (number < 1e13f) return WholeText(engine::Mathf::Floor(number / 1e9f)) + "B";
-    return WholeText(engine::Mathf::Floor(number / 1e12f)) + "T";  // also NaN
+    static const char* const kUnits[] = {"", "K", "M", "B", "T"};
+    ShortNumber s = ShortNumberOf(number);
+    return WholeText(s.count) + kUnits[s.unit];
 }
 
 float Util::GetAtkPrice(int level) {

@@ -2,6 +2,7 @@
 #include "game/units/BattleObj.h"
 
 #include <cassert>
+#include <cmath>
 
 #include "engine/math/Vectors.h"
 #include "engine/render/MeshRenderer.h"
@@ -40,20 +41,21 @@ BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     if (!bm || bm->state == G_STATE::END) return nullptr;
     const std::vector<BattleObj*>& side = ally ? bm->liObjEnemy : bm->liObjAlly;
     BattleObj* best = nullptr;
-    float bestDistance = 0;
+    float bestDistance = 0, bestSquare = 0;
     for (BattleObj* unit : side) {
         if (unit->isDie) continue;
-        float d = engine::Distance(unit->transform().position(), from);
+        float square = engine::SqrMagnitude(unit->transform().position() - from);
+        // The square root is correctly rounded and never decreasing, so a square no smaller
+        // than the best one's cannot give a shorter distance (a NaN still goes on to compare).
+        if (best && square >= bestSquare) continue;
+        float d = std::sqrt(square);
         if (!best || d < bestDistance) {
             best = unit;
             bestDistance = d;
+            bestSquare = square;
         }
     }
     return best;
-}
-
-bool BattleObj::IsAlly() const {
-    return detail.type == ObjType::ALLY;
 }
 
 void BattleObj::DoScale() {
@@ -108,11 +110,6 @@ void BattleObj::PlaySound(const std::shared_ptr<engine::AudioClip>& clip) {
 
 engine::Vector3 BattleObj::CenterPosition() const {
     return center ? center->position() : transform().position();
-}
-
-bool BattleObj::HasLivingTarget() const {
-    BattleObj* t = target.get();
-    return t && !t->isDie;
 }
 
 }  // namespace game

@@ -50,7 +50,7 @@ public:
     // one in the side list; null in END, without a manager or when none lives. Units and
     // projectiles both aim with it.
     static BattleObj* NearestLivingOpponent(bool ally, engine::Vector3 from);
-    bool IsAlly() const;
+    bool IsAlly() const { return detail.type == ObjType::ALLY; }
 
     void DoScale();
     engine::Routine CDoScale();
@@ -64,7 +64,10 @@ public:
     // World position of `center` (the root when the template has none).
     engine::Vector3 CenterPosition() const;
     // True when `target` names a unit that is still alive.
-    bool HasLivingTarget() const;
+    bool HasLivingTarget() const {
+        BattleObj* t = target.get();
+        return t && !t->isDie;
+    }
 
 protected:
     void PlaySound(const std::shared_ptr<engine::AudioClip>& clip);

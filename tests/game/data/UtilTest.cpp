@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -63,6 +64,25 @@ TEST(UtilTest, ConvertNumberTable) {
     for (const Case& c : cases) EXPECT_EQ(Util::ConvertNumber(c.n), c.text) << c.n;
     EXPECT_EQ(Util::ConvertNumber(std::numeric_limits<float>::quiet_NaN()).back(), 'T')
         << "a value that is not a number takes the last branch";
+}
+
+// Counters skip making a text when its short number has not changed: equal short numbers must
+// mean equal texts and different ones different texts, across every unit's edges.
+TEST(UtilTest, ShortNumberChangesExactlyWhenTheTextDoes) {
+    std::vector<float> xs;
+    for (float edge : {1.f, 10000.f, 1e7f, 1e10f, 1e13f, 1e16f})
+        for (float x = edge * 0.999f; x < edge * 1.001f; x = std::nextafter(x * 1.00001f, 1e30f))
+            xs.push_back(x);
+    for (float x = 0.5f; x < 1e15f; x *= 1.0037f) xs.push_back(x);
+    for (size_t i = 1; i < xs.size(); ++i) {
+        float a = xs[i - 1], b = xs[i];
+        EXPECT_EQ(Util::ShortNumberOf(a) == Util::ShortNumberOf(b),
+                  Util::ConvertNumber(a) == Util::ConvertNumber(b))
+            << a << " " << b;
+    }
+    EXPECT_TRUE(Util::ShortNumberOf(12001) == Util::ShortNumberOf(12999));
+    EXPECT_FALSE(Util::ShortNumberOf(9999) == Util::ShortNumberOf(10000));
+    EXPECT_FALSE(Util::ShortNumberOf(0) == Util::ShortNumber{}) << "the empty one matches none";
 }
 
 TEST(UtilTest, AttackPriceTableAndNonPositiveTuningFallsBackToDefaults) {
