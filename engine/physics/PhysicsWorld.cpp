@@ -183,14 +183,15 @@ unsigned LaneBits(Int4 v) {
     const Float4 x4 = {x, x, x, x}, z4 = {z, z, z, z}, r4 = {r, r, r, r};
     const size_t base = from & ~size_t{63};
     uint64_t bits = 0;
-    // Blocks start at multiples of 4, so a block's four bits never straddle two words.
-    for (size_t b = from & ~size_t{3}; b < end; b += 4) {
+    // Blocks start right at `from`. Lanes of the last block past the word shift out of it (the
+    // next word tests those bodies); lanes past the last body read padding.
+    for (size_t b = from; b < end; b += 4) {
         Float4 dx = Load4(xs + b) - x4, dz = Load4(zs + b) - z4;
         Float4 reach = Load4(rs + b) + r4;
         Int4 near = dx * dx + dz * dz < reach * reach;
         bits |= static_cast<uint64_t>(LaneBits(near)) << (b - base);
     }
-    return bits & ~((uint64_t{1} << (from - base)) - 1);
+    return bits;
 }
 
 // RowCandidates when every body fits one word: blocks start right at `from` rather than on a
