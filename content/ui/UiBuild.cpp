@@ -84,15 +84,13 @@ class InertWhileShrinking : public engine::Component {
 public:
     void LateUpdate() override {
         float scale = transform().localScale.x;
-        // The group is looked up again only once the one found has gone.
-        if (!group_) group_ = GetComponent<engine::CanvasGroup>();
-        if (engine::CanvasGroup* group = group_.get()) group->interactable = !(scale < last_);
+        if (auto* group = GetComponent<engine::CanvasGroup>())
+            group->interactable = !(scale < last_);
         last_ = scale;
     }
 
 private:
     float last_ = 0;
-    engine::Ref<engine::CanvasGroup> group_;
 };
 
 }  // namespace
