@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,6 +106,7 @@ void Engine::EndDeferAwake() {
 void Engine::MarkRunning(Component* c) {
     c->enableCalled_ = true;
     c->sleepHooks_ = 0;
+    c->RefreshGate();
     RelistHooks(c);
     if (!c->started_) pendingStart_.push_back(c);
 }
@@ -112,24 +114,26 @@ void Engine::MarkRunning(Component* c) {
 void Engine::RelistHooks(Component* c) {
     // Listed once per hook it overrides (as far as known); a stop leaves the entry for the
     // end-of-frame compaction, which also drops hooks found to be defaults.
-    for (int h = 0; h < kHookCount; ++h) {
-        unsigned char bit = static_cast<unsigned char>(1u << h);
-        if ((c->skipHooks_ & bit) || (c->sleepHooks_ & bit) || (c->inHookLists_ & bit)) continue;
-        c->inHookLists_ |= bit;
-        hookLists_[h].push_back(c);
-    }
+    unsigned char add = Component::kAllHooks & ~(c->skipHooks_ | c->sleepHooks_ | c->inHookLists_);
+    if (!add) return;
+    c->inHookLists_ |= add;
+    for (int h = 0; h < kHookCount; ++h)
+        if (add & (1u << h)) hookLists_[h].push_back(c);
 }
 
 void Engine::MarkStopped(Component* c) {
     c->enableCalled_ = false;
-    hooksDirty_ = true;
+    c->RefreshGate();
+    hooksDirty_ |= c->inHookLists_;
 }
 
 void Engine::CompactHooks() {
+    // Only the lists that something left since the last compaction.
     if (!hooksDirty_) return;
-    hooksDirty_ = false;
+    unsigned char dirty = std::exchange(hooksDirty_, 0);
     for (int h = 0; h < kHookCount; ++h) {
         unsigned char bit = static_cast<unsigned char>(1u << h);
+        if (!(dirty & bit)) continue;
         std::erase_if(hookLists_[h], [bit](Component* c) {
             bool drop = !c->enableCalled_ || ((c->skipHooks_ | c->sleepHooks_) & bit);
             if (drop) c->inHookLists_ &= static_cast<unsigned char>(~bit);
@@ -148,11 +152,8 @@ void Engine::ForEachHook(int hook, Fn&& fn) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c->enableCalled_ || !c->started_ || c->IsDestroyPending() ||
-            ((c->skipHooks_ | c->sleepHooks_) & bit))
-            continue;
-        fn(c);
-        if (c->skipHooks_ & bit) hooksDirty_ = true;  // it ran the default: drop it
+        assert(c->hookGate_ == c->CurrentGate() && "a hook field changed without RefreshGate");
+        if (c->hookGate_ & bit) fn(c);
     }
 }
 
@@ -176,6 +177,7 @@ void Engine::RunStarts() {
     for (Component* c : startBatch_) {
         if (c->started_ || !c->enableCalled_ || c->IsDestroyPending()) continue;
         c->started_ = true;
+        c->RefreshGate();
         c->Start();
     }
     startBatch_.clear();
@@ -199,10 +201,10 @@ void Engine::Tick(float frameSeconds) {
     animation_->Advance(clock_.deltaTime);                                // 5
     tweens_->Advance(clock_.deltaTime);                                   // 6
     ForEachHook(kLateUpdateHook, [](Component* c) { c->LateUpdate(); });  // 7
-    ProcessDestroys();
+    if (DestroysPending()) ProcessDestroys();
     scenes_->ProcessPendingLoad();
-    ProcessDestroys();
-    CompactHooks();
+    if (DestroysPending()) ProcessDestroys();
+    if (hooksDirty_) CompactHooks();
     // Before drawing, the slow part: a kill from here on loses nothing of this frame.
     prefs_->EndFrame();
     if (onDraw) onDraw();
@@ -219,6 +221,7 @@ void Engine::RequestDestroy(Component* component) {
     assert(dynamic_cast<Transform*>(component) == nullptr &&
            "a Transform cannot be destroyed on its own; destroy its GameObject");
     component->destroyPending_ = true;
+    component->RefreshGate();
     ++component->gameObject().componentsVersion_;
     pendingComponents_.push_back(component);
 }
@@ -231,6 +234,7 @@ void Engine::DestroyComponentNow(Component* c) {
     if (c->awoken_) c->OnDestroy();
     if (c->ownsRoutines_) routines_->StopAllOf(c);
     c->destroyPending_ = true;
+    c->RefreshGate();
     ++c->gameObject().componentsVersion_;
     componentsDirty_ = true;
 }

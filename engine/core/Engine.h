@@ -97,8 +97,10 @@ public:
     // OnDisable.
     void MarkRunning(Component* c);
     void MarkStopped(Component* c);
-    // A component's hook slept (dropped at the next compaction) or woke (listed again).
-    void HookSlept() { hooksDirty_ = true; }
+    // Hooks of a component that slept or were found defaults (`hooks` in the bits of
+    // Component::kSkip*): their lists are compacted at the end of the frame. A hook that wakes
+    // is listed again.
+    void HooksLeft(unsigned char hooks) { hooksDirty_ |= hooks; }
     void RelistHooks(Component* c);
 
     int screenWidth = 1080;
@@ -108,6 +110,9 @@ private:
     void RunFixedSteps(float frameSeconds);
     void RunStarts();
     void ProcessDestroys();
+    bool DestroysPending() const {
+        return !pendingObjects_.empty() || !pendingComponents_.empty() || componentsDirty_;
+    }
     void CompactHooks();
     void DestroyNow(GameObject* object);
     void DestroyComponentNow(Component* c);
@@ -136,7 +141,7 @@ private:
     std::vector<Component*> hookLists_[kHookCount];
     std::vector<Component*> pendingStart_;
     std::vector<Component*> startBatch_;
-    bool hooksDirty_ = false;
+    unsigned char hooksDirty_ = 0;  // the hook lists (bit per hook) that have entries to drop
     std::vector<GameObject*> pendingObjects_;
     std::vector<Component*> pendingComponents_;
     std::vector<Component*> deferredAwake_;

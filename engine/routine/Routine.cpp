@@ -64,6 +64,12 @@ void Routine::ChildAwaiter::await_suspend(Handle parent) {
     parent.promise().waitChild = state;
 }
 
+// A seconds-wait goes to the heap; any other wait is looked at every pass. A wait that never
+// ends (NaN) stays with the polled ones, as it would not order in the heap.
+static bool IsTimed(const Routine::promise_type& p) {
+    return p.wait == WaitKind::Seconds && !std::isnan(p.waitEnd);
+}
+
 // A child awaited before its parent was registered joins with the parent's owner, children
 // first so that they resume before the parent looks at them.
 void RoutineScheduler::Adopt(const StatePtr& state, Component* owner) {
@@ -73,21 +79,15 @@ void RoutineScheduler::Adopt(const StatePtr& state, Component* owner) {
         Adopt(child, owner);
     state->order = nextOrder_++;
     state->self = state;
-    File(state.get());
+    if (IsTimed(state->handle.promise()))
+        PushTimed(state.get());
+    else
+        (inPass_ ? startedInPass_ : polled_).push_back(state.get());
 }
 
-// A seconds-wait goes to the heap; any other wait is looked at every pass. A wait that never
-// ends (NaN) stays with the polled ones, as it would not order in the heap.
-void RoutineScheduler::File(RoutineState* state) {
-    const auto& p = state->handle.promise();
-    if (p.wait == WaitKind::Seconds && !std::isnan(p.waitEnd)) {
-        timed_.push_back({p.waitEnd, state->order, state});
-        std::push_heap(timed_.begin(), timed_.end(), Later);
-    } else if (inPass_ && state->order >= passLimit_) {
-        startedInPass_.push_back(state);
-    } else {
-        polled_.push_back(state);
-    }
+void RoutineScheduler::PushTimed(RoutineState* state) {
+    timed_.push_back({state->handle.promise().waitEnd, state->order, state});
+    std::push_heap(timed_.begin(), timed_.end(), Later);
 }
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Component* owner) {
@@ -159,24 +159,28 @@ void RoutineScheduler::TakeDue(double gameTime) {
 void RoutineScheduler::Visit(RoutineState* state, long long frame, double gameTime) {
     if (state->finished()) return Release(state);
     auto& promise = state->handle.promise();
-    if (!WaitIsOver(promise, frame, gameTime)) return File(state);
-    promise.wait = WaitKind::None;
-    promise.waitPredicate = nullptr;
-    promise.waitChild.reset();
-    state->handle.resume();
-    if (state->handle.done()) return Release(state);
-    // A child awaited from here joins even if the parent was stopped meanwhile.
-    if (auto& child = promise.waitChild; child && !child->owner) Adopt(child, state->owner);
-    if (state->stopped) return Release(state);
-    File(state);
+    if (WaitIsOver(promise, frame, gameTime)) {
+        promise.wait = WaitKind::None;
+        if (promise.waitPredicate) promise.waitPredicate = nullptr;
+        if (promise.waitChild) promise.waitChild.reset();
+        state->handle.resume();
+        if (state->handle.done()) return Release(state);
+        // A child awaited from here joins even if the parent was stopped meanwhile.
+        if (auto& child = promise.waitChild; child && !child->owner) Adopt(child, state->owner);
+        if (state->stopped) return Release(state);
+    }
+    // Back in its place: it came in start order, so polled_ stays in start order.
+    if (IsTimed(promise))
+        PushTimed(state);
+    else
+        polled_.push_back(state);
 }
 
 void RoutineScheduler::Resume(long long frame, double gameTime) {
     // Routines registered during the pass wait for the next one; their waits began this frame.
-    TakeDue(gameTime);
+    if (!timed_.empty() && TimeReached(timed_.front().end, gameTime)) TakeDue(gameTime);
     walk_.swap(polled_);
     inPass_ = true;
-    passLimit_ = nextOrder_;
     // Both lists are in start order: merged, every routine gets its turn in that order.
     size_t i = 0, j = 0;
     const size_t walked = walk_.size(), dueCount = due_.size();

@@ -151,7 +151,7 @@ private:
         RoutineState* state;
     };
     void Adopt(const StatePtr& state, Component* owner);
-    void File(RoutineState* state);
+    void PushTimed(RoutineState* state);
     void TakeDue(double gameTime);
     void Visit(RoutineState* state, long long frame, double gameTime);
     void Release(RoutineState* state) { finished_.push_back(std::move(state->self)); }
@@ -168,7 +168,6 @@ private:
     std::vector<RoutineState*> startedInPass_;  // registered in a pass: polled from the next
     std::vector<StatePtr> finished_;            // let go at the end of the pass
     unsigned long long nextOrder_ = 0;
-    unsigned long long passLimit_ = 0;  // routines from this order on joined during the pass
     bool inPass_ = false;
     bool reap_ = false;  // some routine was stopped since the last sweep
 };

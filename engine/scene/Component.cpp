@@ -32,15 +32,36 @@ RoutineHandle Component::StartRoutine(Routine routine) {
     return handle;
 }
 
+// Out of line, so that the engine's passes do not guess at the default before each call.
+void Component::Update() {
+    SkipHook(kSkipUpdate);
+}
+
+void Component::FixedUpdate() {
+    SkipHook(kSkipFixedUpdate);
+}
+
+void Component::LateUpdate() {
+    SkipHook(kSkipLateUpdate);
+}
+
+void Component::SkipHook(unsigned char hook) {
+    skipHooks_ |= hook;
+    RefreshGate();
+    Engine::Get().HooksLeft(hook);
+}
+
 void Component::SleepUpdate() {
     if (sleepHooks_ & kSkipUpdate) return;
     sleepHooks_ |= kSkipUpdate;
-    Engine::Get().HookSlept();
+    RefreshGate();
+    Engine::Get().HooksLeft(kSkipUpdate);
 }
 
 void Component::WakeUpdate() {
     if (!(sleepHooks_ & kSkipUpdate)) return;
     sleepHooks_ &= static_cast<unsigned char>(~kSkipUpdate);
+    RefreshGate();
     if (enableCalled_) Engine::Get().RelistHooks(this);
 }
 

@@ -39,9 +39,9 @@ public:
     virtual void Start() {}
     // The defaults note that they are not overridden, so the engine stops calling them: most
     // components (transforms, UI nodes) have no per-frame work. Overrides must not call them.
-    virtual void Update() { skipHooks_ |= kSkipUpdate; }
-    virtual void FixedUpdate() { skipHooks_ |= kSkipFixedUpdate; }
-    virtual void LateUpdate() { skipHooks_ |= kSkipLateUpdate; }
+    virtual void Update();
+    virtual void FixedUpdate();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     // Raised by the Animator on this object when a state reaches one of its timed events.
@@ -63,10 +63,22 @@ private:
     bool started_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
     static constexpr unsigned char kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4;
+    static constexpr unsigned char kAllHooks = 7;
     unsigned char skipHooks_ = 0;    // hooks known to be the empty defaults
     unsigned char inHookLists_ = 0;  // hook lists of the engine holding this component
     unsigned char sleepHooks_ = 0;   // hooks put to sleep until woken
-    bool ownsRoutines_ = false;      // started one at some point: only then is there any to stop
+    // The hooks the engine's passes call now: running, started, not being destroyed, and
+    // neither a default nor asleep. One byte, so that a pass tests one bit per entry; kept by
+    // RefreshGate after every change of those fields.
+    unsigned char hookGate_ = 0;
+    bool ownsRoutines_ = false;  // started one at some point: only then is there any to stop
+
+    unsigned char CurrentGate() const {
+        bool runs = enableCalled_ && started_ && !IsDestroyPending();
+        return runs ? static_cast<unsigned char>(kAllHooks & ~(skipHooks_ | sleepHooks_)) : 0;
+    }
+    void RefreshGate() { hookGate_ = CurrentGate(); }
+    void SkipHook(unsigned char hook);
 };
 
 }  // namespace engine

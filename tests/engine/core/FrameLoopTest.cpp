@@ -1,6 +1,8 @@
 // The frame loop: fixed-step counts, the frame cap, the game clock and sleeping updates.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 
@@ -40,7 +42,69 @@ struct Giver : Component {
         amount = 0;
     }
 };
+
+// Counts its Update and LateUpdate calls where they outlive it.
+struct Hooked : Component {
+    int* calls = nullptr;
+    void Update() override { ++*calls; }
+    void LateUpdate() override { ++*calls; }
+};
+
+// In its Update, switches off a component listed after it, once.
+enum class SwitchOff { Nothing, Disable, DestroyComponent, Deactivate, DestroyObject };
+struct Switcher : Component {
+    Hooked* target = nullptr;
+    SwitchOff action = SwitchOff::Nothing;
+    void Update() override {
+        switch (std::exchange(action, SwitchOff::Nothing)) {
+            case SwitchOff::Nothing:
+                break;
+            case SwitchOff::Disable:
+                target->SetEnabled(false);
+                break;
+            case SwitchOff::DestroyComponent:
+                Destroy(target);
+                break;
+            case SwitchOff::Deactivate:
+                target->gameObject().SetActive(false);
+                break;
+            case SwitchOff::DestroyObject:
+                Destroy(&target->gameObject());
+                break;
+        }
+    }
+};
 }  // namespace
+
+TEST(FrameLoop, AComponentSwitchedOffEarlierInAPassMissesTheRestOfTheFrameTable) {
+    struct Case {
+        SwitchOff action;
+        int hooksThatFrame;  // its Update and LateUpdate calls in the frame of the switch
+        bool back;           // switched on again, it runs from the next frame on
+    } cases[] = {
+        {SwitchOff::Nothing, 2, false},          {SwitchOff::Disable, 0, true},
+        {SwitchOff::DestroyComponent, 0, false}, {SwitchOff::Deactivate, 0, true},
+        {SwitchOff::DestroyObject, 2, false},  // an object goes at the end of the frame
+    };
+    for (const Case& c : cases) {
+        Engine engine;
+        int calls = 0;
+        auto* switcher = GameObject::Create("switcher")->AddComponent<Switcher>();
+        auto* target = GameObject::Create("target")->AddComponent<Hooked>();
+        target->calls = &calls;
+        switcher->target = target;
+        engine.Tick(1.f / 60);
+        ASSERT_EQ(calls, 2);
+        switcher->action = c.action;
+        engine.Tick(1.f / 60);
+        EXPECT_EQ(calls, 2 + c.hooksThatFrame) << int(c.action);
+        if (!c.back) continue;
+        target->SetEnabled(true);
+        target->gameObject().SetActive(true);
+        engine.Tick(1.f / 60);
+        EXPECT_EQ(calls, 4 + c.hooksThatFrame) << int(c.action);
+    }
+}
 
 TEST(FrameLoop, ASleepingUpdateIsSkippedUntilWokenAndRunsOnceAFrameAfter) {
     Engine engine;
