@@ -283,18 +283,59 @@ void PhysicsWorld::BuildGrid(float cell) {
     }
 }
 
-void PhysicsWorld::GatherCandidates(size_t i) {
+void PhysicsWorld::GatherCandidates(size_t i, size_t after) {
     // Cells that share a slot only add candidates, which is harmless.
-    std::fill(rowBits_.begin(), rowBits_.end(), 0);
-    size_t mask = cellBits_.size() / words_ - 1;
+    const size_t first = after / 64;
+    std::fill(rowBits_.begin() + static_cast<std::ptrdiff_t>(first), rowBits_.end(), 0);
+    const size_t mask = cellBits_.size() / words_ - 1;
     for (int dz = -1; dz <= 1; ++dz)
         for (int dx = -1; dx <= 1; ++dx) {
             const uint64_t* cellRow =
                 &cellBits_[CellSlot(cellX_[i] + dx, cellZ_[i] + dz, mask) * words_];
-            for (size_t w = i / 64; w < words_; ++w) rowBits_[w] |= cellRow[w];
+            for (size_t w = first; w < words_; ++w) rowBits_[w] |= cellRow[w];
         }
-    // Only later bodies: pair (i, j) for j > i.
-    rowBits_[i / 64] &= ~((uint64_t{2} << (i % 64)) - 1);
+    // Only bodies after `after`.
+    rowBits_[first] &= ~((uint64_t{2} << (after % 64)) - 1);
+}
+
+void PhysicsWorld::Rebin(size_t k, float cell) {
+    const size_t mask = cellBits_.size() / words_ - 1;
+    const int x = CellOf(bodyX_[k], cell), z = CellOf(bodyZ_[k], cell);
+    const uint64_t bit = uint64_t{1} << (k % 64);
+    cellBits_[CellSlot(cellX_[k], cellZ_[k], mask) * words_ + k / 64] &= ~bit;
+    cellBits_[CellSlot(x, z, mask) * words_ + k / 64] |= bit;
+    cellX_[k] = x;
+    cellZ_[k] = z;
+    moved_[k] = 0;
+}
+
+void PhysicsWorld::SeparateInGrid(float maxRadius) {
+    // Pairs go in registration order. Each body stays within half the margin of where it was
+    // binned: once its pushes add up past that, it moves to the cell of its centre. Bodies in
+    // cells that are not neighbours were binned more than `cell` apart, the widest reach plus
+    // the margin, so they cannot touch; skipping them changes nothing. When body i moves to
+    // another cell mid-row, the rest of its row is gathered again from there.
+    const float margin = std::max(maxRadius, 0.01f);
+    const float cell = 2 * maxRadius + margin;
+    // A little under half, for the rounding of the cell a centre falls in.
+    const float rebinAt = margin * 0.5f - 1e-3f;
+    BuildGrid(cell);
+    const size_t n = bodyCount_;
+    for (size_t i = 0; i + 1 < n; ++i) {
+        GatherCandidates(i, i);
+        for (size_t w = i / 64; w < words_; ++w)
+            for (uint64_t bits = rowBits_[w]; bits;) {
+                const size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+                bits &= bits - 1;
+                Separate(i, j);
+                if (moved_[j] > rebinAt) Rebin(j, cell);
+                if (moved_[i] > rebinAt) {
+                    Rebin(i, cell);
+                    GatherCandidates(i, j);
+                    bits = rowBits_[w];
+                }
+            }
+    }
 }
 
 bool PhysicsWorld::Shape::SameAs(const Transform& t, const SphereCollider& s) const {
@@ -372,32 +413,7 @@ void PhysicsWorld::Step() {
         return;
     }
 
-    // Pairs go in registration order. Bodies in cells that are not neighbours start at least
-    // `cell` apart, which is the widest reach plus a margin; such a pair cannot touch until the
-    // pushes of this pass have moved its two bodies by the margin together. Past that point
-    // every remaining pair is tried, as in the plain pass.
-    const float margin = std::max(maxRadius, 0.01f);
-    const float cell = 2 * maxRadius + margin;
-    const float safeMove = margin * 0.5f - 1e-3f;
-    BuildGrid(cell);
-    float moved = 0;
-    const size_t n = bodyCount_;
-    for (size_t i = 0; i < n; ++i) {
-        if (moved > safeMove) {
-            for (size_t j = i + 1; j < n; ++j) Separate(i, j);
-            continue;
-        }
-        GatherCandidates(i);
-        for (size_t w = i / 64; w < words_ && moved <= safeMove; ++w)
-            for (uint64_t bits = rowBits_[w]; bits; bits &= bits - 1) {
-                size_t j = w * 64 + static_cast<size_t>(std::countr_zero(bits));
-                moved = std::max(moved, Separate(i, j));
-                if (moved > safeMove) {
-                    for (size_t rest = j + 1; rest < n; ++rest) Separate(i, rest);
-                    break;
-                }
-            }
-    }
+    SeparateInGrid(maxRadius);
 }
 
 }  // namespace engine

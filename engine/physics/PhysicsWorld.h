@@ -52,8 +52,9 @@ public:
 
 private:
     static bool InMask(const Collider* c, int layerMask);
-    // Up to this many bodies the plain pass is cheaper than the grid (whose pass turns into
-    // the plain one, a pair at a time, once pushes add up in a crowd).
+    // Up to this many bodies the plain pass is cheaper than the grid: a battle of 90 units
+    // stands within a few cells, so the grid tests nearly every pair anyway, one at a time
+    // and with its cells to keep (measured: 2.5 times the plain pass's instructions at 90).
     static constexpr size_t kPlainPassBodies = 128;
     // Fills the bodies of this step from the registered colliders; returns whether any moves.
     bool GatherBodies(float& maxRadius);
@@ -65,7 +66,11 @@ private:
     // is `from` rounded down to a multiple of 64 and end - base <= 64.
     uint64_t RowCandidates(size_t i, size_t from, size_t end, float margin) const;
     void BuildGrid(float cell);
-    void GatherCandidates(size_t i);
+    // Into rowBits_: the bodies after `after` in the cells around body i.
+    void GatherCandidates(size_t i, size_t after);
+    // Moves body k to the cell of its centre and restarts its count of pushes.
+    void Rebin(size_t k, float cell);
+    void SeparateInGrid(float maxRadius);
     // Pushes bodies i and j apart if they overlap; returns how far either moved.
     float Separate(size_t i, size_t j);
 
@@ -91,7 +96,8 @@ private:
     // allocates nothing.
     size_t bodyCount_ = 0;
     std::vector<float> bodyX_, bodyZ_, bodyRadius_;
-    std::vector<float> moved_;  // distance pushed so far in this pass, an upper bound
+    // Distance pushed so far in this pass (the grid's: since binned), an upper bound.
+    std::vector<float> moved_;
     std::vector<Transform*> bodyTransform_;
     std::vector<unsigned char> dynamic_;
     std::vector<int> cellX_, cellZ_;

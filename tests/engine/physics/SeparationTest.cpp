@@ -185,7 +185,8 @@ void PlainPass(std::vector<PlainBody>& bodies) {
 TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
     // Random crowds (a tight heap, a spread board, a wide field with far-off bodies, a field
     // big enough for the grid) and a chain of obstacles that shoves one body across several
-    // cells in a single pass: each against the plain pass, bit for bit, over many steps.
+    // cells in a single pass: each against the plain pass, bit for bit, over many steps. The
+    // dense crowds are packed so tight that most bodies are pushed across cells every step.
     struct Crowd {
         const char* name;
         std::vector<BodySetup> bodies;
@@ -214,6 +215,8 @@ TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
                                        {"board", random(90, 12.f)},
                                        {"wide", random(60, 40.f)},
                                        {"field", random(150, 30.f)},
+                                       {"dense", random(150, 6.f)},
+                                       {"packed", random(300, 3.f)},
                                        {"chain", chain}};
     for (const Crowd& crowd : crowds) {
         SCOPED_TRACE(crowd.name);
