@@ -14,6 +14,7 @@
 #include "game/data/BObjData.h"
 #include "game/data/GameEnums.h"
 #include "game/data/Util.h"
+#include "game/units/OpponentGrid.h"
 
 namespace engine {
 class Camera;
@@ -53,6 +54,8 @@ public:
     GAME_RESULT result = GAME_RESULT::WIN;
     int lv = 0;
     float coinEarn = 0;
+    // Each side's units bucketed for the nearest-opponent search, rebuilt once per physics step.
+    OpponentGrid allyGrid, enemyGrid;
 
     float Coin() const { return coin; }
     void SetCoin(float value);

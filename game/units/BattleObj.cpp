@@ -1,15 +1,18 @@
 // The unit base: target search, scale pop, hit reaction and the unit's sounds.
 #include "game/units/BattleObj.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/math/Vectors.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/battle/BattleManager.h"
+#include "game/units/OpponentGrid.h"
 #include "game/units/SoundManager.h"
 
 namespace game {
@@ -17,6 +20,16 @@ namespace game {
 namespace {
 
 constexpr float kScaleDuration = 0.25f;
+// Below this many units a side is measured unit by unit: bucketing costs more than it saves.
+constexpr size_t kGridFromUnits = 24;
+
+// How far any unit of the side can move within one physics step: each unit moves itself at
+// most once; the step's separation runs after every search.
+float MaxStepDistance(const std::vector<BattleObj*>& side) {
+    float fastest = 0;
+    for (BattleObj* unit : side) fastest = std::max(fastest, unit->StepReach());
+    return fastest * 1.001f;
+}
 
 }  // namespace
 
@@ -40,22 +53,20 @@ BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     BattleManager* bm = BattleManager::instance;
     if (!bm || bm->state == G_STATE::END) return nullptr;
     const std::vector<BattleObj*>& side = ally ? bm->liObjEnemy : bm->liObjAlly;
-    BattleObj* best = nullptr;
-    float bestDistance = 0, bestSquare = 0;
-    for (BattleObj* unit : side) {
-        if (unit->isDie) continue;
-        float square = engine::SqrMagnitude(unit->transform().position() - from);
-        // The square root is correctly rounded and never decreasing, so a square no smaller
-        // than the best one's cannot give a shorter distance (a NaN still goes on to compare).
-        if (best && square >= bestSquare) continue;
-        float d = std::sqrt(square);
-        if (!best || d < bestDistance) {
-            best = unit;
-            bestDistance = d;
-            bestSquare = square;
-        }
+    // Large sides are bucketed once per physics step: measuring every opponent from every unit
+    // grows with the square of the board.
+    const engine::GameClock& clock = engine::Engine::Get().clock();
+    if (side.size() < kGridFromUnits || !clock.inFixedStep || bm->state != G_STATE::BATTLE)
+        return OpponentGrid::PlainNearest(side, from);
+    OpponentGrid& grid = ally ? bm->enemyGrid : bm->allyGrid;
+    OpponentGrid::Stamp now{clock.fixedTime, side.data(), side.size()};
+    if (!(grid.stamp == now)) {
+        grid.stamp = now;
+        grid.valid = grid.Build(side, MaxStepDistance(side));
     }
-    return best;
+    bool usable = false;
+    BattleObj* best = grid.valid ? grid.Nearest(side, from, usable) : nullptr;
+    return usable ? best : OpponentGrid::PlainNearest(side, from);
 }
 
 void BattleObj::DoScale() {

@@ -42,6 +42,9 @@ public:
     virtual void GetAtk(int dmg);
     virtual void ActiveBattle();
     virtual void Victory();
+    // How far the unit moves itself within one physics step at most (the nearest-opponent
+    // search allows for it).
+    virtual float StepReach() const { return 0; }
 
     // Sets `target` to the nearest living opponent; leaves it unchanged in END or when no
     // opponent lives.

@@ -1,6 +1,8 @@
 // The melee unit: one physics step of run-and-attack, the attack cycle and the hit.
 #include "game/units/Dinosaur.h"
 
+#include <cmath>
+
 #include "engine/math/Vectors.h"
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
@@ -17,6 +19,10 @@ void Dinosaur::Init(const BObjDetail& data) {
 void Dinosaur::FixedUpdate() {
     BattleManager* bm = BattleManager::instance;
     if (!isDie && bm && bm->state == G_STATE::BATTLE) MoveToTarget();
+}
+
+float Dinosaur::StepReach() const {
+    return std::fabs(speed) * engine::Time::fixedDeltaTime();
 }
 
 void Dinosaur::MoveToTarget() {

@@ -20,6 +20,7 @@ public:
     void CheckAttack();
 
     void FixedUpdate() override;
+    float StepReach() const override;
 
 private:
     void MoveToTarget();

@@ -1,0 +1,48 @@
+// A grid over the ground plane of one side's living units, so that a large side answers the
+// nearest-unit search without measuring every unit. Built from the positions of one moment and
+// searched with live positions: units may move by at most `drift` after the build.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace game {
+
+class BattleObj;
+
+class OpponentGrid {
+public:
+    // When this grid was built, so that a side is bucketed once per physics step.
+    struct Stamp {
+        double fixedTime = -1;
+        const void* units = nullptr;
+        size_t count = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp stamp;
+    bool valid = false;  // the build succeeded
+
+    // Buckets the living units of `side`. Returns false (and holds nothing) when a position is
+    // not finite: the caller then measures every unit.
+    bool Build(const std::vector<BattleObj*>& side, float drift);
+    // The same answer as PlainNearest on the side given to Build, provided no unit moved more
+    // than `drift` on the ground plane since, none was added and none came back to life.
+    // `usable` is false when `from` is too far out or not finite: use PlainNearest then.
+    BattleObj* Nearest(const std::vector<BattleObj*>& side, engine::Vector3 from,
+                       bool& usable) const;
+
+    // The living unit nearest to `from`, ties to the earlier one in the list.
+    static BattleObj* PlainNearest(const std::vector<BattleObj*>& side, engine::Vector3 from);
+
+private:
+    float x0_ = 0, z0_ = 0, cell_ = 1, drift_ = 0;
+    float scale_ = 1;  // the size of the coordinates, for the rounding allowance
+    int nx_ = 0, nz_ = 0;
+    std::vector<uint32_t> start_;   // per cell, into units_; one past the end for the last
+    std::vector<uint32_t> units_;   // side indices grouped by cell, ascending within a cell
+    std::vector<uint32_t> cellOf_;  // scratch of Build
+};
+
+}  // namespace game
