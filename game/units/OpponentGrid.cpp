@@ -87,9 +87,9 @@ bool OpponentGrid::Build(const std::vector<BattleObj*>& side, float drift) {
     }
     for (size_t c = 1; c < start_.size(); ++c) start_[c] += start_[c - 1];
     units_.assign(living, 0);
-    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    fill_.assign(start_.begin(), start_.end() - 1);
     for (size_t i = 0; i < side.size(); ++i)
-        if (!side[i]->isDie) units_[fill[cellOf_[i]]++] = static_cast<uint32_t>(i);
+        if (!side[i]->isDie) units_[fill_[cellOf_[i]]++] = static_cast<uint32_t>(i);
     return true;
 }
 

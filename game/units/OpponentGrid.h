@@ -43,6 +43,7 @@ private:
     std::vector<uint32_t> start_;   // per cell, into units_; one past the end for the last
     std::vector<uint32_t> units_;   // side indices grouped by cell, ascending within a cell
     std::vector<uint32_t> cellOf_;  // scratch of Build
+    std::vector<uint32_t> fill_;    // scratch of Build: the next free place of each cell
 };
 
 }  // namespace game
