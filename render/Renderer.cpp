@@ -253,44 +253,6 @@ void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
     }
 }
 
-void Renderer::PaintTree(UiBatch& batch, engine::Transform& node, bool screen, float pixelScale) {
-    engine::GameObject& obj = node.gameObject();
-    if (!obj.activeInHierarchy()) return;
-    Rect savedClip = batch.clip;
-    UiSpin savedSpin = batch.spin;
-    if (auto* rt = obj.GetComponent<engine::RectTransform>()) {
-        Rect r = rt->WorldRect();
-        // A node turned about z turns itself and its children about its pivot; a root canvas's
-        // own turn is its frame's business.
-        auto* canvas = obj.GetComponent<engine::Canvas>();
-        float turn = node.localEulerAngles().z;
-        if (!(canvas && canvas->isRootCanvas()) && std::abs(turn) > 0.01f)
-            batch.spin = batch.spin.Turned(turn, rt->WorldPivot());
-        for (const auto& c : obj.components()) {
-            auto* g = dynamic_cast<engine::Graphic*>(c.get());
-            if (!g || !g->enabled() || g->IsDestroyPending()) continue;
-            Color color = g->EffectiveColor();
-            if (auto* image = dynamic_cast<engine::Image*>(g)) {
-                batch.ImageQuad(r, *image, color);
-            } else if (auto* text = dynamic_cast<engine::Text*>(g)) {
-                // The node's scale (a pressed button) scales its text too.
-                Rect local = rt->rect();
-                float k = local.height > 0  ? r.height / local.height
-                          : local.width > 0 ? r.width / local.width
-                                            : 1.f;
-                batch.TextQuads(r, text->text, FaceFor(*text), text->fontSize * k, text->alignment,
-                                color, text->outline, text->outlineColor);
-            }
-        }
-        if (screen && rt->clipChildren)
-            batch.clip = batch.clip.Intersect(
-                {r.x * pixelScale, r.y * pixelScale, r.width * pixelScale, r.height * pixelScale});
-    }
-    for (engine::Transform* child : node.children()) PaintTree(batch, *child, screen, pixelScale);
-    batch.clip = savedClip;
-    batch.spin = savedSpin;
-}
-
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {
     particles_.Clear();
     for (const engine::ParticleSystem* ps : engine::ParticleSystem::all()) {
@@ -340,7 +302,7 @@ void Renderer::CollectWorldCanvases(Vector3 camPos, Vector3 right, Vector3 up) {
         engine::Canvas* c = far.canvas;
         Vector3 scale = c->transform().lossyScale();
         worldUi_.frame = {c->transform().position(), right * scale.x, up * scale.y, 1};
-        PaintTree(worldUi_, c->transform(), false, 1);
+        painter_.Paint(worldUi_, *c, false, 1);
     }
 }
 
@@ -351,7 +313,7 @@ void Renderer::CollectScreenCanvases(int width, int height) {
         float sf = (*it)->scaleFactor();
         screenUi_.frame = {{0, 0, 0}, {sf, 0, 0}, {0, sf, 0}, sf};
         screenUi_.clip = {0, 0, static_cast<float>(width), static_cast<float>(height)};
-        PaintTree(screenUi_, (*it)->transform(), true, sf);
+        painter_.Paint(screenUi_, **it, true, sf);
     }
 }
 

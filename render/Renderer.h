@@ -23,6 +23,7 @@
 #include "engine/render/RenderStats.h"
 #include "render/PictureAtlas.h"
 #include "render/UiBatch.h"
+#include "render/UiTreePainter.h"
 
 namespace engine {
 class Canvas;
@@ -91,7 +92,6 @@ private:
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);
     void CollectScreenCanvases(int width, int height);
-    void PaintTree(UiBatch& batch, engine::Transform& node, bool screen, float pixelScale);
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
     void DrawUi(const engine::Matrix4& worldViewProj, const engine::Matrix4& screenProj);
     void Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances);
@@ -119,6 +119,7 @@ private:
     std::vector<Blob> blobs_;
     std::vector<Badge> badges_;
     UiBatch particles_, worldUi_, screenUi_;
+    UiTreePainter painter_;
     struct FarCanvas {
         float distance;
         size_t order;

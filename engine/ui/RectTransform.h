@@ -16,6 +16,23 @@
 namespace engine {
 
 class Canvas;
+class Transform;
+
+// A node placed in canvas units: its pivot, the canvas units per local unit, and its rect in
+// local units relative to the pivot. A walk down a UI tree places each child from its parent's
+// placement instead of walking up to the canvas for every node.
+struct UiPlacement {
+    Vector2 origin{0, 0};
+    Vector2 scale{1, 1};
+    Rect local;
+
+    // Where `t` lies, found by walking up to its canvas.
+    static UiPlacement Of(const Transform& t);
+    // Where a child `t` of the node placed here lies (a root canvas places itself).
+    UiPlacement Child(const Transform& t) const;
+    // The rect in canvas units, as RectTransform::WorldRect gives it.
+    Rect WorldRect() const;
+};
 
 class RectTransform : public Component {
 public:
