@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <optional>
 
@@ -152,12 +153,15 @@ Renderer::~Renderer() {
 }
 
 Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
-                                  const engine::MeshLook* look, int lod) {
+                                  const engine::MeshLook* look, int lod, const std::string** kept) {
     // Meshes that ignore the variant share one upload.
     if (!look || !look->variants) variant = 0;
     auto key = std::make_pair(name, variant * kLods + lod);
     auto it = meshes_.find(key);
-    if (it != meshes_.end()) return it->second;
+    if (it != meshes_.end()) {
+        if (kept) *kept = &it->first.first;
+        return it->second;
+    }
     if (!look) engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
     engine::MeshBuilder::SetDetail(lod == 0 ? 1.f : kLowDetail);
     engine::MeshData data = engine::MeshLibrary::Build(name, variant);
@@ -190,32 +194,83 @@ Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
         glVertexAttribDivisor(i, 1);
     }
     glBindVertexArray(0);
-    return meshes_.emplace(key, m).first->second;
+    it = meshes_.emplace(key, m).first;
+    if (kept) *kept = &it->first.first;
+    return it->second;
+}
+
+Renderer::DrawSlot& Renderer::Slot(size_t index, const engine::MeshRenderer& mr) {
+    if (index >= slots_.size()) slots_.resize(index + 1);
+    DrawSlot& slot = slots_[index];
+    unsigned library = engine::MeshLibrary::version();
+    if (slot.renderer == &mr && slot.variant == mr.variant && slot.library == library &&
+        slot.mesh && *slot.mesh == mr.mesh)
+        return slot;
+    slot.chain.clear();  // kept storage: a slot taken over allocates nothing
+    slot.renderer = &mr;
+    slot.variant = mr.variant;
+    slot.library = library;
+    slot.look = engine::MeshLibrary::Find(mr.mesh);
+    slot.lods[0] = &Mesh(mr.mesh, mr.variant, slot.look, 0, &slot.mesh);
+    slot.lods[1] = nullptr;
+    return slot;
+}
+
+void Renderer::Place(DrawSlot& slot, const engine::Transform& t) {
+    // Compared bit for bit: equal bits give the same matrix, where == would let -0 stand for 0.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    size_t depth = 0;
+    bool unchanged = true;
+    for (const engine::Transform* at = &t; at; at = at->parent(), ++depth) {
+        if (depth == slot.chain.size()) {
+            unchanged = false;
+            break;
+        }
+        const DrawSlot::Link& link = slot.chain[depth];
+        if (link.transform != at || !same(link.position, at->localPosition) ||
+            !same(link.rotation, at->localRotation) || !same(link.scale, at->localScale)) {
+            unchanged = false;
+            break;
+        }
+    }
+    if (unchanged && depth == slot.chain.size()) return;
+    slot.chain.clear();
+    for (const engine::Transform* at = &t; at; at = at->parent())
+        slot.chain.push_back({at, at->localPosition, at->localScale, at->localRotation});
+    slot.model = t.localToWorldMatrix();
+    slot.position = t.position();
+    slot.scale = t.lossyScale();
 }
 
 void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
     for (Group& g : groups_) g.instances.clear();
     blobs_.clear();
-    for (engine::MeshRenderer* mr : engine::MeshRenderer::all()) {
+    const std::vector<engine::MeshRenderer*>& renderers = engine::MeshRenderer::all();
+    for (size_t index = 0; index < renderers.size(); ++index) {
+        engine::MeshRenderer* mr = renderers[index];
         if (!mr->isActiveAndEnabled()) continue;
-        const engine::MeshLook* look = engine::MeshLibrary::Find(mr->mesh);
-        GpuMesh& mesh = Mesh(mr->mesh, mr->variant, look, 0);
-        engine::Transform& t = mr->transform();
-        Matrix4 model = t.localToWorldMatrix();
+        DrawSlot& slot = Slot(index, *mr);
+        const engine::MeshLook* look = slot.look;
+        GpuMesh& mesh = *slot.lods[0];
+        Place(slot, mr->transform());
+        Matrix4 model = slot.model;
+        Vector3 p = slot.position;
+        Vector3 scale = slot.scale;
         // Models seen small are drawn from the coarser cut; bounds, pose and badge stay the
         // full model's.
         GpuMesh* drawn = &mesh;
         if (look && look->pose) {
-            float height = (mesh.boundsMax.y - mesh.boundsMin.y) * std::fabs(t.lossyScale().y);
-            float distance = glm::distance(t.position(), camPos);
-            if (distance > 0 && height * pixelsPerUnit / distance < kLowDetailPixels)
-                drawn = &Mesh(mr->mesh, mr->variant, look, 1);
+            float height = (mesh.boundsMax.y - mesh.boundsMin.y) * std::fabs(scale.y);
+            float distance = glm::distance(p, camPos);
+            if (distance > 0 && height * pixelsPerUnit / distance < kLowDetailPixels) {
+                if (!slot.lods[1]) slot.lods[1] = &Mesh(mr->mesh, mr->variant, look, 1);
+                drawn = slot.lods[1];
+            }
         }
         const engine::Animator* anim = nullptr;
         if (look && (look->pose || look->badge))
             anim = mr->gameObject().GetComponentInChildren<engine::Animator>();
         if (look && look->pose) {
-            Vector3 p = t.position();
             // Posed models bob out of step with each other.
             float phase = std::fmod(std::fabs(p.x * 0.37f + p.z * 0.61f), 1.f) * 1.3f;
             model = model * look->pose(anim, mesh.boundsMax.y, time + phase);
@@ -235,9 +290,7 @@ void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
         inst.extra[1] = inst.extra[2] = inst.extra[3] = 0;
         group->instances.push_back(inst);
 
-        Vector3 scale = t.lossyScale();
         if (mr->castShadow && !(look && look->flat)) {
-            Vector3 p = t.position();
             float size =
                 std::max(mesh.boundsMax.x - mesh.boundsMin.x, mesh.boundsMax.z - mesh.boundsMin.z);
             float radius = 0.42f * size * std::max(std::fabs(scale.x), std::fabs(scale.z));

@@ -27,6 +27,7 @@
 
 namespace engine {
 class Canvas;
+class MeshRenderer;
 class Transform;
 struct MeshLook;
 }  // namespace engine
@@ -83,9 +84,34 @@ private:
         engine::Color color;
     };
 
-    // `lod` 0 is the full model, 1 the coarser cut for models seen small.
-    GpuMesh& Mesh(const std::string& name, int variant, const engine::MeshLook* look, int lod);
+    // `lod` 0 is the full model, 1 the coarser cut for models seen small; `kept` gets the name
+    // as the cache keeps it.
+    GpuMesh& Mesh(const std::string& name, int variant, const engine::MeshLook* look, int lod,
+                  const std::string** kept = nullptr);
     static constexpr int kLods = 2;
+    // What a MeshRenderer draws, found once and kept while its mesh, variant and the library
+    // stay the same (by its place in MeshRenderer::all(), checked against the renderer).
+    struct DrawSlot {
+        const engine::MeshRenderer* renderer = nullptr;
+        const std::string* mesh = nullptr;  // the name as meshes_ keeps it
+        int variant = 0;
+        unsigned library = 0;
+        const engine::MeshLook* look = nullptr;
+        GpuMesh* lods[kLods] = {};
+        // The transform chain up to its root as last seen, and what was worked out from it.
+        struct Link {
+            const engine::Transform* transform;
+            engine::Vector3 position, scale;
+            engine::Quaternion rotation;
+        };
+        std::vector<Link> chain;
+        engine::Matrix4 model{1};
+        engine::Vector3 position{0, 0, 0}, scale{1, 1, 1};
+    };
+    DrawSlot& Slot(size_t index, const engine::MeshRenderer& mr);
+    // Brings the slot's world matrix, position and scale up to date with `t`: worked out again
+    // only when a transform on the way up to the root has changed.
+    static void Place(DrawSlot& slot, const engine::Transform& t);
     static constexpr float kLowDetail = 0.55f;     // of the segments and rings
     static constexpr float kLowDetailPixels = 75;  // a model shorter than this on screen
     void CollectMeshes(float time, engine::Vector3 camPos, float pixelsPerUnit);
@@ -114,6 +140,7 @@ private:
     bool picturesDrawn_ = false;
 
     // Reused every frame so a steady scene allocates nothing.
+    std::vector<DrawSlot> slots_;
     std::vector<Group> groups_;
     std::vector<Instance> instanceData_;
     std::vector<Blob> blobs_;

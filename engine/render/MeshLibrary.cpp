@@ -29,10 +29,17 @@ std::map<std::string, MeshLook, std::less<>>& Table() {
     return table;
 }
 
+unsigned registrations = 0;
+
 }  // namespace
 
 void MeshLibrary::Register(const std::string& name, MeshLook look) {
     Table()[name] = std::move(look);
+    ++registrations;
+}
+
+unsigned MeshLibrary::version() {
+    return registrations;
 }
 
 const MeshLook* MeshLibrary::Find(std::string_view name) {

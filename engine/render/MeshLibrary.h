@@ -41,6 +41,8 @@ public:
     static const MeshLook* Find(std::string_view name);
     // The mesh of `name` at `variant`; an unknown name gives the unit cube (the caller logs it).
     static MeshData Build(std::string_view name, int variant);
+    // Changes with every registration, so what a caller found by name can be kept until then.
+    static unsigned version();
 };
 
 }  // namespace engine

@@ -177,6 +177,52 @@ TEST_F(RendererTest, OutlineRingsTheUnitWithoutCoveringIt) {
     EXPECT_GT(green, 4 * (darkWith - darkWithout));
 }
 
+TEST_F(RendererTest, WhatADrawKeepsBetweenFramesFollowsItsMeshVariantAndTransformsAbove) {
+    BuildScene();
+    GameObject* holder = GameObject::Create("Holder");
+    dino_->transform().SetParent(&holder->transform());
+    auto* mr = dino_->GetComponent<MeshRenderer>();
+    auto green = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+    // Where the green pixels lie across the frame, on average, and how many there are.
+    auto greenAt = [&](const render::Pixels& p, int& count) {
+        double sum = 0;
+        count = 0;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x)
+                if (green(At(p, x, y))) {
+                    sum += x;
+                    ++count;
+                }
+        return count ? sum / count : -1;
+    };
+    engine.Tick(1.f / 60);
+    int count = 0;
+    double before = greenAt(Shot(540, 960), count);
+    ASSERT_GT(count, 500);
+    double again = greenAt(Shot(540, 960), count);
+    EXPECT_EQ(again, before);
+
+    // A move of the parent alone carries the model with it.
+    holder->transform().localPosition.x -= 2;
+    double moved = greenAt(Shot(540, 960), count);
+    ASSERT_GT(count, 500);
+    EXPECT_GT(std::abs(moved - before), 60);
+
+    // Another variant (a red level) and another mesh are drawn as soon as they are set, also
+    // after an earlier renderer has gone and the list has shifted.
+    for (MeshRenderer* other : MeshRenderer::all())
+        if (other->mesh == "board_tile") Destroy(&other->gameObject());
+    engine.Tick(1.f / 60);
+    mr->variant = 6;
+    greenAt(Shot(540, 960), count);
+    EXPECT_LT(count, 50);
+    int dinoTriangles = RenderStats::last().triangles;
+    mr->mesh = "cube";
+    Shot(540, 960);
+    EXPECT_EQ(RenderStats::last().meshInstances, 1);
+    EXPECT_LT(RenderStats::last().triangles, dinoTriangles / 4);
+}
+
 TEST_F(RendererTest, ThirtyUnitsWithBarsAndHudStayWellUnderOneHundredDrawCalls) {
     sample::BuildSampleScene({.units = 30});
     engine.Tick(1.f / 60);
