@@ -1,6 +1,7 @@
 // Building UI quads: pictures as their layers, and the text quads.
 #include "render/UiBatch.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -119,12 +120,25 @@ void UiBatch::Quad(const Rect& r, Shape shape, Color color, float radius, float 
     Emit(r, 0, 0, 1, 1, shape, color, radius, edge, fill);
 }
 
+const engine::Sprite* UiBatch::SpriteOf(const engine::Image& image) {
+    uint64_t mixed =
+        static_cast<uint64_t>(reinterpret_cast<uintptr_t>(&image)) * 0x9E3779B97F4A7C15ull;
+    SpriteHit& hit = spriteHits_[(mixed >> 32) % kSpriteHits];
+    unsigned version = engine::SpriteLibrary::version();
+    if (hit.image == &image && hit.version == version && *hit.name == image.sprite)
+        return hit.sprite;
+    const std::string* name = nullptr;
+    const engine::Sprite* sprite = engine::SpriteLibrary::Find(image.sprite, name);
+    if (sprite) hit = {&image, name, sprite, version};
+    return sprite;
+}
+
 void UiBatch::ImageQuad(const Rect& r, const engine::Image& image, Color color) {
     if (image.sprite.empty()) {
         Quad(r, Shape::Solid, color, 0, 0, &image);
         return;
     }
-    if (const engine::Sprite* sprite = engine::SpriteLibrary::Find(image.sprite)) {
+    if (const engine::Sprite* sprite = SpriteOf(image)) {
         for (const engine::SpriteLayer& layer : sprite->layers) Layer(r, layer, color, image);
         return;
     }

@@ -8,6 +8,7 @@
 // an unregistered name is logged once and drawn as a plain panel.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -135,6 +136,18 @@ public:
 
 private:
     TextLayoutCache layouts_;
+    // The sprite each Image was last drawn with, by the Image's address; a hit counts only
+    // for the same Image, name and library, so a reused address or a renamed sprite looks
+    // again.
+    struct SpriteHit {
+        const engine::Image* image = nullptr;
+        const std::string* name = nullptr;
+        const engine::Sprite* sprite = nullptr;
+        unsigned version = 0;
+    };
+    static constexpr size_t kSpriteHits = 256;
+    std::array<SpriteHit, kSpriteHits> spriteHits_{};
+    const engine::Sprite* SpriteOf(const engine::Image& image);
     // `whole` is the Image's rect when `r` is one layer of its picture.
     void Emit(const engine::Rect& r, float u0, float v0, float u1, float v1, Shape shape,
               engine::Color color, float a, float b, const engine::Image* fill,

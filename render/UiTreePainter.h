@@ -6,6 +6,7 @@
 // what each component is (image, text, group) is found once per type, not cast every frame.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <typeinfo>
 #include <utility>
@@ -39,7 +40,11 @@ private:
     // The product of the stacked alphas, deepest level first (as walking up multiplies them).
     float GroupAlpha() const;
 
-    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
+    // Open addressing on the type record's address: a node's components are told apart in a
+    // probe or two. A full table leaves further types to the casts.
+    static constexpr size_t kKindSlots = 128;
+    std::array<std::pair<const std::type_info*, Kind>, kKindSlots> kinds_{};
+    size_t kindCount_ = 0;
     std::vector<float> groupAlphas_;
     std::vector<size_t> groupLevels_;  // where each level with groups starts in groupAlphas_
     std::vector<const engine::Transform*> above_;

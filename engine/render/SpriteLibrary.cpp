@@ -12,10 +12,24 @@ std::map<std::string, Sprite, std::less<>>& Table() {
     return table;
 }
 
+unsigned registrations = 0;
+
 }  // namespace
 
 void SpriteLibrary::Register(const std::string& name, Sprite sprite) {
     Table()[name] = std::move(sprite);
+    ++registrations;
+}
+
+unsigned SpriteLibrary::version() {
+    return registrations;
+}
+
+const Sprite* SpriteLibrary::Find(std::string_view name, const std::string*& kept) {
+    auto it = Table().find(name);
+    if (it == Table().end()) return nullptr;
+    kept = &it->first;
+    return &it->second;
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) {

@@ -64,6 +64,10 @@ public:
     static void Register(const std::string& name, Sprite sprite);
     // Null for a name nobody registered.
     static const Sprite* Find(std::string_view name);
+    // The same, with the name as the table keeps it (it lives as long as the table) in `kept`.
+    static const Sprite* Find(std::string_view name, const std::string*& kept);
+    // Changes with every registration, so what a caller found by name can be kept until then.
+    static unsigned version();
     // Every registered picture, by name order.
     static void ForEach(const std::function<void(const std::string& name, const Sprite&)>& visit);
 };
