@@ -25,7 +25,9 @@ PictureAtlas::PictureAtlas() {
     glClear(GL_COLOR_BUFFER_BIT);
     ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    ok_ = ok_ && draw_.Create(kCell, kCell);
+    // One pixel more than a cell, so the driver resolves it with the same code as a frame (whose
+    // sides are seldom powers of two) instead of building a second resolve for it.
+    ok_ = ok_ && draw_.Create(kCell + 1, kCell + 1);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (!ok_) engine::Log::Error("render: cannot make the picture atlas; units show no pictures");
 }

@@ -48,7 +48,7 @@ private:
         engine::Rect uv;
     };
     GLuint texture_ = 0, atlasFbo_ = 0;
-    MultisampleTarget draw_;  // one cell
+    MultisampleTarget draw_;  // a cell and a pixel
     bool ok_ = false;
     bool warnedFull_ = false;
     std::map<Key, Cell> cells_;
