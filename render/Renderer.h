@@ -99,8 +99,8 @@ private:
     bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
     void DrawPicture(const std::string& mesh, int variant);
     // Gives every picture the registered sprites name its cell, in their order. The first frame
-    // draws only the pictures it shows (the first draw of each costs the GL driver dearly); the
-    // frames after it draw the rest a few at a time, before any screen asks for them.
+    // draws only the pictures it shows (each one is a multisampled draw and resolve that waits for
+    // the GPU); the frames after it draw the rest a few at a time, before a screen asks for them.
     void ReservePictures();
     void DrawPendingPictures(int most);
     static constexpr int kPicturesPerFrame = 3;
