@@ -73,11 +73,15 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
         fillv[3] = fill->fillClockwise ? 1.f : 0.f;
     }
     const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // Written where they stay: the four vertices are made in the list, not copied into it.
+    size_t first = vertices.size();
+    vertices.resize(first + 4);
+    UiVertex* out = vertices.data() + first;
     for (auto& c : corners) {
         engine::Vector2 at = spin.Apply(r.x + r.width * c[0], r.y + r.height * c[1]);
         float x = at.x, y = at.y;
         engine::Vector3 p = frame.origin + frame.axisX * x + frame.axisY * y;
-        UiVertex v{};
+        UiVertex& v = *out++;
         v.pos[0] = p.x;
         v.pos[1] = p.y;
         v.pos[2] = p.z;
@@ -109,7 +113,6 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
             v.whole[0] = c[0];
             v.whole[1] = c[1];
         }
-        vertices.push_back(v);
     }
 }
 
