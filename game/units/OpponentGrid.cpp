@@ -71,32 +71,35 @@ bool OpponentGrid::Build(const std::vector<BattleObj*>& side, float drift) {
         for (std::vector<uint32_t>* v : {&bUnit_, &cellOf_, &units_}) v->resize(n);
         room_ = n;
     }
-    // One pass over the units; everything after reads the packed copy.
-    float minX = 0, maxX = 0, minZ = 0, maxZ = 0, fastest = 0;
+    // One pass over the units; everything after reads the packed copy. Raw pointers, as the
+    // virtual StepReach could otherwise change the vectors for all the compiler knows.
+    float *bx = bx_.data(), *by = by_.data(), *bz = bz_.data();
+    uint32_t* bUnit = bUnit_.data();
+    BattleObj* const* list = side.data();
+    float fastest = 0;
     size_t living = 0;
     for (size_t i = 0; i < n; ++i) {
-        BattleObj* unit = side[i];
+        BattleObj* unit = list[i];
         if (unit->isDie) continue;
         engine::Vector3 p = unit->transform().position();
         if (!InRange(p)) return false;
         // A dead unit does not run, and one that comes back to life needs a new build anyway.
         fastest = std::max(fastest, unit->StepReach());
-        if (living == 0) {
-            minX = maxX = p.x;
-            minZ = maxZ = p.z;
-        }
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minZ = std::min(minZ, p.z);
-        maxZ = std::max(maxZ, p.z);
-        bx_[living] = p.x;
-        by_[living] = p.y;
-        bz_[living] = p.z;
-        bUnit_[living] = static_cast<uint32_t>(i);
+        bx[living] = p.x;
+        by[living] = p.y;
+        bz[living] = p.z;
+        bUnit[living] = static_cast<uint32_t>(i);
         ++living;
     }
     drift_ = std::max(drift, fastest * 1.001f);
     if (living == 0) return true;
+    float minX = bx[0], maxX = bx[0], minZ = bz[0], maxZ = bz[0];
+    for (size_t k = 1; k < living; ++k) {
+        minX = std::min(minX, bx[k]);
+        maxX = std::max(maxX, bx[k]);
+        minZ = std::min(minZ, bz[k]);
+        maxZ = std::max(maxZ, bz[k]);
+    }
     float w = maxX - minX, h = maxZ - minZ;
     // About kUnitsPerCell units a cell, a strip of units included.
     float cells = std::max(1.f, static_cast<float>(living) / kUnitsPerCell);
@@ -120,20 +123,23 @@ bool OpponentGrid::Build(const std::vector<BattleObj*>& side, float drift) {
     }
     // Counting sort: each cell counted two places on, so that placing the units leaves every
     // entry at the start of its cell.
-    std::fill_n(start_.begin(), cellCount + 2, 0);
+    uint32_t *start = start_.data(), *cellOf = cellOf_.data();
+    std::fill_n(start, cellCount + 2, 0);
     for (size_t k = 0; k < living; ++k) {
-        int cx = std::min(nx_ - 1, static_cast<int>((bx_[k] - x0_) / cell_));
-        int cz = std::min(nz_ - 1, static_cast<int>((bz_[k] - z0_) / cell_));
-        cellOf_[k] = static_cast<uint32_t>(cz * nx_ + cx);
-        ++start_[cellOf_[k] + 2];
+        int cx = std::min(nx_ - 1, static_cast<int>((bx[k] - x0_) / cell_));
+        int cz = std::min(nz_ - 1, static_cast<int>((bz[k] - z0_) / cell_));
+        cellOf[k] = static_cast<uint32_t>(cz * nx_ + cx);
+        ++start[cellOf[k] + 2];
     }
-    for (size_t c = 2; c <= cellCount; ++c) start_[c] += start_[c - 1];
+    for (size_t c = 2; c <= cellCount; ++c) start[c] += start[c - 1];
+    float *xs = xs_.data(), *ys = ys_.data(), *zs = zs_.data();
+    uint32_t* units = units_.data();
     for (size_t k = 0; k < living; ++k) {
-        uint32_t slot = start_[cellOf_[k] + 1]++;
-        xs_[slot] = bx_[k];
-        ys_[slot] = by_[k];
-        zs_[slot] = bz_[k];
-        units_[slot] = bUnit_[k];
+        uint32_t slot = start[cellOf[k] + 1]++;
+        xs[slot] = bx[k];
+        ys[slot] = by[k];
+        zs[slot] = bz[k];
+        units[slot] = bUnit[k];
     }
     return true;
 }

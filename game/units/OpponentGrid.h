@@ -22,7 +22,10 @@ public:
         bool operator==(const Stamp&) const = default;
     };
     Stamp stamp;
-    bool valid = false;  // the build succeeded
+    int searches = 0;      // of this side in the stamp's step so far
+    int lastSearches = 0;  // in the step before
+    bool built = false;    // in the stamp's step
+    bool valid = false;    // the build succeeded
 
     // Buckets the living units of `side`. The drift allowed after the build is `drift` or, when
     // larger, the farthest a living unit can run in one physics step. Returns false (and holds
