@@ -42,7 +42,7 @@ public:
 
 private:
     float x0_ = 0, z0_ = 0, cell_ = 1, drift_ = 0;
-    float scale_ = 1;  // the size of the coordinates, for the rounding allowance
+    float scale_ = 1;   // the size of the coordinates, for the rounding allowance
     double slack_ = 0;  // how much farther than the nearest at the build a winner can have been
     int nx_ = 0, nz_ = 0;
     std::vector<uint32_t> start_;  // per cell, into the slots; one past the end for the last
