@@ -29,7 +29,8 @@ public:
 
     // Buckets the living units of `side`. The drift allowed after the build is `drift` or, when
     // larger, the farthest a living unit can run in one physics step. Returns false (and holds
-    // nothing) when a position is not finite: the caller then measures every unit.
+    // nothing) when a position is not finite or too large to square in a float: the caller
+    // then measures every unit.
     bool Build(const std::vector<BattleObj*>& side, float drift);
     // The same answer as PlainNearest on the side given to Build, provided no unit moved more
     // than the drift since, none was added and none came back to life.
