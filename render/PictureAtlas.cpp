@@ -25,7 +25,9 @@ PictureAtlas::PictureAtlas() {
     glClear(GL_COLOR_BUFFER_BIT);
     ok_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
-    ok_ = ok_ && draw_.Create(kCell, kCell);
+    // One pixel more than a cell, so the driver resolves it with the same code as a frame (whose
+    // sides are seldom powers of two) instead of building a second resolve for it.
+    ok_ = ok_ && draw_.Create(kCell + 1, kCell + 1);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (!ok_) engine::Log::Error("render: cannot make the picture atlas; units show no pictures");
 }
@@ -38,18 +40,25 @@ PictureAtlas::~PictureAtlas() {
 
 bool PictureAtlas::Find(const Key& key, engine::Rect& uv) const {
     auto it = cells_.find(key);
-    if (it == cells_.end()) return false;
-    uv = it->second;
+    if (it == cells_.end() || !it->second.drawn) return false;
+    uv = it->second.uv;
     return true;
 }
 
-bool PictureAtlas::Begin() {
-    if (!ok_) return false;
+bool PictureAtlas::Reserve(const Key& key) {
+    if (cells_.count(key)) return true;
     if (cells_.size() >= static_cast<size_t>(kColumns * kRows)) {
         if (!warnedFull_) engine::Log::Warning("render: the picture atlas is full");
         warnedFull_ = true;
         return false;
     }
+    int index = static_cast<int>(cells_.size());
+    cells_[key].index = index;
+    return true;
+}
+
+bool PictureAtlas::Begin(const Key& key) {
+    if (!ok_ || !Reserve(key)) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, draw_.msFbo);
     glViewport(0, 0, kCell, kCell);
     glDisable(GL_SCISSOR_TEST);
@@ -60,7 +69,8 @@ bool PictureAtlas::Begin() {
 }
 
 engine::Rect PictureAtlas::End(const Key& key) {
-    int index = static_cast<int>(cells_.size());
+    Cell& cell = cells_.at(key);
+    int index = cell.index;
     int x = (index % kColumns) * kCell, y = (index / kColumns) * kCell;
     draw_.Resolve(kCell, kCell);  // a multisampled drawing resolves only to its own size
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, atlasFbo_);
@@ -69,7 +79,8 @@ engine::Rect PictureAtlas::End(const Key& key) {
     float w = static_cast<float>(kCell * kColumns), h = static_cast<float>(kCell * kRows);
     // Half a texel in from each side, so filtering never reaches the next cell.
     engine::Rect uv{(x + 0.5f) / w, (y + 0.5f) / h, (kCell - 1.f) / w, (kCell - 1.f) / h};
-    cells_[key] = uv;
+    cell.uv = uv;
+    cell.drawn = true;
     return uv;
 }
 

@@ -442,7 +442,7 @@ bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
     GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
     glGetIntegerv(GL_VIEWPORT, viewport);
-    bool drawn = pictures_->Begin();
+    bool drawn = pictures_->Begin(key);
     if (drawn) {
         DrawPicture(mesh, variant);
         uv = pictures_->End(key);
@@ -503,13 +503,28 @@ void Renderer::DrawPicture(const std::string& mesh, int variant) {
     glBindVertexArray(0);
 }
 
-void Renderer::DrawAllPictures() {
-    picturesDrawn_ = true;
+void Renderer::ReservePictures() {
+    picturesReserved_ = true;
     engine::SpriteLibrary::ForEach([this](const std::string&, const engine::Sprite& sprite) {
-        Rect uv;
-        for (const engine::SpriteLayer& layer : sprite.layers)
-            if (layer.shape == engine::SpriteShape::Mesh) Picture(layer.mesh, layer.variant, uv);
+        for (const engine::SpriteLayer& layer : sprite.layers) {
+            PictureAtlas::Key key{layer.mesh, layer.variant};
+            if (layer.shape == engine::SpriteShape::Mesh && pictures_->Reserve(key))
+                pendingPictures_.push_back(key);
+        }
     });
+    // Drawn last first, so each draw pops the back.
+    std::reverse(pendingPictures_.begin(), pendingPictures_.end());
+}
+
+void Renderer::DrawPendingPictures(int most) {
+    Rect uv;
+    for (int drawn = 0; drawn < most && !pendingPictures_.empty();) {
+        PictureAtlas::Key key = pendingPictures_.back();
+        pendingPictures_.pop_back();
+        if (pictures_->Find(key, uv)) continue;  // a screen asked for it already
+        Picture(key.first, key.second, uv);
+        ++drawn;
+    }
 }
 
 void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
@@ -577,7 +592,10 @@ void Renderer::Render(int width, int height) {
     bool resized = savedW != width || savedH != height;
     if (resized) engine::Screen::SetSize(width, height);
 
-    if (ok_ && !picturesDrawn_) DrawAllPictures();
+    if (ok_ && !picturesReserved_)
+        ReservePictures();
+    else if (ok_)
+        DrawPendingPictures(kPicturesPerFrame);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

@@ -98,8 +98,12 @@ private:
     // The picture of a mesh for the screens, drawn into the atlas the first time it is asked for.
     bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
     void DrawPicture(const std::string& mesh, int variant);
-    // Draws every picture the registered sprites name, once, before the first frame needs them.
-    void DrawAllPictures();
+    // Gives every picture the registered sprites name its cell, in their order. The first frame
+    // draws only the pictures it shows (each one is a multisampled draw and resolve that waits for
+    // the GPU); the frames after it draw the rest a few at a time, before a screen asks for them.
+    void ReservePictures();
+    void DrawPendingPictures(int most);
+    static constexpr int kPicturesPerFrame = 3;
 
     RendererConfig config_;
     bool ok_ = false;
@@ -111,7 +115,8 @@ private:
     std::map<std::pair<std::string, int>, GpuMesh> meshes_;
     std::unique_ptr<PictureAtlas> pictures_;
     GLuint pictureInstanceVbo_ = 0;
-    bool picturesDrawn_ = false;
+    bool picturesReserved_ = false;
+    std::vector<PictureAtlas::Key> pendingPictures_;  // reserved, not yet drawn, in that order
 
     // Reused every frame so a steady scene allocates nothing.
     std::vector<Group> groups_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "render/FrameCapture.h"
 #include "render/OffscreenRenderer.h"
+#include "render/PictureAtlas.h"
+#include "render/Renderer.h"
 
 using namespace engine;
 
@@ -243,6 +247,69 @@ TEST_F(RendererTest, AMeshLayerDrawsTheUnitsModelIntoItsPicture) {
             << "the sky behind";
         Destroy(node);
         engine.Tick(1.f / 60);
+    }
+}
+
+TEST_F(RendererTest, APictureKeepsTheCellItReservedWhateverTheOrderOfDrawing) {
+    using Atlas = render::PictureAtlas;
+    Atlas atlas;
+    const Atlas::Key first{"dino", 1}, second{"dino", 2};
+    ASSERT_TRUE(atlas.Reserve(first));
+    ASSERT_TRUE(atlas.Reserve(second));
+    Rect uv;
+    EXPECT_FALSE(atlas.Find(first, uv)) << "reserved is not drawn";
+    ASSERT_TRUE(atlas.Begin(second));
+    Rect secondUv = atlas.End(second);
+    ASSERT_TRUE(atlas.Begin(first));
+    Rect firstUv = atlas.End(first);
+    const float cell = 1.f / Atlas::kColumns;
+    EXPECT_NEAR(firstUv.x * Atlas::kColumns, 0, 0.01f);
+    EXPECT_NEAR(secondUv.x - firstUv.x, cell, 1e-5f);
+    EXPECT_TRUE(atlas.Find(first, uv));
+    EXPECT_EQ(uv.x, firstUv.x);
+    // The atlas holds kColumns x kRows pictures; one more has no cell.
+    for (int i = 2; i < Atlas::kColumns * Atlas::kRows; ++i)
+        EXPECT_TRUE(atlas.Reserve({"warrior", i}));
+    EXPECT_FALSE(atlas.Reserve({"warrior", 99}));
+    EXPECT_FALSE(atlas.Begin({"warrior", 99}));
+    EXPECT_TRUE(atlas.Reserve(first)) << "a key with a cell keeps it";
+}
+
+TEST_F(RendererTest, PicturesDrawnOverTheFirstFramesLookAsWhenAScreenDrawsThemItself) {
+    sample::RegisterGameLooks();
+    GameObject* canvas = GameObject::Create("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>();
+    canvas->SetActive(false);
+    const char* sprites[] = {"unit_dino_9", "card_char_4"};
+    RectTransform* boxes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        GameObject* node = GameObject::Create(sprites[i], &canvas->transform());
+        auto* rect = node->AddComponent<RectTransform>();
+        rect->anchoredPosition = {0, i == 0 ? 300.f : -300.f};
+        rect->sizeDelta = {500, 500};
+        node->AddComponent<Image>()->sprite = sprites[i];
+        boxes[i] = rect;
+    }
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    // `early` draws its pictures a few a frame after its first; `late` only when a screen asks.
+    render::Renderer early, late;
+    render::Pixels hidden;
+    for (int frame = 0; frame < 12; ++frame) hidden = capture.Capture(early, 540, 960);
+    canvas->SetActive(true);
+    engine.Tick(1.f / 60);
+    render::Pixels a = capture.Capture(early, 540, 960), b = capture.Capture(late, 540, 960);
+    ASSERT_FALSE(a.rgba.empty());
+    EXPECT_TRUE(a.rgba == b.rgba) << "the same screen, pixel for pixel";
+    // Each picture covers much of its box (the sky shows through the rest of the unit's).
+    for (RectTransform* box : boxes) {
+        Rect r = PixelRect(box, 540, 960);
+        int changed = 0;
+        for (int y = static_cast<int>(r.yMin()); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.xMin()); x < static_cast<int>(r.xMax()); ++x)
+                changed += std::memcmp(a.At(x, 959 - y), hidden.At(x, 959 - y), 3) != 0;
+        EXPECT_GT(changed, static_cast<int>(r.width * r.height * 0.15f)) << box->gameObject().name;
     }
 }
 
