@@ -151,15 +151,7 @@ struct PhysicsWorld::BodyView {
         return dx * dx + dz * dz < reach * reach;
     }
 
-    // Separate for a pair with a body that moves and two transforms, its kinds given;
-    // returns whether they overlapped.
-    bool Push(size_t i, size_t j, bool dynamicA, bool dynamicB) const {
-        if (!Overlap(i, j)) return false;
-        Apart(i, j, dynamicA, dynamicB);
-        return true;
-    }
-
-    // Apart out of line, for the kept pairs' walk: most pairs it tests do not overlap.
+    // Apart out of line: most pairs tested do not overlap, and those tests stay compact.
     [[gnu::noinline]] void ApartOutOfLine(size_t i, size_t j, bool dynamicA, bool dynamicB) const {
         Apart(i, j, dynamicA, dynamicB);
     }
@@ -200,7 +192,9 @@ inline float PhysicsWorld::Separate(size_t i, size_t j) {
     // Two shapes of one body do not push each other.
     if (bodyTransform_[i] == bodyTransform_[j]) return 0;
     ++counts_.tested;
-    if (!View().Push(i, j, dynamicA, dynamicB)) return 0;
+    const BodyView bodies = View();
+    if (!bodies.Overlap(i, j)) return 0;
+    bodies.ApartOutOfLine(i, j, dynamicA, dynamicB);
     ++counts_.pushed;
     return std::max(moved_[i], moved_[j]);
 }

@@ -76,7 +76,8 @@ private:
     // Whether the kept pairs hold for this step's bodies; sets each body's moved_ to how far
     // it can be from where the pairs were found (at most `limit`).
     bool KeepNearPairs(float limit);
-    // The kept bodies to this step's when some have left (and none came): a unit that died.
+    // The kept bodies to this step's when some have left (and none came), as when one is
+    // disabled.
     bool DropLeftBodies();
     // Whether this step's bodies are the kept ones, in the same order, shape and kind.
     bool SameBodies() const;
