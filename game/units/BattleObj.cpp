@@ -22,14 +22,9 @@ namespace {
 constexpr float kScaleDuration = 0.25f;
 // Below this many units a side is measured unit by unit: bucketing costs more than it saves.
 constexpr size_t kGridFromUnits = 24;
-
-// How far any unit of the side can move within one physics step: each unit moves itself at
-// most once; the step's separation runs after every search.
-float MaxStepDistance(const std::vector<BattleObj*>& side) {
-    float fastest = 0;
-    for (BattleObj* unit : side) fastest = std::max(fastest, unit->StepReach());
-    return fastest * 1.001f;
-}
+// Fewer searches of a side in a physics step than this do not pay for bucketing it (measured
+// on full boards: the build costs about as much as ten searches save).
+constexpr int kGridFromSearches = 10;
 
 }  // namespace
 
@@ -62,7 +57,19 @@ BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     OpponentGrid::Stamp now{clock.fixedTime, side.data(), side.size()};
     if (!(grid.stamp == now)) {
         grid.stamp = now;
-        grid.valid = grid.Build(side, MaxStepDistance(side));
+        grid.lastSearches = grid.searches;
+        grid.searches = 0;
+        grid.built = false;
+    }
+    // A step with few searches is cheaper measured unit by unit; the previous step's count
+    // foretells this one's.
+    ++grid.searches;
+    if (grid.lastSearches < kGridFromSearches) return OpponentGrid::PlainNearest(side, from);
+    if (!grid.built) {
+        grid.built = true;
+        // Each unit moves itself at most once a step (its StepReach, which the build allows
+        // for); the step's separation runs after every search.
+        grid.valid = grid.Build(side, 0);
     }
     bool usable = false;
     BattleObj* best = grid.valid ? grid.Nearest(side, from, usable) : nullptr;

@@ -22,13 +22,18 @@ public:
         bool operator==(const Stamp&) const = default;
     };
     Stamp stamp;
-    bool valid = false;  // the build succeeded
+    int searches = 0;      // of this side in the stamp's step so far
+    int lastSearches = 0;  // in the step before
+    bool built = false;    // in the stamp's step
+    bool valid = false;    // the build succeeded
 
-    // Buckets the living units of `side`. Returns false (and holds nothing) when a position is
-    // not finite: the caller then measures every unit.
+    // Buckets the living units of `side`. The drift allowed after the build is `drift` or, when
+    // larger, the farthest a living unit can run in one physics step. Returns false (and holds
+    // nothing) when a position is not finite or too large to square in a float: the caller
+    // then measures every unit.
     bool Build(const std::vector<BattleObj*>& side, float drift);
     // The same answer as PlainNearest on the side given to Build, provided no unit moved more
-    // than `drift` on the ground plane since, none was added and none came back to life.
+    // than the drift since, none was added and none came back to life.
     // `usable` is false when `from` is too far out or not finite: use PlainNearest then.
     BattleObj* Nearest(const std::vector<BattleObj*>& side, engine::Vector3 from,
                        bool& usable) const;
@@ -38,12 +43,18 @@ public:
 
 private:
     float x0_ = 0, z0_ = 0, cell_ = 1, drift_ = 0;
-    float scale_ = 1;  // the size of the coordinates, for the rounding allowance
+    float scale_ = 1;   // the size of the coordinates, for the rounding allowance
+    double slack_ = 0;  // how much farther than the nearest at the build a winner can have been
     int nx_ = 0, nz_ = 0;
-    std::vector<uint32_t> start_;   // per cell, into units_; one past the end for the last
-    std::vector<uint32_t> units_;   // side indices grouped by cell, ascending within a cell
-    std::vector<uint32_t> cellOf_;  // scratch of Build
-    std::vector<uint32_t> fill_;    // scratch of Build: the next free place of each cell
+    std::vector<uint32_t> start_;  // per cell, into the slots; one past the end for the last
+    // The slots: each living unit's position at the build and its side index, grouped by cell,
+    // ascending within a cell. Packed so that a search reads no unit until it is a candidate.
+    std::vector<float> xs_, ys_, zs_;
+    std::vector<uint32_t> units_;
+    // Scratch of Build, in side order.
+    std::vector<float> bx_, by_, bz_;
+    std::vector<uint32_t> bUnit_, cellOf_;
+    size_t room_ = 0;  // units every per-unit array has room for
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/units/Dinosaur.h"
+#include "game/units/OpponentGrid.h"
 
 #include "../BattleFixture.h"
 
@@ -45,6 +46,50 @@ TEST_F(BattleObjTest, FindTargetTakesTheNearestLivingOpponentTiesToTheEarlier) {
     bm->state = G_STATE::END;
     ally->FindTarget();
     EXPECT_EQ(ally->target.get(), left);
+}
+
+// In each physics step, after the units have run, searches both sides from every unit and from
+// points around it, against the full scan.
+class SearchProbe : public engine::Component {
+public:
+    int searches = 0, mismatches = 0;
+    void FixedUpdate() override {
+        BattleManager* bm = BattleManager::instance;
+        if (!bm || bm->state != G_STATE::BATTLE) return;
+        for (bool ally : {true, false}) {
+            const std::vector<BattleObj*>& own = ally ? bm->liObjAlly : bm->liObjEnemy;
+            const std::vector<BattleObj*>& other = ally ? bm->liObjEnemy : bm->liObjAlly;
+            for (BattleObj* unit : own) {
+                engine::Vector3 p = unit->transform().position();
+                for (engine::Vector3 from : {p, p + engine::Vector3(1.3f, 0, -0.7f)}) {
+                    ++searches;
+                    if (BattleObj::NearestLivingOpponent(ally, from) !=
+                        OpponentGrid::PlainNearest(other, from))
+                        ++mismatches;
+                }
+            }
+        }
+    }
+};
+
+TEST_F(BattleObjTest, LargeSidesFindTheSameOpponentAsTheFullScanThroughABattle) {
+    Begin();
+    // Two running units a slot on each side: the sides are large enough to be bucketed.
+    for (int round = 0; round < 2; ++round) {
+        for (int slot = 0; slot < 15; ++slot) {
+            for (ObjType side : {ObjType::ALLY, ObjType::ENEMY}) {
+                BattleObj* unit = PlaceDino(slot, side);
+                ASSERT_NE(unit, nullptr);
+                engine::Vector3 p = unit->transform().position();
+                unit->transform().SetPosition(p + engine::Vector3(0.3f * round, 0, 0));
+            }
+        }
+    }
+    auto* probe = engine::GameObject::Create("probe")->AddComponent<SearchProbe>();
+    Fight();
+    Frames(400);
+    EXPECT_GT(probe->searches, 10000);
+    EXPECT_EQ(probe->mismatches, 0);
 }
 
 TEST_F(BattleObjTest, SoundsPlayAsOneShotsOnlyWhileSoundIsOn) {

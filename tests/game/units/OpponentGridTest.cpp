@@ -20,6 +20,13 @@ namespace {
 
 using engine::Vector3;
 
+// A unit that may run this far in a step, as the melee units do.
+class Runner : public BattleObj {
+public:
+    float reach = 0;
+    float StepReach() const override { return reach; }
+};
+
 class OpponentGridTest : public ::testing::Test {
 protected:
     engine::Engine engine;
@@ -27,7 +34,7 @@ protected:
 
     void Make(const std::vector<Vector3>& positions) {
         for (Vector3 p : positions) {
-            auto* unit = engine::GameObject::Create("unit")->AddComponent<BattleObj>();
+            auto* unit = engine::GameObject::Create("unit")->AddComponent<Runner>();
             unit->transform().SetPosition(p);
             side.push_back(unit);
         }
@@ -80,15 +87,21 @@ std::vector<Vector3> Layout(int kind, std::mt19937& rng) {
 TEST_F(OpponentGridTest, AnswersAsTheFullScanOverManyFields) {
     std::mt19937 rng(12);
     std::uniform_real_distribution<float> wide(-30, 30), unit(0, 1), angle(0, 6.2831853f);
-    for (int kind = 0; kind < 6; ++kind) {
+    for (int kind = 0; kind < 7; ++kind) {
         for (int round = 0; round < 8; ++round) {
             for (BattleObj* u : side) engine::Destroy(&u->gameObject());
             side.clear();
-            Make(Layout(kind, rng));
-            for (BattleObj* u : side) u->isDie = unit(rng) < 0.2f;
+            // The last kind: a spread field with a few survivors.
+            Make(Layout(kind == 6 ? 0 : kind, rng));
+            const float dead = kind == 6 ? 0.9f : 0.2f;
+            for (BattleObj* u : side) u->isDie = unit(rng) < dead;
             const float drift = round % 2 ? 0.1f : 0.f;
+            // The allowance comes from the caller or, in rounds 3 and 7, from the units' own
+            // reach in a step.
+            const bool ownReach = round % 4 == 3;
+            for (BattleObj* u : side) static_cast<Runner*>(u)->reach = ownReach ? drift : 0;
             OpponentGrid grid;
-            ASSERT_TRUE(grid.Build(side, drift));
+            ASSERT_TRUE(grid.Build(side, ownReach ? 0 : drift));
 
             std::vector<Vector3> from;
             for (int q = 0; q < 60; ++q)
@@ -122,6 +135,12 @@ TEST_F(OpponentGridTest, NonFiniteOrEmptyFieldsAreHandedBackOrAnswerNone) {
     ASSERT_TRUE(grid.Build(side, 0));
     EXPECT_EQ(grid.Nearest(side, {0, 0, 0}, usable), nullptr);
     EXPECT_TRUE(usable) << "none alive";
+
+    side[1]->isDie = false;
+    ASSERT_TRUE(grid.Build(side, 0));
+    side[1]->isDie = true;
+    EXPECT_EQ(grid.Nearest(side, {5, 0, 5}, usable), nullptr);
+    EXPECT_TRUE(usable) << "all died since the build";
 
     side[1]->isDie = false;
     ASSERT_TRUE(grid.Build(side, 0));
