@@ -438,13 +438,13 @@ void PhysicsWorld::SeparateNearPairs(float maxRadius) {
     // pass included), it cannot overlap, so only the kept pairs need a test. A body that
     // goes past that ends the kept pairs: the rest of the pass is the plain one, and the next
     // step finds them again. The pairs are found again before a step too once a body has used
-    // half its room, so that a pass seldom ends early.
+    // nine tenths of its room, so that a pass seldom ends early.
     // A skin of a body's width: measured on battles of 90, a wider one tests more pairs each
     // step than it saves in finding them, and a narrower one finds them too often.
     const float skin = std::max(2 * maxRadius, 0.02f);
     // A little under half, for the rounding of the distances the pairs were found from.
     const float limit = skin * 0.5f - 1e-3f;
-    if (!SameBits(skin, nearSkin_) || !KeepNearPairs(limit * 0.8f)) {
+    if (!SameBits(skin, nearSkin_) || !KeepNearPairs(limit * 0.9f)) {
         for (size_t k = 0; k < bodyCount_; ++k) moved_[k] = 0;
         FindNearPairs(skin);
         ++counts_.found;
