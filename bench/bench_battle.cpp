@@ -3,7 +3,8 @@
 // sequence is over.
 //
 //   BM_BattleFrame/N  one frame of a battle of N units (half a side each), averaged over whole
-//                     battles; allocs_per_frame is counted after a settle battle
+//                     battles; allocs_per_frame is counted after a settle battle; the
+//                     separation's bodies, pairs tested exactly and pairs pushed per step
 //   BM_FullBattle     prepare, fight and finish one battle of 30; items/s = battles per second
 //   BM_FloorFrame/N   the floor: the same per-step work on N units in plain arrays, with no
 //                     engine (nearest living enemy, move, turn on the yaw, pairwise
@@ -30,18 +31,22 @@ void BM_BattleFrame(benchmark::State& state) {
     field.Settle();
     field.StartBattle();
     bench::CountedFrames counted;
+    bench::SeparationWork separation(field);
     long long battles = 0;
     for (auto _ : state) {
         if (!field.Fighting()) {
             state.PauseTiming();
+            separation.Pause();
             field.PlayResultSequence();
             field.StartBattle();
             ++battles;
+            separation.Resume();
             state.ResumeTiming();
         }
         counted.Frame(field);
     }
     counted.Report(state);
+    separation.Report(state);
     state.counters["battles"] = static_cast<double>(battles);
 }
 BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "content/Scenes.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Scene.h"
@@ -207,6 +208,43 @@ struct CountedFrames {
         state.counters["allocs_per_frame"] =
             static_cast<double>(allocations) / static_cast<double>(std::max(1LL, frames));
     }
+};
+
+// The separation's work in the timed frames alone: bodies, pairs tested exactly and pairs
+// pushed apart, per physics step.
+class SeparationWork {
+public:
+    using Counts = engine::PhysicsWorld::SeparationCounts;
+    explicit SeparationWork(Battlefield& field)
+        : world_(field.engine().physics()), start_(world_.separationCounts()) {}
+
+    void Pause() { paused_ = world_.separationCounts(); }
+    void Resume() {
+        const Counts& now = world_.separationCounts();
+        skipped_.steps += now.steps - paused_.steps;
+        skipped_.bodies += now.bodies - paused_.bodies;
+        skipped_.tested += now.tested - paused_.tested;
+        skipped_.pushed += now.pushed - paused_.pushed;
+        skipped_.found += now.found - paused_.found;
+        skipped_.ended += now.ended - paused_.ended;
+    }
+    void Report(benchmark::State& state) const {
+        const Counts& now = world_.separationCounts();
+        auto per = [&](uint64_t Counts::*field) {
+            const uint64_t steps = now.steps - start_.steps - skipped_.steps;
+            return static_cast<double>(now.*field - start_.*field - skipped_.*field) /
+                   static_cast<double>(std::max<uint64_t>(1, steps));
+        };
+        state.counters["bodies_per_step"] = per(&Counts::bodies);
+        state.counters["tested_per_step"] = per(&Counts::tested);
+        state.counters["pushed_per_step"] = per(&Counts::pushed);
+        state.counters["found_per_step"] = per(&Counts::found);
+        state.counters["ended_per_step"] = per(&Counts::ended);
+    }
+
+private:
+    const engine::PhysicsWorld& world_;
+    Counts start_, paused_, skipped_;
 };
 
 }  // namespace bench

@@ -6,11 +6,12 @@
 // overlap each; against a static collider (non-trigger, no non-kinematic Rigidbody) the body
 // moves the whole overlap. A box counts as its bounding circle on XZ. Triggers never push and Y
 // is never touched. Pairs go in registration order, one pass per step, so runs repeat exactly.
-// Up to kPlainPassBodies bodies take the plain pass over every pair, its overlap tests a row
-// at a time, four at once, on packed numbers; more take a grid over the ground plane that
-// finds the pairs that can touch, so the cost grows with the bodies rather than their pairs.
-// Both skip only pairs that cannot overlap, in the same order, so the result is the plain
-// pass's.
+// A few bodies take the plain pass over every pair, its overlap tests a row at a time, four at
+// once, on packed numbers. From kNearPairBodies on, the pairs that may touch (within their
+// reach plus a skin) are found that way and kept over the steps while every body stays within
+// half the skin of where it was then, so a step tests only those. Past kPlainPassBodies a grid
+// over the ground plane finds the pairs that can touch. All of them skip only pairs that
+// cannot overlap, in the same order, so the result is the plain pass's.
 // Known limit: a large non-trigger static box pushes bodies out of its whole bounding circle, so
 // surfaces that bodies stand on should be triggers (it also widens the grid's cells).
 #pragma once
@@ -50,15 +51,37 @@ public:
     // After the FixedUpdates of each fixed step: pushes solid bodies apart.
     void Step();
 
+    // Running totals of the separation, for benchmarks: steps with a body that moves, the
+    // bodies those steps held, the pairs tested exactly and the pairs pushed apart; steps that
+    // found the near pairs anew, and passes that left them for the plain pass part way.
+    struct SeparationCounts {
+        uint64_t steps = 0, bodies = 0, tested = 0, pushed = 0, found = 0, ended = 0;
+    };
+    const SeparationCounts& separationCounts() const { return counts_; }
+
 private:
     static bool InMask(const Collider* c, int layerMask);
     // Up to this many bodies the plain pass is cheaper than the grid: a battle of 90 units
     // stands within a few cells, so the grid tests nearly every pair anyway, one at a time
     // and with its cells to keep (measured: 2.5 times the plain pass's instructions at 90).
     static constexpr size_t kPlainPassBodies = 128;
+    // From this many bodies on, the near pairs kept between steps cost less than the plain pass.
+    static constexpr size_t kNearPairBodies = 24;
     // Fills the bodies of this step from the registered colliders; returns whether any moves.
     bool GatherBodies(float& maxRadius);
     void SeparateEveryPair(float maxRadius);
+    // The plain pass from pair (first, from) on, a word of 64 bodies at a time.
+    void SeparateRows(size_t first, size_t from, float margin);
+    void SeparateNearPairs(float maxRadius);
+    // Whether the kept pairs hold for this step's bodies; sets each body's moved_ to how far
+    // it can be from where the pairs were found (at most `limit`).
+    bool KeepNearPairs(float limit);
+    // The kept bodies to this step's when some have left (and none came), as when one is
+    // disabled.
+    bool DropLeftBodies();
+    // Whether this step's bodies are the kept ones, in the same order, shape and kind.
+    bool SameBodies() const;
+    void FindNearPairs(float skin);
     // The plain pass when every body fits one word of 64.
     void SeparateOneWord(float margin);
     uint64_t RowFrom(size_t i, size_t from, float margin) const;
@@ -73,6 +96,8 @@ private:
     void SeparateInGrid(float maxRadius);
     // Pushes bodies i and j apart if they overlap; returns how far either moved.
     float Separate(size_t i, size_t j);
+    struct BodyView;
+    BodyView View();
 
     std::vector<Collider*> colliders_;
     // Beside each registered collider: its sphere (found once), so the step needs no virtual
@@ -104,6 +129,22 @@ private:
     // Per grid slot, a bit for each body in it; rowBits_ holds one body's candidates.
     std::vector<uint64_t> cellBits_, rowBits_;
     size_t words_ = 0;
+    // The near pairs (i < j, in pass order) and the bodies they were found for: their shape,
+    // kind and where they stood. Valid while nearValid_.
+    struct NearPair {
+        unsigned char i, j;
+        unsigned char kinds;  // bit 0: body i moves; bit 1: body j moves
+    };
+    static_assert(kPlainPassBodies <= 256, "a near pair numbers its bodies in a byte");
+    std::vector<NearPair> near_;
+    bool nearValid_ = false;
+    float nearSkin_ = 0;
+    size_t nearCount_ = 0;
+    std::vector<float> nearX_, nearZ_, nearRadius_;
+    std::vector<Transform*> nearTransform_;
+    std::vector<unsigned char> nearDynamic_;
+    std::vector<int> nearIndex_;
+    SeparationCounts counts_;
 };
 
 }  // namespace engine

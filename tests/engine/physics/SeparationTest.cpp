@@ -211,13 +211,18 @@ TEST(Separation, CrowdsOfAnySpreadMoveExactlyAsThePlainPassOverEveryPair) {
     for (int k = 0; k < 9; ++k)
         chain.push_back({{0.5f - 0.5f * static_cast<float>(k), 0, 0.01f}, 0.5f, BodyKind::None});
     chain.push_back({{-5.2f, 0, 0}, 0.5f});
+    // The same chain among enough far-off bodies that the step keeps its near pairs.
+    std::vector<BodySetup> chainInCrowd = chain;
+    for (int k = 0; k < 20; ++k)
+        chainInCrowd.push_back({{30.f + 1.1f * static_cast<float>(k), 0, 5}, 0.5f});
     const std::vector<Crowd> crowds = {{"heap", random(40, 0.3f)},
                                        {"board", random(90, 12.f)},
                                        {"wide", random(60, 40.f)},
                                        {"field", random(150, 30.f)},
                                        {"dense", random(150, 6.f)},
                                        {"packed", random(300, 3.f)},
-                                       {"chain", chain}};
+                                       {"chain", chain},
+                                       {"chain in a crowd", chainInCrowd}};
     for (const Crowd& crowd : crowds) {
         SCOPED_TRACE(crowd.name);
         Engine engine;
@@ -352,4 +357,76 @@ TEST(Separation, ARootSphereIsMeasuredAnewWhenItsShapeOrPlaceChanges) {
         EXPECT_EQ(b->transform().position(), plain[1].p);
         EXPECT_NE(b->transform().position(), bStart);
     }
+}
+
+TEST(Separation, WalkingCrowdsThatLoseBodiesMoveExactlyAsThePlainPass) {
+    // Two sides walk into each other as a battle does, losing a body now and then; one body
+    // is set far away and another grows mid-battle. From 24 bodies on the step keeps the pairs
+    // that may touch between steps: they must be kept, found again as bodies walk out of their
+    // room, left part way through a pass that shoves a body far, and follow bodies that leave,
+    // every step exactly as the plain pass.
+    struct Battle {
+        const char* name;
+        int perSide;
+        float spacing, speed;
+    };
+    const std::vector<Battle> battles = {{"ninety, tight", 45, 0.9f, 0.074f},
+                                         {"ninety, loose", 45, 1.6f, 0.074f},
+                                         {"thirty", 15, 1.6f, 0.074f},
+                                         {"fast walkers", 30, 1.2f, 0.3f}};
+    PhysicsWorld::SeparationCounts total;
+    for (const Battle& battle : battles) {
+        SCOPED_TRACE(battle.name);
+        Engine engine;
+        std::vector<GameObject*> objs;
+        std::vector<PlainBody> plain;
+        std::vector<float> heading;
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < battle.perSide; ++k) {
+                const float x = static_cast<float>(k % 5 - 2) * battle.spacing;
+                const float z = (1 + static_cast<float>(k / 5)) * battle.spacing;
+                // Every 9th body an obstacle, so that static pairs and shares show too.
+                const BodyKind kind = k % 9 == 4 ? BodyKind::None : BodyKind::Dynamic;
+                const Vector3 p{x + 0.01f * static_cast<float>(k), 0, side ? z : -z};
+                objs.push_back(MakeBody({p, 0.51f, kind}));
+                plain.push_back({p, 0.51f, kind == BodyKind::Dynamic});
+                heading.push_back(kind == BodyKind::Dynamic ? (side ? -1.f : 1.f) : 0.f);
+            }
+        const PhysicsWorld::SeparationCounts before = engine.physics().separationCounts();
+        for (int step = 0; step < 90; ++step) {
+            for (size_t i = 0; i < objs.size(); ++i) {
+                Vector3& p = objs[i]->transform().localPosition;
+                p.z += heading[i] * battle.speed;
+                plain[i].p = p;
+            }
+            if (step % 6 == 5 && objs.size() > 2) {  // a body leaves from the middle
+                const size_t gone = (static_cast<size_t>(step) * 7) % (objs.size() - 1);
+                objs[gone]->GetComponent<Collider>()->SetEnabled(false);
+                objs.erase(objs.begin() + static_cast<std::ptrdiff_t>(gone));
+                plain.erase(plain.begin() + static_cast<std::ptrdiff_t>(gone));
+                heading.erase(heading.begin() + static_cast<std::ptrdiff_t>(gone));
+            }
+            if (step == 30) {  // set down on the far side of the field
+                objs[3]->transform().localPosition = {0.2f, 0, 0.3f};
+                plain[3].p = {0.2f, 0, 0.3f};
+            }
+            if (step == 40) {
+                objs[8]->GetComponent<SphereCollider>()->radius = 0.9f;
+                plain[8].radius = 0.9f;
+            }
+            engine.physics().Step();
+            PlainPass(plain);
+            for (size_t i = 0; i < objs.size(); ++i)
+                ASSERT_EQ(objs[i]->transform().position(), plain[i].p)
+                    << "body " << i << " after step " << step;
+        }
+        const PhysicsWorld::SeparationCounts& after = engine.physics().separationCounts();
+        total.steps += after.steps - before.steps;
+        total.found += after.found - before.found;
+        total.ended += after.ended - before.ended;
+    }
+    // Each way through the kept pairs was taken.
+    EXPECT_GT(total.found, 4u);
+    EXPECT_LT(total.found, total.steps / 2);
+    EXPECT_GT(total.ended, 0u);
 }
