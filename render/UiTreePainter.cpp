@@ -2,7 +2,6 @@
 #include "render/UiTreePainter.h"
 
 #include <cmath>
-#include <cstdint>
 
 #include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -19,21 +18,14 @@ using engine::Rect;
 UiTreePainter::Kind UiTreePainter::KindOf(const engine::Component& c) {
     // Keyed by the type's record: a type seen under two records only takes two entries.
     const std::type_info* type = &typeid(c);
-    size_t at = (reinterpret_cast<uintptr_t>(type) >> 4) % kKindSlots;
-    for (size_t probe = 0; probe < kKindSlots; ++probe, at = (at + 1) % kKindSlots) {
-        if (kinds_[at].first == type) return kinds_[at].second;
-        if (!kinds_[at].first) break;
-    }
+    for (const auto& [known, kind] : kinds_)
+        if (known == type) return kind;
     Kind kind = dynamic_cast<const engine::Image*>(&c)         ? Kind::Image
                 : dynamic_cast<const engine::Text*>(&c)        ? Kind::Text
                 : dynamic_cast<const engine::Graphic*>(&c)     ? Kind::OtherGraphic
                 : dynamic_cast<const engine::CanvasGroup*>(&c) ? Kind::Group
                                                                : Kind::Other;
-    // Kept while the table is at most three quarters full, so a probe soon meets a gap.
-    if (!kinds_[at].first && kindCount_ < kKindSlots * 3 / 4) {
-        kinds_[at] = {type, kind};
-        ++kindCount_;
-    }
+    kinds_.emplace_back(type, kind);
     return kind;
 }
 

@@ -6,7 +6,6 @@
 // what each component is (image, text, group) is found once per type, not cast every frame.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <typeinfo>
 #include <utility>
@@ -40,11 +39,8 @@ private:
     // The product of the stacked alphas, deepest level first (as walking up multiplies them).
     float GroupAlpha() const;
 
-    // Open addressing on the type record's address: a node's components are told apart in a
-    // probe or two. A full table leaves further types to the casts.
-    static constexpr size_t kKindSlots = 128;
-    std::array<std::pair<const std::type_info*, Kind>, kKindSlots> kinds_{};
-    size_t kindCount_ = 0;
+    // Each component type's kind, found by the casts once: a UI has a handful of types.
+    std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     std::vector<float> groupAlphas_;
     std::vector<size_t> groupLevels_;  // where each level with groups starts in groupAlphas_
     std::vector<const engine::Transform*> above_;
