@@ -5,6 +5,8 @@
 //   BM_BattleFrame/N  one frame of a battle of N units (half a side each), averaged over whole
 //                     battles; allocs_per_frame is counted after a settle battle; the
 //                     separation's bodies, pairs tested exactly and pairs pushed per step
+//   BM_BattleWide/90  the same with the extra units on boards beside the board instead of in
+//                     rows behind it: a front three boards wide, each as crowded as one board
 //   BM_FullBattle     prepare, fight and finish one battle of 30; items/s = battles per second
 //   BM_FloorFrame/N   the floor: the same per-step work on N units in plain arrays, with no
 //                     engine (nearest living enemy, move, turn on the yaw, pairwise
@@ -25,9 +27,9 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // The real battle.
 
-void BM_BattleFrame(benchmark::State& state) {
+void BattleFrames(benchmark::State& state, bench::Battlefield::Layout layout) {
     bench::Battlefield& field = bench::Battlefield::Get();
-    field.SetBoard(static_cast<int>(state.range(0)));
+    field.SetBoard(static_cast<int>(state.range(0)), layout);
     field.Settle();
     field.StartBattle();
     bench::CountedFrames counted;
@@ -49,7 +51,16 @@ void BM_BattleFrame(benchmark::State& state) {
     separation.Report(state);
     state.counters["battles"] = static_cast<double>(battles);
 }
+
+void BM_BattleFrame(benchmark::State& state) {
+    BattleFrames(state, bench::Battlefield::Layout::kDeep);
+}
 BENCHMARK(BM_BattleFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+void BM_BattleWide(benchmark::State& state) {
+    BattleFrames(state, bench::Battlefield::Layout::kWide);
+}
+BENCHMARK(BM_BattleWide)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 void BM_FullBattle(benchmark::State& state) {
     bench::Battlefield& field = bench::Battlefield::Get();
@@ -230,6 +241,8 @@ public:
             if (real <= 0 || floor <= 0) continue;
             std::printf("%6d %12.0f %12.0f %8.2f %14.1f\n", n, real, floor, real / floor, real / n);
         }
+        if (double wide = at("BM_BattleWide", 90); wide > 0)
+            std::printf("%6s %12.0f %12s %8s %14.1f\n", "90w", wide, "-", "-", wide / 90);
         double r30 = at("BM_BattleFrame", 30), f30 = at("BM_FloorFrame", 30);
         if (r30 > 0 && f30 > 0) std::printf("floor ratio, full board (30): %.2f\n", r30 / f30);
     }

@@ -107,9 +107,15 @@ public:
         return bm && bm->liAllyPos.size() == 15 && game::UIController::instance;
     }
 
+    // Where the units past a side's first 15 stand: in rows behind the board (one deep column
+    // that crowds at the front), or on boards beside it (a front as wide as the boards, as
+    // crowded as one board).
+    enum class Layout { kDeep, kWide };
+
     // The board the next battles use.
-    void SetBoard(int units) {
+    void SetBoard(int units, Layout layout = Layout::kDeep) {
         units_ = units;
+        layout_ = layout;
         game::RemoteConfig::instance->configLvDesign = game::ConfigLvDesign{{Board(units)}};
     }
     int units() const { return units_; }
@@ -119,8 +125,13 @@ public:
         auto* bm = game::BattleManager::instance;
         bm->ResetData();
         bm->Prepare();
-        MoveRowsBack(bm->liObjAlly, bm->liAllyPos, bm->liEnemyPos);
-        MoveRowsBack(bm->liObjEnemy, bm->liEnemyPos, bm->liAllyPos);
+        if (layout_ == Layout::kWide) {
+            MoveBoardsAside(bm->liObjAlly, bm->liAllyPos);
+            MoveBoardsAside(bm->liObjEnemy, bm->liEnemyPos);
+        } else {
+            MoveRowsBack(bm->liObjAlly, bm->liAllyPos, bm->liEnemyPos);
+            MoveRowsBack(bm->liObjEnemy, bm->liEnemyPos, bm->liAllyPos);
+        }
         game::UIController::instance->OnClickFight();
     }
 
@@ -189,8 +200,25 @@ private:
         }
     }
 
+    // Units past the first 15 of a side stand on boards to the right, then the left, of the
+    // board, a board's width apart, so that each front fights its own opposite one.
+    static void MoveBoardsAside(const std::vector<game::BattleObj*>& side,
+                                const std::vector<engine::Transform*>& slots) {
+        if (side.size() <= slots.size() || slots.size() < 5) return;
+        float width = std::abs(slots[4]->position().x - slots[0]->position().x);
+        float step = 3 * width;  // a board and two boards' width of open ground
+        for (size_t i = slots.size(); i < side.size(); ++i) {
+            size_t board = i / slots.size();
+            float aside = static_cast<float>((board + 1) / 2) * (board % 2 ? 1.f : -1.f);
+            engine::Vector3 p = side[i]->transform().position();
+            p.x += step * aside;
+            side[i]->transform().SetPosition(p);
+        }
+    }
+
     engine::Engine engine_;
     int units_ = 30;
+    Layout layout_ = Layout::kDeep;
 };
 
 // Timed frames with their heap allocations counted; `Report` sets allocs_per_frame.
