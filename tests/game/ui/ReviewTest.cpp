@@ -100,18 +100,19 @@ TEST_F(ReviewTest, EachFailureEndsInOneErrorLine) {
         std::vector<std::string> errors;  // at the start, then after a request
         int launched;
     };
+    // Named, not designated in place: GCC 12 at -O3 takes the omitted strings for uninitialized.
+    platform::LocalReviewSettings noClient, noRequest, noLaunch;
+    noClient.clientFailure = "store missing";
+    noRequest.requestError = ReviewErrorCode::NetworkError;
+    noLaunch.launchError = ReviewErrorCode::ErrorLaunchingFlow;
     const std::vector<Case> cases = {
-        {{.clientFailure = "store missing"},
+        {noClient,
          {"An unexpected error occurred: store missing\nLocalInAppReview::CreateClient",
           "An unexpected error occurred: the review service client was not created\n"
           "InAppReviewManager::RequestInAppReview"},
          0},
-        {{.requestError = ReviewErrorCode::NetworkError},
-         {"Failed to request review flow: NetworkError"},
-         0},
-        {{.launchError = ReviewErrorCode::ErrorLaunchingFlow},
-         {"Failed to launch review flow: ErrorLaunchingFlow"},
-         0},
+        {noRequest, {"Failed to request review flow: NetworkError"}, 0},
+        {noLaunch, {"Failed to launch review flow: ErrorLaunchingFlow"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.errors.back());
