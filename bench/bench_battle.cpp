@@ -4,7 +4,9 @@
 //
 //   BM_BattleFrame/N  one frame of a battle of N units (half a side each), averaged over whole
 //                     battles; allocs_per_frame is counted after a settle battle; the
-//                     separation's bodies, pairs tested exactly and pairs pushed per step
+//                     separation's bodies, pairs tested exactly and pairs pushed per step;
+//                     kept_share, the share of a large side's searches answered from the
+//                     opponents a unit kept
 //   BM_BattleWide/90  the same with the extra units on boards beside the board instead of in
 //                     rows behind it: a front three boards wide, each as crowded as one board
 //   BM_FullBattle     prepare, fight and finish one battle of 30; items/s = battles per second
@@ -34,6 +36,7 @@ void BattleFrames(benchmark::State& state, bench::Battlefield::Layout layout) {
     field.StartBattle();
     bench::CountedFrames counted;
     bench::SeparationWork separation(field);
+    game::BattleObj::searchCounts = {};
     long long battles = 0;
     for (auto _ : state) {
         if (!field.Fighting()) {
@@ -49,6 +52,10 @@ void BattleFrames(benchmark::State& state, bench::Battlefield::Layout layout) {
     }
     counted.Report(state);
     separation.Report(state);
+    const game::SearchCounts& searches = game::BattleObj::searchCounts;
+    state.counters["kept_share"] =
+        static_cast<double>(searches.kept) /
+        static_cast<double>(std::max<uint64_t>(1, searches.kept + searches.measured));
     state.counters["battles"] = static_cast<double>(battles);
 }
 

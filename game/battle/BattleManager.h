@@ -14,7 +14,7 @@
 #include "game/data/BObjData.h"
 #include "game/data/GameEnums.h"
 #include "game/data/Util.h"
-#include "game/units/OpponentGrid.h"
+#include "game/units/SideDrift.h"
 
 namespace engine {
 class Camera;
@@ -54,8 +54,8 @@ public:
     GAME_RESULT result = GAME_RESULT::WIN;
     int lv = 0;
     float coinEarn = 0;
-    // Each side's units bucketed for the nearest-opponent search, rebuilt once per physics step.
-    OpponentGrid allyGrid, enemyGrid;
+    // How far each side's units can have moved, so that a unit may keep the opponents near it.
+    SideDrift allyDrift, enemyDrift;
 
     float Coin() const { return coin; }
     void SetCoin(float value);

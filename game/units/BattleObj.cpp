@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/math/Vectors.h"
@@ -12,7 +14,7 @@
 #include "engine/scene/Transform.h"
 #include "engine/time/Time.h"
 #include "game/battle/BattleManager.h"
-#include "game/units/OpponentGrid.h"
+#include "game/units/SideDrift.h"
 #include "game/units/SoundManager.h"
 
 namespace game {
@@ -20,11 +22,42 @@ namespace game {
 namespace {
 
 constexpr float kScaleDuration = 0.25f;
-// Below this many units a side is measured unit by unit: bucketing costs more than it saves.
-constexpr size_t kGridFromUnits = 24;
-// Fewer searches of a side in a physics step than this do not pay for bucketing it (measured
-// on full boards: the build costs about as much as ten searches save).
-constexpr int kGridFromSearches = 10;
+// From this many units a side, a unit keeps the opponents near it between full searches: below
+// it, measuring the side costs less than keeping the bound.
+constexpr size_t kKeepFromUnits = 24;
+// How much farther than the nearest an opponent may be and still be kept: about a slot, so a
+// kept set lasts several steps of a run.
+constexpr float kNearSkin = 1.5f;
+
+// The rule of every search: the smallest distance as a float, ties to the unit offered first.
+struct NearestSoFar {
+    BattleObj* unit = nullptr;
+    float distance = 0, square = 0;
+
+    void Offer(BattleObj* candidate, float candidateSquare) {
+        // The square root is correctly rounded and never decreasing, so a square no smaller
+        // than the best one's cannot give a shorter distance (a NaN still goes on to compare).
+        if (unit && candidateSquare >= square) return;
+        float d = std::sqrt(candidateSquare);
+        if (!unit || d < distance) {
+            unit = candidate;
+            distance = d;
+            square = candidateSquare;
+        }
+    }
+};
+
+float SquareTo(const BattleObj* unit, engine::Vector3 from) {
+    return engine::SqrMagnitude(unit->transform().position() - from);
+}
+
+struct Candidate {
+    float square;
+    uint16_t index;
+};
+// Scratch of the full searches; the game searches from one thread.
+std::vector<float> g_squares;
+std::vector<Candidate> g_candidates;
 
 }  // namespace
 
@@ -39,41 +72,117 @@ void BattleObj::ActiveBattle() {}
 void BattleObj::Victory() {}
 
 void BattleObj::FindTarget() {
-    assert(BattleManager::instance && "units need a BattleManager in the scene");
-    BattleObj* best = NearestLivingOpponent(IsAlly(), transform().position());
+    BattleManager* bm = BattleManager::instance;
+    assert(bm && "units need a BattleManager in the scene");
+    if (!bm) return;
+    const std::vector<BattleObj*>& side = IsAlly() ? bm->liObjEnemy : bm->liObjAlly;
+    const engine::GameClock& clock = engine::Engine::Get().clock();
+    const engine::Vector3 from = transform().position();
+    BattleObj* best = nullptr;
+    if (side.size() < kKeepFromUnits || side.size() > UINT16_MAX || !clock.inFixedStep ||
+        bm->state != G_STATE::BATTLE) {
+        near_.epoch = 0;
+        best = NearestLivingOpponent(IsAlly(), from);
+    } else {
+        // Each unit moves itself at most once a step, by its StepReach, and the step's
+        // separation runs after every search.
+        SideDrift& drift = IsAlly() ? bm->enemyDrift : bm->allyDrift;
+        drift.Update(side, {clock.fixedTime, side.data(), side.size()});
+        best = NearestKept(side, drift, from);
+        if (best) {
+            ++searchCounts.kept;
+            if (checkKept && best != PlainNearest(side, from)) ++searchCounts.contradicted;
+        } else {
+            ++searchCounts.measured;
+            best = MeasureAndKeep(side, drift, from);
+        }
+    }
     if (best && best != target.get()) target = best;  // the same unit keeps its reference
+}
+
+// Every opponent left out was at least `others` from where the set was kept. Since then each
+// has moved at most the side's travel between the two updates plus its own run within each of
+// the two steps, and this unit as far as it has: while the nearest kept one is nearer than
+// what is left of that, with room for the rounding of every measure here, no opponent left out
+// can be as near, and the kept ones measured as the full search measures them give its answer.
+BattleObj* BattleObj::NearestKept(const std::vector<BattleObj*>& side, const SideDrift& drift,
+                                  engine::Vector3 from) const {
+    if (near_.epoch == 0 || near_.epoch != drift.epoch()) return nullptr;
+    const double own = std::sqrt(static_cast<double>(engine::SqrMagnitude(from - near_.from)));
+    const double spread = drift.travel() - near_.travel + 2 * drift.reach();
+    const double size = 1 + std::fabs(from.x) + std::fabs(from.y) + std::fabs(from.z);
+    const double room = near_.others * (1 - 1e-5) - spread - own * (1 + 1e-5) - 1e-5 * size;
+    NearestSoFar nearest;
+    for (int k = 0; k < near_.count; ++k) {
+        BattleObj* unit = side[near_.index[k]];
+        if (!unit->isDie) nearest.Offer(unit, SquareTo(unit, from));
+    }
+    return nearest.unit && nearest.distance < room ? nearest.unit : nullptr;
+}
+
+BattleObj* BattleObj::MeasureAndKeep(const std::vector<BattleObj*>& side, const SideDrift& drift,
+                                     engine::Vector3 from) {
+    near_.epoch = 0;
+    const size_t n = side.size();
+    if (g_squares.size() < n) g_squares.resize(n);
+    float* squares = g_squares.data();
+    // The full search, with every living opponent's square kept (a dead one's as -1).
+    NearestSoFar nearest;
+    bool measurable = true;
+    for (size_t i = 0; i < n; ++i) {
+        BattleObj* unit = side[i];
+        squares[i] = unit->isDie ? -1 : SquareTo(unit, from);
+        if (unit->isDie) continue;
+        measurable = measurable && !std::isnan(squares[i]);
+        nearest.Offer(unit, squares[i]);
+    }
+    if (!nearest.unit || !measurable || drift.epoch() == 0 ||
+        !(std::fabs(from.x) + std::fabs(from.y) + std::fabs(from.z) < 1e15f))
+        return nearest.unit;
+    // The near ones: within the skin of the nearest, at most kNearMax of the nearest of them.
+    const float reach = nearest.distance + kNearSkin;
+    const float within = reach * reach;
+    float othersSquare = std::numeric_limits<float>::infinity();
+    g_candidates.clear();
+    for (size_t i = 0; i < n; ++i) {
+        const float square = squares[i];
+        if (square < 0) continue;
+        if (square <= within)
+            g_candidates.push_back({square, static_cast<uint16_t>(i)});
+        else
+            othersSquare = std::min(othersSquare, square);
+    }
+    if (g_candidates.size() > static_cast<size_t>(kNearMax)) {
+        auto nearer = [](const Candidate& a, const Candidate& b) {
+            return a.square < b.square || (a.square == b.square && a.index < b.index);
+        };
+        std::nth_element(g_candidates.begin(), g_candidates.begin() + kNearMax, g_candidates.end(),
+                         nearer);
+        othersSquare = g_candidates[kNearMax].square;
+        g_candidates.resize(kNearMax);
+        std::sort(g_candidates.begin(), g_candidates.end(),
+                  [](const Candidate& a, const Candidate& b) { return a.index < b.index; });
+    }
+    near_.count = static_cast<int>(g_candidates.size());
+    for (int k = 0; k < near_.count; ++k) near_.index[k] = g_candidates[k].index;
+    near_.others = std::sqrt(static_cast<double>(othersSquare));
+    near_.from = from;
+    near_.travel = drift.travel();
+    near_.epoch = drift.epoch();
+    return nearest.unit;
 }
 
 BattleObj* BattleObj::NearestLivingOpponent(bool ally, engine::Vector3 from) {
     BattleManager* bm = BattleManager::instance;
     if (!bm || bm->state == G_STATE::END) return nullptr;
-    const std::vector<BattleObj*>& side = ally ? bm->liObjEnemy : bm->liObjAlly;
-    // Large sides are bucketed once per physics step: measuring every opponent from every unit
-    // grows with the square of the board.
-    const engine::GameClock& clock = engine::Engine::Get().clock();
-    if (side.size() < kGridFromUnits || !clock.inFixedStep || bm->state != G_STATE::BATTLE)
-        return OpponentGrid::PlainNearest(side, from);
-    OpponentGrid& grid = ally ? bm->enemyGrid : bm->allyGrid;
-    OpponentGrid::Stamp now{clock.fixedTime, side.data(), side.size()};
-    if (!(grid.stamp == now)) {
-        grid.stamp = now;
-        grid.lastSearches = grid.searches;
-        grid.searches = 0;
-        grid.built = false;
-    }
-    // A step with few searches is cheaper measured unit by unit; the previous step's count
-    // foretells this one's.
-    ++grid.searches;
-    if (grid.lastSearches < kGridFromSearches) return OpponentGrid::PlainNearest(side, from);
-    if (!grid.built) {
-        grid.built = true;
-        // Each unit moves itself at most once a step (its StepReach, which the build allows
-        // for); the step's separation runs after every search.
-        grid.valid = grid.Build(side, 0);
-    }
-    bool usable = false;
-    BattleObj* best = grid.valid ? grid.Nearest(side, from, usable) : nullptr;
-    return usable ? best : OpponentGrid::PlainNearest(side, from);
+    return PlainNearest(ally ? bm->liObjEnemy : bm->liObjAlly, from);
+}
+
+BattleObj* BattleObj::PlainNearest(const std::vector<BattleObj*>& side, engine::Vector3 from) {
+    NearestSoFar nearest;
+    for (BattleObj* unit : side)
+        if (!unit->isDie) nearest.Offer(unit, SquareTo(unit, from));
+    return nearest.unit;
 }
 
 void BattleObj::DoScale() {

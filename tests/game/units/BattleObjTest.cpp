@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
+#include <string>
+
 #include "engine/anim/Animator.h"
+#include "engine/math/Vectors.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/units/Dinosaur.h"
-#include "game/units/OpponentGrid.h"
 
 #include "../BattleFixture.h"
 
@@ -48,48 +52,139 @@ TEST_F(BattleObjTest, FindTargetTakesTheNearestLivingOpponentTiesToTheEarlier) {
     EXPECT_EQ(ally->target.get(), left);
 }
 
-// In each physics step, after the units have run, searches both sides from every unit and from
-// points around it, against the full scan.
-class SearchProbe : public engine::Component {
-public:
-    int searches = 0, mismatches = 0;
-    void FixedUpdate() override {
-        BattleManager* bm = BattleManager::instance;
-        if (!bm || bm->state != G_STATE::BATTLE) return;
-        for (bool ally : {true, false}) {
-            const std::vector<BattleObj*>& own = ally ? bm->liObjAlly : bm->liObjEnemy;
-            const std::vector<BattleObj*>& other = ally ? bm->liObjEnemy : bm->liObjAlly;
-            for (BattleObj* unit : own) {
-                engine::Vector3 p = unit->transform().position();
-                for (engine::Vector3 from : {p, p + engine::Vector3(1.3f, 0, -0.7f)}) {
-                    ++searches;
-                    if (BattleObj::NearestLivingOpponent(ally, from) !=
-                        OpponentGrid::PlainNearest(other, from))
-                        ++mismatches;
-                }
-            }
-        }
-    }
+// Large crowded sides: every answer a unit takes from the opponents it kept must be the full
+// scan's, whatever happens to the field between frames. Each case fights 45 a side (dinosaurs
+// and warriors, three to a slot) and does its thing at frames 60 and 120.
+struct Jolt {
+    const char* name;
+    void (*apply)(BattleManager& bm, int moment);
+};
+const Jolt kJolts[] = {
+    {"Nothing", [](BattleManager&, int) {}},
+    {"EnemyTakenToTheAlliesFront",
+     [](BattleManager& bm, int moment) {
+         BattleObj* enemy = bm.liObjEnemy[moment == 0 ? 44 : 30];
+         enemy->transform().SetPosition(bm.liObjAlly[7]->transform().position() +
+                                        engine::Vector3(0.2f, 0, 0.1f));
+     }},
+    {"AlliesDieAndComeBackWhereTheyStood",
+     [](BattleManager& bm, int moment) {
+         for (size_t i = 0; i < 15; ++i) bm.liObjAlly[i]->isDie = moment == 0;
+     }},
+    {"AllyPastAnyFloatSquare",
+     [](BattleManager& bm, int moment) {
+         if (moment == 0) bm.liObjAlly[3]->transform().SetPosition(engine::Vector3(1e30f, 0, 0));
+     }},
+    {"EnemyAtNaN",
+     [](BattleManager& bm, int moment) {
+         if (moment == 0)
+             bm.liObjEnemy[5]->transform().SetPosition(
+                 engine::Vector3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+     }},
 };
 
-TEST_F(BattleObjTest, LargeSidesFindTheSameOpponentAsTheFullScanThroughABattle) {
+void PrintTo(const Jolt& jolt, std::ostream* out) {
+    *out << jolt.name;
+}
+
+class KeptOpponentsTest : public BattleFixture, public ::testing::WithParamInterface<Jolt> {};
+
+TEST_P(KeptOpponentsTest, AnswerAsTheFullScanThroughACrowdedBattle) {
     Begin();
-    // Two running units a slot on each side: the sides are large enough to be bucketed.
-    for (int round = 0; round < 2; ++round) {
-        for (int slot = 0; slot < 15; ++slot) {
+    for (int round = 0; round < 3; ++round)
+        for (int slot = 0; slot < 15; ++slot)
             for (ObjType side : {ObjType::ALLY, ObjType::ENEMY}) {
-                BattleObj* unit = PlaceDino(slot, side);
+                BattleObj* unit = slot % 2 ? static_cast<BattleObj*>(PlaceChar(slot, side))
+                                           : PlaceDino(slot, side);
                 ASSERT_NE(unit, nullptr);
                 engine::Vector3 p = unit->transform().position();
                 unit->transform().SetPosition(p + engine::Vector3(0.3f * round, 0, 0));
             }
-        }
-    }
-    auto* probe = engine::GameObject::Create("probe")->AddComponent<SearchProbe>();
+    BattleObj::checkKept = true;
+    BattleObj::searchCounts = {};
     Fight();
-    Frames(400);
-    EXPECT_GT(probe->searches, 10000);
-    EXPECT_EQ(probe->mismatches, 0);
+    Frames(60);
+    GetParam().apply(*bm, 0);
+    Frames(60);
+    GetParam().apply(*bm, 1);
+    Frames(240);
+    BattleObj::checkKept = false;
+    const SearchCounts counts = BattleObj::searchCounts;
+    EXPECT_EQ(counts.contradicted, 0u);
+    EXPECT_GT(counts.measured, 0u);
+    EXPECT_GT(counts.kept, counts.measured);  // most steps answer from the kept ones
+}
+
+INSTANTIATE_TEST_SUITE_P(Jolts, KeptOpponentsTest, ::testing::ValuesIn(kJolts),
+                         [](const ::testing::TestParamInfo<Jolt>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Searches in its physics steps, every one or every other one, standing still.
+class Seeker : public BattleObj {
+public:
+    int every = 1;
+    int steps = 0;
+    void FixedUpdate() override {
+        if (++steps % every == 0) FindTarget();
+    }
+};
+
+// Runs straight at `goal`, `reach` a physics step.
+class Runner : public BattleObj {
+public:
+    float reach = 0;
+    engine::Vector3 goal{};
+    float StepReach() const override { return reach; }
+    void FixedUpdate() override {
+        engine::Vector3 p = transform().position();
+        if (reach > 0) transform().SetPosition(p + engine::Normalized(goal - p) * reach);
+    }
+};
+
+// A unit that runs after one seeker has brought the bound up to date and before another one
+// searches: the second seeker's kept opponents must allow for that run. The runner passes the
+// still opponent in a step whose update came before it ran, while the kept set was taken in a
+// step whose update came after.
+TEST_F(BattleObjTest, KeptOpponentsAllowForARunBetweenTheUpdateAndTheSearch) {
+    Begin();
+    auto make = [&](auto* unit, ObjType type, engine::Vector3 at) {
+        unit->detail.type = type;
+        unit->transform().SetPosition(at);
+        (type == ObjType::ALLY ? bm->liObjAlly : bm->liObjEnemy).push_back(unit);
+        return unit;
+    };
+    auto* early = make(engine::GameObject::Create("early")->AddComponent<Seeker>(), ObjType::ALLY,
+                       engine::Vector3(0, 0, 0));
+    early->every = 2;
+    auto* runner = make(engine::GameObject::Create("runner")->AddComponent<Runner>(),
+                        ObjType::ENEMY, engine::Vector3(0, 0, -4));
+    runner->reach = 0.1f;
+    auto* late = make(engine::GameObject::Create("late")->AddComponent<Seeker>(), ObjType::ALLY,
+                      engine::Vector3(0, 0, 0));
+    make(engine::GameObject::Create("still")->AddComponent<Runner>(), ObjType::ENEMY,
+         engine::Vector3(0, 0, 2.05f));
+    for (int i = 0; i < 23; ++i)  // far off, so that the side is a large one
+        make(engine::GameObject::Create("far")->AddComponent<Runner>(), ObjType::ENEMY,
+             engine::Vector3(static_cast<float>(i), 0, 100));
+    bm->state = G_STATE::BATTLE;
+    BattleObj::checkKept = true;
+    BattleObj::searchCounts = {};
+    Frames(1);  // the new units start; their physics steps begin with the next frame
+    // No unit moves after the late seeker in a step: after each frame its target is the full
+    // scan's from where it stands.
+    bool passed = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        ASSERT_EQ(late->target.get(), BattleObj::PlainNearest(bm->liObjEnemy, {}))
+            << "frame " << frame;
+        passed = passed || late->target.get() == runner;
+    }
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(early->target.get(), runner);
+    BattleObj::checkKept = false;
+    EXPECT_EQ(BattleObj::searchCounts.contradicted, 0u);
+    EXPECT_GT(BattleObj::searchCounts.kept, 10u);
 }
 
 TEST_F(BattleObjTest, SoundsPlayAsOneShotsOnlyWhileSoundIsOn) {
