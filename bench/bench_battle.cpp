@@ -13,6 +13,7 @@
 //   BM_FloorFrame/N   the floor: the same per-step work on N units in plain arrays, with no
 //                     engine (nearest living enemy, move, turn on the yaw, pairwise
 //                     separation, an attack clock), over whole battles
+//   BM_FloorWide/90   the floor with the wide battle's layout
 //
 // After the runs the program prints the ratio of the real frame to the floor and the growth
 // table for 10, 30 and 90 units.
@@ -102,16 +103,22 @@ struct FloorUnit {
 
 class Floor {
 public:
-    explicit Floor(int units) : count_(units) { Reset(); }
+    // Wide: units past a side's 15 on boards beside the board, as the wide battle has them.
+    Floor(int units, bool wide) : count_(units), wide_(wide) { Reset(); }
 
     void Reset() {
         units_.clear();
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < count_ / 2; ++i) {
-                int slot = i % 15, rows = i / 15;
+                int slot = i % 15, board = i / 15;
                 float x = static_cast<float>(slot % 5 - 2) * 1.6f;
-                float z =
-                    1.6f + static_cast<float>(slot / 5) * 1.6f + static_cast<float>(rows) * 4.8f;
+                float z = 1.6f + static_cast<float>(slot / 5) * 1.6f;
+                if (wide_) {
+                    float aside = static_cast<float>((board + 1) / 2) * (board % 2 ? 1.f : -1.f);
+                    x += 3 * 6.4f * aside;  // a board's width is four slots
+                } else {
+                    z += static_cast<float>(board) * 4.8f;
+                }
                 units_.push_back({x, side ? z : -z, side ? 3.14159265f : 0.f, 600, side, 0, -1});
             }
         accumulator_ = 0;
@@ -196,13 +203,14 @@ private:
     }
 
     int count_;
+    bool wide_;
     std::vector<FloorUnit> units_;
     float accumulator_ = 0;
     int alive_[2] = {1, 1};
 };
 
-void BM_FloorFrame(benchmark::State& state) {
-    Floor floor(static_cast<int>(state.range(0)));
+void FloorFrames(benchmark::State& state, bool wide) {
+    Floor floor(static_cast<int>(state.range(0)), wide);
     long long frames = 0, battles = 0;
     for (auto _ : state) {
         if (!floor.Fighting()) {
@@ -216,7 +224,16 @@ void BM_FloorFrame(benchmark::State& state) {
     state.counters["frames_per_battle"] =
         static_cast<double>(frames) / static_cast<double>(std::max(1LL, battles));
 }
+
+void BM_FloorFrame(benchmark::State& state) {
+    FloorFrames(state, false);
+}
 BENCHMARK(BM_FloorFrame)->Arg(10)->Arg(30)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorWide(benchmark::State& state) {
+    FloorFrames(state, true);
+}
+BENCHMARK(BM_FloorWide)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------------------------
 // The ratio and the growth table, from the runs above (medians when repeated).
@@ -248,8 +265,10 @@ public:
             if (real <= 0 || floor <= 0) continue;
             std::printf("%6d %12.0f %12.0f %8.2f %14.1f\n", n, real, floor, real / floor, real / n);
         }
-        if (double wide = at("BM_BattleWide", 90); wide > 0)
-            std::printf("%6s %12.0f %12s %8s %14.1f\n", "90w", wide, "-", "-", wide / 90);
+        double wide = at("BM_BattleWide", 90), wideFloor = at("BM_FloorWide", 90);
+        if (wide > 0 && wideFloor > 0)
+            std::printf("%6s %12.0f %12.0f %8.2f %14.1f\n", "90w", wide, wideFloor,
+                        wide / wideFloor, wide / 90);
         double r30 = at("BM_BattleFrame", 30), f30 = at("BM_FloorFrame", 30);
         if (r30 > 0 && f30 > 0) std::printf("floor ratio, full board (30): %.2f\n", r30 / f30);
     }
