@@ -201,12 +201,13 @@ private:
     }
 
     // Units past the first 15 of a side stand on boards to the right, then the left, of the
-    // board, a board's width apart, so that each front fights its own opposite one.
+    // board, with two boards' width of open ground between, so that each front fights its own
+    // opposite one.
     static void MoveBoardsAside(const std::vector<game::BattleObj*>& side,
                                 const std::vector<engine::Transform*>& slots) {
         if (side.size() <= slots.size() || slots.size() < 5) return;
         float width = std::abs(slots[4]->position().x - slots[0]->position().x);
-        float step = 3 * width;  // a board and two boards' width of open ground
+        float step = 3 * width;
         for (size_t i = slots.size(); i < side.size(); ++i) {
             size_t board = i / slots.size();
             float aside = static_cast<float>((board + 1) / 2) * (board % 2 ? 1.f : -1.f);
