@@ -136,8 +136,7 @@ BattleObj* BattleObj::MeasureAndKeep(const std::vector<BattleObj*>& side, const 
         measurable = measurable && !std::isnan(squares[i]);
         nearest.Offer(unit, squares[i]);
     }
-    if (!nearest.unit || !measurable || drift.epoch() == 0 ||
-        !(std::fabs(from.x) + std::fabs(from.y) + std::fabs(from.z) < 1e15f))
+    if (!nearest.unit || !measurable || drift.epoch() == 0 || !SideDrift::InRange(from))
         return nearest.unit;
     // The near ones: within the skin of the nearest, at most kNearMax of the nearest of them.
     const float reach = nearest.distance + kNearSkin;

@@ -16,16 +16,14 @@ namespace {
 // Epochs are never reused, so a set kept under another manager's bound never matches.
 uint64_t g_lastEpoch = 0;
 
-// Beyond this a squared distance could overflow a float.
 constexpr float kMaxCoordinate = 1e15f;
 
-// False for a NaN or an infinity too.
-bool InRange(engine::Vector3 p) {
+}  // namespace
+
+bool SideDrift::InRange(engine::Vector3 p) {
     return std::fabs(p.x) <= kMaxCoordinate && std::fabs(p.y) <= kMaxCoordinate &&
            std::fabs(p.z) <= kMaxCoordinate;
 }
-
-}  // namespace
 
 void SideDrift::Restart(const std::vector<BattleObj*>& side) {
     const size_t n = side.size();

@@ -27,6 +27,10 @@ public:
     // measured before it bounds anything after.
     void Update(const std::vector<BattleObj*>& side, const Stamp& now);
 
+    // Within 1e15 on every axis, where a squared distance cannot overflow a float; false for a
+    // NaN or an infinity too.
+    static bool InRange(engine::Vector3 p);
+
     // Zero while the side holds a position out of range: no bound then.
     uint64_t epoch() const { return epoch_; }
     // Between two updates of one epoch no living unit moved farther than the difference of
