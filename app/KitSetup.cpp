@@ -17,6 +17,7 @@
 #include "platform/ads/LocalBannerAds.h"
 #include "platform/ads/LocalConsent.h"
 #include "vsdk/KitHooks.h"
+#include "vsdk/analytics/InstallIdentity.h"
 #include "vsdk/analytics/Runner.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
@@ -130,6 +131,9 @@ void InstallKit(const platform::Settings& settings, const std::string& adsOption
     engine::PlatformServices::Get().SetAttribution(
         std::make_unique<platform::LocalAttributionLog>(dataDir));
     WireKitHooks();
+    // Made (or read) before any scene: the first events and the experiments need it.
+    vsdk::InstallIdentity::Forget();
+    vsdk::InstallIdentity::Get();
     vsdk::Runner::Run();
 }
 
