@@ -12,7 +12,13 @@
 #include "engine/prefs/PrefsBackend.h"
 #include "platform/JsonLinesAnalytics.h"
 
+namespace platform {
+struct Settings;
+}
+
 namespace app {
+
+class App;
 
 void OpenLog(const std::string& dataDir);
 std::string ResourcesRoot();
@@ -21,5 +27,9 @@ std::unique_ptr<engine::ILocalNotifications> MakeNotifications(const std::string
 std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string& dataDir);
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs);
+// The web's game-ads placement API as the ad network and banner, when the settings name a
+// publisher (web_ads_client) and --ads does not pick the local network. False where there is
+// no page (the desktop), or when it does not apply.
+bool InstallPageAds(App& app, const platform::Settings& settings, const std::string& adsOption);
 
 }  // namespace app
