@@ -33,7 +33,7 @@ EM_JS(void, mb_webads_install, (), {
     ads.place = function(id) {
         var s = ads.slots[id];
         if (!s) return;
-        var r = Module.canvas.getBoundingClientRect();
+        var r = (Module.canvas || document.getElementById("canvas")).getBoundingClientRect();
         var p = s.at;
         s.box.style.display = p[4] ? "block" : "none";
         s.box.style.left = (r.left + p[0] * r.width) + "px";

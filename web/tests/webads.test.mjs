@@ -236,7 +236,7 @@ test("the banner's display slot lies where the dump puts the strip, at every scr
   await context.close();
 });
 
-test("with no slot configured the strip stays empty and nothing covers the game", async () => {
+test("with no slot configured the strip stays empty and nothing covers the game; ?ads=local keeps the local network", async () => {
   const page = await adsPage();
   await open(page, "?headless");
   const d = await until(page, (x) => x.ads.page.api === "ready");
@@ -244,6 +244,12 @@ test("with no slot configured the strip stays empty and nothing covers the game"
   assert.deepEqual((await look(page)).banners, []);
   assert.equal(await page.evaluate(() => document.querySelectorAll(".mb-ad-slot, ins").length), 0);
   assert.equal(d.ads.collapBannerRequests, 0);
+
+  await open(page, "?headless&ads=local");
+  const local = await until(page, (x) => x.ads.rewardedReady && x.banners.length > 0);
+  assert.equal(local.ads.page, undefined);
+  assert.equal(await page.evaluate(() => document.querySelectorAll("script[data-ad-client]").length), 0);
+  assert.equal(await page.evaluate(() => window.standIn), undefined, "the network's script is not loaded");
   await page.context().close();
 });
 
