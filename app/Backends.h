@@ -1,7 +1,8 @@
 // The platform's backends for the app's start-up: where the log, the preferences, the
 // notification schedule and the analytics events are kept, where the resources are, and how the
-// remote configuration is fetched. NativeBackends.cpp serves the desktop, web/WebBackends.cpp
-// the browser; the build compiles one of them.
+// remote configuration is fetched, and whether the page's ad network is used. NativeBackends.cpp
+// serves the desktop, web/WebBackends.cpp and web/PageAds.cpp the browser; the build compiles
+// one side.
 #pragma once
 
 #include <memory>
