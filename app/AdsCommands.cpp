@@ -12,6 +12,8 @@
 #include "game/data/RemoteConfig.h"
 #include "platform/ads/LocalAttributionLog.h"
 #include "platform/ads/LocalBannerAds.h"
+#include "platform/web/ads/WebAdNetwork.h"
+#include "platform/web/ads/WebBannerAds.h"
 #include "vsdk/AdTesting.h"
 #include "vsdk/ads/AdsManager.h"
 
@@ -72,6 +74,19 @@ Json AdsState() {
     s["nextGameCount"] = ads ? Json(ads->nextGameCount) : Json();
     s["bannerShown"] = net && net->bannerVisible();
     s["collapBannerRequests"] = banner ? banner->requestCount() : 0;
+    if (platform::webads::WebAdNetwork* web = InstalledWebAdNetwork()) {
+        const platform::webads::AdBreakBridge& b = web->bridge();
+        s["interstitialReady"] = b.InterstitialReady();
+        s["rewardedReady"] = b.RewardReady();
+        Json page;
+        page["api"] = platform::webads::ApiStateName(b.api());
+        page["interstitial"] = platform::webads::BreakStateName(b.interstitial());
+        page["reward"] = platform::webads::BreakStateName(b.reward());
+        page["holding"] = b.holding();
+        s["page"] = std::move(page);
+    }
+    if (platform::webads::WebBannerAds* web = InstalledWebBannerAds())
+        s["collapBannerRequests"] = web->requestCount();
     return s;
 }
 

@@ -85,12 +85,15 @@ App::App(const Options& options) : options_(options) {
     content::RegisterContent();
     // The level design's load rules check against the board and templates just registered.
     content::WireLevelDesignBoard();
-    InstallKit(settings, options.adsOption, dataDir_);
+    // The page's ad network when the settings name a publisher (the desktop has none).
+    bool pageAds = InstallPageAds(*this, settings, options.adsOption);
+    InstallKit(settings, options.adsOption, dataDir_, !pageAds);
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
 }
 
 void App::Frame(float seconds) {
+    if (held_) return;
     engine_->Tick(seconds);
     for (auto& observer : afterFrame) observer();
 }

@@ -41,6 +41,10 @@ public:
     // pause event once per change, and flushes the preference store on a pause.
     void Pause(bool paused);
     bool isPaused() const { return paused_; }
+    // While held (an ad of the page covers the game) frames do nothing: the game's clock, input
+    // and routines wait.
+    void HoldFrames(bool held) { held_ = held; }
+    bool framesHeld() const { return held_; }
 
 private:
     Options options_;
@@ -49,6 +53,7 @@ private:
     platform::JsonLinesAnalytics* analytics_ = nullptr;
     bool quit_ = false;
     bool paused_ = false;
+    bool held_ = false;
 };
 
 }  // namespace app

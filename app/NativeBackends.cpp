@@ -48,4 +48,8 @@ std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string
     return std::make_unique<platform::HttpRemoteConfig>(address, timeoutMs);
 }
 
+bool InstallPageAds(App&, const platform::Settings&, const std::string&) {
+    return false;  // no page: the local ad network
+}
+
 }  // namespace app

@@ -39,6 +39,11 @@ const Key kKeys[] = {
     {"ads_length_seconds", Kind::Float, MB_FIELD(ads_length_seconds), 0, 3600},
     {"consent_mode", Kind::Text, MB_FIELD(consent_mode)},
     {"banner_fail", Kind::Bool, MB_FIELD(banner_fail)},
+    {"web_ads_client", Kind::Text, MB_FIELD(web_ads_client)},
+    {"web_ads_script_url", Kind::Text, MB_FIELD(web_ads_script_url)},
+    {"web_ads_test", Kind::Bool, MB_FIELD(web_ads_test)},
+    {"web_ads_banner_slot", Kind::Text, MB_FIELD(web_ads_banner_slot)},
+    {"web_ads_timeout_ms", Kind::Int, MB_FIELD(web_ads_timeout_ms), 100, 600000},
 };
 
 #undef MB_FIELD

@@ -29,6 +29,13 @@ struct Settings {
     float ads_length_seconds = 5;
     std::string consent_mode = "not_required";
     bool banner_fail = false;
+    // The web's game-ads placement API, used by the page when a publisher id is set.
+    std::string web_ads_client;  // the publisher id; empty: the local ad network
+    std::string web_ads_script_url =
+        "https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js";
+    bool web_ads_test = false;        // the API's test mode (data-adbreak-test)
+    std::string web_ads_banner_slot;  // the display ad unit of the bottom strip; empty: none
+    int web_ads_timeout_ms = 5000;    // how long the script and each break may take to answer
 
     using Env = std::function<std::optional<std::string>(const std::string& name)>;
     // The process environment.
