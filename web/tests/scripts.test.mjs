@@ -26,12 +26,15 @@ function query(args) {
   return "?" + q.toString().replace("headless=", "headless");
 }
 
+// The install id is random by design: each run is a new install.
+const sameInstall = (line) => line.replace(/"InstallId":"[0-9a-f]{32}"/g, '"InstallId":"<random>"');
+
 function native(example) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mergeboard-web-example-"));
   try {
     const out = execFileSync(binary, ["--headless", "--data-dir", path.join(dir, "data"), ...example.args,
       "--script", path.join(sourceDir, "examples", example.file)], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    return out.split("\n").filter((l, i, all) => l !== "" || i < all.length - 1);
+    return out.split("\n").filter((l, i, all) => l !== "" || i < all.length - 1).map(sameInstall);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -56,7 +59,7 @@ for (const example of examples) {
     // Exactly, floats included: the game computes its own sines and logarithms, so the page and
     // the binary round every one alike.
     for (let i = 0; i < Math.min(want.length, got.output.length); ++i) {
-      const a = got.output[i], b = want[i];
+      const a = sameInstall(got.output[i]), b = want[i];
       if (a === b) continue;
       let at = 0;
       while (a[at] === b[at]) ++at;
