@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,9 @@ using Json = nlohmann::json;
 // Longer rows are no event of ours; the cap also bounds what one parse may hold.
 constexpr size_t kMaxRowBytes = 64 * 1024;
 constexpr int kNamedBadRows = 5;
+// Saved levels count on past a design's end, but not this far; a row beyond is no real play
+// and would stretch every per-level table.
+constexpr int32_t kMaxLevel = 10'000;
 
 // An unsigned integer, or a text of digits (the database writes 64-bit numbers as text).
 bool ReadUnsigned(const Json& v, uint64_t& out) {
@@ -78,8 +82,8 @@ const std::string* Text(const Json& row, const char* key) {
 bool Classify(const std::string& name, const Json& params, LiveEvent& e, std::string& error) {
     if (name.rfind("lv_", 0) == 0) {
         e.kind = EventKind::Level;
-        if (!ReadInt(params, "level_in_game", e.level)) {
-            error = name + " has no level_in_game of 0 or more";
+        if (!ReadInt(params, "level_in_game", e.level) || e.level > kMaxLevel) {
+            error = name + " has no level_in_game of 0 to " + std::to_string(kMaxLevel);
             return false;
         }
     } else if (name == "battle_end") {
@@ -87,7 +91,7 @@ bool Classify(const std::string& name, const Json& params, LiveEvent& e, std::st
         auto result = params.find("result");
         bool resultOk = result != params.end() && result->is_string() &&
                         (*result == "WIN" || *result == "LOSE");
-        if (!ReadInt(params, "level", e.level) || !resultOk ||
+        if (!ReadInt(params, "level", e.level) || e.level > kMaxLevel || !resultOk ||
             !ReadInt(params, "try", e.tryNumber) || e.tryNumber < 1) {
             error = "battle_end needs a level, a result WIN or LOSE and a try of 1 or more";
             return false;
@@ -198,6 +202,11 @@ bool ReadEventFiles(const std::vector<std::string>& paths, EventReader& reader,
     int named = 0;
     int64_t unnamed = 0;
     for (const std::string& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(path, ec)) {
+            error = path + ": is a folder; give its events files";
+            return false;
+        }
         std::ifstream in(path, std::ios::binary);
         if (!in) {
             error = path + ": cannot be read";

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/text/DateTime.h"
 #include "tools/Plot.h"
 #include "tools/Report.h"
 
@@ -19,6 +20,13 @@ std::string Fixed(double v, int digits) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", digits, v);
     return buf;
+}
+
+std::string DayText(int64_t daysSince1970) {
+    return engine::DateTime(1970, 1, 1)
+        .AddDays(static_cast<double>(daysSince1970))
+        .ToString()
+        .substr(0, 10);
 }
 
 std::string PercentWithInterval(const Estimate& e) {
@@ -84,10 +92,11 @@ std::vector<Row> Rows() {
 // One table: a column per group, and for an experiment the p-value of each variant against
 // the baseline beside it.
 std::string GroupTable(const LiveStats& stats, const std::string& experiment) {
-    std::vector<const GroupFigures*> groups;
-    for (const GroupFigures& g : stats.groups)
-        if (g.experiment == experiment) groups.push_back(&g);
     const GroupFigures* base = Baseline(stats, experiment);
+    std::vector<const GroupFigures*> groups;
+    if (base) groups.push_back(base);  // the baseline first, each other variant beside its p
+    for (const GroupFigures& g : stats.groups)
+        if (g.experiment == experiment && &g != base) groups.push_back(&g);
     std::ostringstream t;
     t << "<table><tr><th></th>";
     for (const GroupFigures* g : groups) {
@@ -171,7 +180,8 @@ bool WriteLiveHtml(const LiveReportInput& in, const std::string& path, std::stri
     page << PageStart("Live players");
     page << "<p>" << HtmlEscape(in.source) << ": " << s.events << " events of "
          << (s.groups.empty() ? 0 : s.groups.front().installs) << " installs";
-    if (s.events > 0) page << ", UTC days " << s.firstDay << " to " << s.lastDay << " since 1970";
+    if (s.events > 0)
+        page << ", " << DayText(s.firstDay) << " to " << DayText(s.lastDay) << " (UTC)";
     page << "; " << s.duplicates << " repeated events counted once, " << s.badRows
          << " bad rows skipped.</p>\n";
     for (const std::string& n : in.notes) page << "<p>" << HtmlEscape(n) << "</p>\n";

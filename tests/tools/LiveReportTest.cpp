@@ -273,6 +273,7 @@ TEST_F(LiveReportTest, BadCommandLinesAndAddressesAreRefused) {
         {"a.jsonl --seeds 3", 2, "go with --design"},
         {"--bogus", 2, "unknown option"},
         {"\"" + (dir / "missing.jsonl").string() + "\"", 1, "cannot be read"},
+        {"\"" + dir.string() + "\"", 1, "is a folder"},
         {"--clickhouse \"http://127.0.0.1:1/?query=DROP%20TABLE%20x\"", 1,
          "without a path or query"},
         {"--clickhouse http://127.0.0.1:1/mergeboard", 1, "without a path or query"},
@@ -325,13 +326,15 @@ TEST(LiveEvents, RowsOfBothFormsAndRepeatsCountOnce) {
         R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"battle_end",)"
         R"("params":{"level":1,"result":"DRAW","try":1}})",
         R"({"install_id":"","seq":1,"session_id":"s","ts_ms":1,"name":"x"})",
+        R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"lv_9",)"
+        R"("params":{"level_in_game":4000000000}})",
         R"([1])",
     };
     for (const char* line : bad) EXPECT_FALSE(reader.AddLine(line, why)) << line;
     tools::EventSet set = reader.Finish();
     EXPECT_EQ(set.events.size(), rows.size());
     EXPECT_EQ(set.duplicates, 1);
-    EXPECT_EQ(set.badRows, 7);
+    EXPECT_EQ(set.badRows, 8);
     for (size_t i = 1; i < set.events.size(); ++i) {
         const auto &a = set.events[i - 1], &b = set.events[i];
         EXPECT_TRUE(a.install < b.install || (a.install == b.install && a.seq < b.seq));
