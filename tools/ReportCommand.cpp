@@ -15,8 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportOptions {
-    std::vector<std::string> files;
-    ClickHouseSource clickhouse;
+    LiveSource source;
     std::string outDir = "live-report", design, simCsv;
     SimOptions sim;
     bool levelsSet = false;
@@ -30,9 +29,9 @@ bool ParseOptions(const std::vector<std::string>& argv, ReportOptions& o, std::s
     while (!args.Done() && error.empty()) {
         std::string a = args.Next();
         if (a == "--clickhouse") {
-            args.Value(a, o.clickhouse.url, error);
+            args.Value(a, o.source.clickhouse.url, error);
         } else if (a == "--clickhouse-user") {
-            args.Value(a, o.clickhouse.user, error);
+            args.Value(a, o.source.clickhouse.user, error);
         } else if (a == "--out") {
             args.Value(a, o.outDir, error);
         } else if (a == "--design") {
@@ -44,17 +43,17 @@ bool ParseOptions(const std::vector<std::string>& argv, ReportOptions& o, std::s
         } else if (a.rfind("--", 0) == 0) {
             error = "unknown option '" + a + "'";
         } else {
-            o.files.push_back(a);
+            o.source.files.push_back(a);
         }
     }
     if (!error.empty()) return false;
-    if (o.files.empty() == o.clickhouse.url.empty())
+    if (o.source.files.empty() == o.source.clickhouse.url.empty())
         error = "give either event files or --clickhouse URL";
-    else if (!o.clickhouse.user.empty() && o.clickhouse.url.empty())
+    else if (!o.source.clickhouse.user.empty() && o.source.clickhouse.url.empty())
         error = "--clickhouse-user goes with --clickhouse";
     else if ((simOption || !o.simCsv.empty()) && o.design.empty())
         error = "--sim-csv and the simulator's options go with --design";
-    if (const char* key = std::getenv("MERGEBOARD_CLICKHOUSE_KEY")) o.clickhouse.key = key;
+    if (const char* key = std::getenv("MERGEBOARD_CLICKHOUSE_KEY")) o.source.clickhouse.key = key;
     return error.empty();
 }
 
@@ -100,6 +99,16 @@ bool SimRows(ReportOptions& o, const LiveStats& stats, std::vector<LevelRow>& ro
 
 }  // namespace
 
+bool ReadLiveStats(const LiveSource& source, LiveStats& out, std::vector<std::string>& messages,
+                   std::string& error) {
+    EventReader reader;
+    bool read = !source.clickhouse.url.empty()
+                    ? ReadClickHouse(source.clickhouse, reader, messages, error)
+                    : ReadEventFiles(source.files, reader, messages, error);
+    if (read) out = ComputeLiveStats(reader.Finish());
+    return read;
+}
+
 int ReportCommand(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     ReportOptions o;
     std::string error;
@@ -107,23 +116,18 @@ int ReportCommand(const std::vector<std::string>& argv, std::ostream& out, std::
         err << "report: " << error << '\n';
         return 2;
     }
-    EventReader reader;
     std::vector<std::string> messages;
     LiveReportInput input;
-    bool read = false;
-    if (!o.clickhouse.url.empty()) {
-        read = ReadClickHouse(o.clickhouse, reader, messages, error);
-        input.source = "ClickHouse at " + o.clickhouse.url;
-    } else {
-        read = ReadEventFiles(o.files, reader, messages, error);
-        input.source = std::to_string(o.files.size()) + (o.files.size() == 1 ? " file" : " files");
-    }
+    const ClickHouseSource& db = o.source.clickhouse;
+    input.source = !db.url.empty() ? "ClickHouse at " + db.url
+                                   : std::to_string(o.source.files.size()) +
+                                         (o.source.files.size() == 1 ? " file" : " files");
+    bool read = ReadLiveStats(o.source, input.stats, messages, error);
     for (const std::string& m : messages) err << "report: " << m << '\n';
     if (!read) {
         err << "report: " << error << '\n';
         return 1;
     }
-    input.stats = ComputeLiveStats(reader.Finish());
     if (!o.design.empty()) {
         std::vector<LevelRow> rows;
         if (!SimRows(o, input.stats, rows, err, error)) {

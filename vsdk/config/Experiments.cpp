@@ -168,11 +168,12 @@ int ExperimentBucket(const std::string& installId, const std::string& experiment
 const ExperimentVariant& VariantForBucket(const Experiment& experiment, int bucket) {
     double total = 0;
     for (const ExperimentVariant& v : experiment.variants) total += v.weight;
-    // The bucket's place in [0, 1) against each variant's running share of the weights.
-    double at = (bucket + 0.5) / kExperimentBuckets * total, sum = 0;
+    // The first variant whose running share of the weights reaches past the bucket: with 50
+    // and 50, buckets 0 to 4999 and 5000 to 9999.
+    double sum = 0;
     for (const ExperimentVariant& v : experiment.variants) {
         sum += v.weight;
-        if (v.weight > 0 && at < sum) return v;
+        if (v.weight > 0 && bucket * total < sum * kExperimentBuckets) return v;
     }
     for (auto it = experiment.variants.rbegin(); it != experiment.variants.rend(); ++it)
         if (it->weight > 0) return *it;  // rounding at the very top

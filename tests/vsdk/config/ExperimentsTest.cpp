@@ -128,6 +128,11 @@ TEST(ExperimentsTest, SpreadFollowsTheWeights) {
     // The edges of the bucket range land in the first and last variants with weight.
     EXPECT_EQ(VariantForBucket(e[0], 0).name, "a");
     EXPECT_EQ(VariantForBucket(e[0], 9999).name, "c");
+    // 20 / 30 / 0 / 50: buckets 0-1999, 2000-4999 and 5000-9999.
+    EXPECT_EQ(VariantForBucket(e[0], 1999).name, "a");
+    EXPECT_EQ(VariantForBucket(e[0], 2000).name, "b");
+    EXPECT_EQ(VariantForBucket(e[0], 4999).name, "b");
+    EXPECT_EQ(VariantForBucket(e[0], 5000).name, "c");
 }
 
 TEST(ExperimentsTest, AssignmentIsStickyWhenWeightsChange) {
