@@ -4,13 +4,12 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
+
+#include "tools/EventRow.h"
 
 namespace tools {
 
 namespace {
-
-using Json = nlohmann::json;
 
 // Longer rows are no event of ours; the cap also bounds what one parse may hold.
 constexpr size_t kMaxRowBytes = 64 * 1024;
@@ -20,66 +19,72 @@ constexpr int kNamedBadRows = 5;
 constexpr int32_t kMaxLevel = 10'000;
 
 // An unsigned integer, or a text of digits (the database writes 64-bit numbers as text).
-bool ReadUnsigned(const Json& v, uint64_t& out) {
-    if (v.is_number_unsigned()) {
-        out = v.get<uint64_t>();
+bool ReadUnsigned(const RowValue* v, uint64_t& out) {
+    if (!v) return false;
+    if (v->kind == RowValue::Unsigned) {
+        out = v->unsignedValue;
         return true;
     }
-    if (v.is_number_integer()) {
-        int64_t i = v.get<int64_t>();
-        if (i < 0) return false;
-        out = static_cast<uint64_t>(i);
+    if (v->kind == RowValue::Integer) {
+        if (v->integer < 0) return false;
+        out = static_cast<uint64_t>(v->integer);
         return true;
     }
-    if (!v.is_string()) return false;
-    const std::string& s = v.get_ref<const std::string&>();
+    if (v->kind != RowValue::String) return false;
+    const std::string& s = v->text;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && ec == std::errc() && p == s.data() + s.size();
 }
 
-// An object, or a text holding one; a missing member reads as empty.
-bool ReadObject(const Json& row, const char* key, Json& out) {
-    auto it = row.find(key);
-    if (it == row.end() || it->is_null()) {
-        out = Json::object();
+// An object's members: the row's own, or those of a text holding one; missing reads as empty.
+bool ReadObject(const EventRow& row, const char* key, bool given, const RowMembers& members,
+                RowMembers& out) {
+    const RowValue* v = row.Top(key);
+    if (!v || v->kind == RowValue::Null) {
+        out.clear();
         return true;
     }
-    if (it->is_string()) {
-        const std::string& text = it->get_ref<const std::string&>();
-        out = text.empty() ? Json::object() : Json::parse(text, nullptr, false);
-    } else {
-        out = *it;
+    if (v->kind == RowValue::String) {
+        if (v->text.empty()) {
+            out.clear();
+            return true;
+        }
+        return ReadFlatObject(v->text, out);
     }
-    return out.is_object();
+    if (v->kind != RowValue::Compound || !given) return false;
+    out = members;
+    return true;
 }
 
-bool ReadInt(const Json& params, const char* key, int32_t& out) {
-    auto it = params.find(key);
-    if (it == params.end()) return false;
-    int64_t v = 0;
-    if (it->is_number_integer()) {
-        v = it->get<int64_t>();
-    } else if (it->is_string()) {  // values sent as text
-        const std::string& s = it->get_ref<const std::string&>();
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+bool ReadInt(const RowMembers& params, const char* key, int32_t& out) {
+    const RowValue* v = FindMember(params, key);
+    if (!v) return false;
+    int64_t i = 0;
+    if (v->kind == RowValue::Integer) {
+        i = v->integer;
+    } else if (v->kind == RowValue::Unsigned) {
+        if (v->unsignedValue > 1'000'000) return false;
+        i = static_cast<int64_t>(v->unsignedValue);
+    } else if (v->kind == RowValue::String) {  // values sent as text
+        const std::string& s = v->text;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), i);
         if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return false;
     } else {
         return false;
     }
-    if (v < 0 || v > 1'000'000) return false;
-    out = static_cast<int32_t>(v);
+    if (i < 0 || i > 1'000'000) return false;
+    out = static_cast<int32_t>(i);
     return true;
 }
 
-const std::string* Text(const Json& row, const char* key) {
-    auto it = row.find(key);
-    if (it == row.end() || !it->is_string()) return nullptr;
-    const std::string& s = it->get_ref<const std::string&>();
-    return s.empty() || s.size() > 128 ? nullptr : &s;
+const std::string* Text(const EventRow& row, const char* key) {
+    const RowValue* v = row.Top(key);
+    if (!v || v->kind != RowValue::String) return nullptr;
+    return v->text.empty() || v->text.size() > 128 ? nullptr : &v->text;
 }
 
 // What the report reads of the event's name and values; false when a known event is malformed.
-bool Classify(const std::string& name, const Json& params, LiveEvent& e, std::string& error) {
+bool Classify(const std::string& name, const RowMembers& params, LiveEvent& e, std::string& error) {
     if (name.rfind("lv_", 0) == 0) {
         e.kind = EventKind::Level;
         if (!ReadInt(params, "level_in_game", e.level) || e.level > kMaxLevel) {
@@ -88,15 +93,15 @@ bool Classify(const std::string& name, const Json& params, LiveEvent& e, std::st
         }
     } else if (name == "battle_end") {
         e.kind = EventKind::BattleEnd;
-        auto result = params.find("result");
-        bool resultOk = result != params.end() && result->is_string() &&
-                        (*result == "WIN" || *result == "LOSE");
+        const RowValue* result = FindMember(params, "result");
+        bool resultOk = result && result->kind == RowValue::String &&
+                        (result->text == "WIN" || result->text == "LOSE");
         if (!ReadInt(params, "level", e.level) || e.level > kMaxLevel || !resultOk ||
             !ReadInt(params, "try", e.tryNumber) || e.tryNumber < 1) {
             error = "battle_end needs a level, a result WIN or LOSE and a try of 1 or more";
             return false;
         }
-        e.won = *result == "WIN";
+        e.won = result->text == "WIN";
     } else if (name == "vantor_game_ad_show") {
         e.kind = EventKind::AdShow;
     } else if (name == "session_start") {
@@ -135,29 +140,36 @@ bool EventReader::AddLine(std::string_view line, std::string& error) {
         return false;
     };
     if (line.size() > kMaxRowBytes) return bad("longer than 64 KiB");
-    Json row = Json::parse(line, nullptr, false);
-    if (!row.is_object()) return bad("not a JSON object");
+    if (!ReadEventRow(line, row_)) return bad("not a JSON object");
     LiveEvent e;
-    const std::string* install = Text(row, "install_id");
-    const std::string* session = Text(row, "session_id");
-    const std::string* name = Text(row, "name");
+    const std::string* install = Text(row_, "install_id");
+    const std::string* session = Text(row_, "session_id");
+    const std::string* name = Text(row_, "name");
     uint64_t ts = 0;
     if (!install || !session || !name)
         return bad("needs install_id, session_id and name (texts of 1 to 128 characters)");
-    if (!row.contains("seq") || !ReadUnsigned(row["seq"], e.seq) || !row.contains("ts_ms") ||
-        !ReadUnsigned(row["ts_ms"], ts) || ts > (uint64_t{1} << 52))
+    if (!ReadUnsigned(row_.Top("seq"), e.seq) || !ReadUnsigned(row_.Top("ts_ms"), ts) ||
+        ts > (uint64_t{1} << 52))
         return bad("needs seq and ts_ms (whole numbers of 0 or more)");
     e.tsMs = static_cast<int64_t>(ts);
-    Json params, experiments;
-    if (!ReadObject(row, "params", params)) return bad("params is not an object");
-    if (!ReadObject(row, "experiments", experiments)) return bad("experiments is not an object");
+    if (!ReadObject(row_, "params", row_.paramsObject, row_.params, params_))
+        return bad("params is not an object");
+    if (!ReadObject(row_, "experiments", row_.experimentsObject, row_.experiments, experiments_))
+        return bad("experiments is not an object");
     std::string why;
-    if (!Classify(*name, params, e, why)) return bad(why);
+    if (!Classify(*name, params_, e, why)) return bad(why);
 
     VariantSet variants;
-    for (auto it = experiments.begin(); it != experiments.end(); ++it)
-        if (it->is_string() && !it->get_ref<const std::string&>().empty())
-            variants.emplace_back(it.key(), it->get<std::string>());
+    // A key written twice counts once, with its last value.
+    for (auto it = experiments_.rbegin(); it != experiments_.rend(); ++it) {
+        bool seen = false;
+        for (const auto& [id, variant] : variants) seen = seen || id == it->first;
+        if (!seen && it->second.kind == RowValue::String && !it->second.text.empty())
+            variants.emplace_back(it->first, it->second.text);
+        else if (!seen)
+            variants.emplace_back(it->first, "");  // marks the id as taken
+    }
+    std::erase_if(variants, [](const auto& v) { return v.second.empty(); });
     std::sort(variants.begin(), variants.end());
     std::string canonical;
     for (const auto& [id, variant] : variants) canonical += id + '\x1f' + variant + '\x1e';

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tools/EventRow.h"
+
 namespace tools {
 
 enum class EventKind : uint8_t { Other, Level, BattleEnd, AdShow, SessionStart };
@@ -56,6 +58,8 @@ private:
                     std::vector<std::string>& names, const std::string& name);
     uint32_t InternExperiments(const std::string& canonical, VariantSet variants);
     EventSet set_;
+    EventRow row_;  // kept between rows, so their lists keep their room
+    RowMembers params_, experiments_;
     std::unordered_map<std::string, uint32_t> installIndex_, sessionIndex_, experimentIndex_;
 };
 

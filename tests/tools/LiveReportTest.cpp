@@ -329,12 +329,28 @@ TEST(LiveEvents, RowsOfBothFormsAndRepeatsCountOnce) {
         R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"lv_9",)"
         R"("params":{"level_in_game":4000000000}})",
         R"([1])",
+        R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"x","params":[1]})",
+        R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"x"} {})",
+        R"({"install_id":"a","seq":1,"session_id":"s","ts_ms":1,"name":"lv_2",)"
+        R"("params":{"level_in_game":{"n":2}}})",
     };
     for (const char* line : bad) EXPECT_FALSE(reader.AddLine(line, why)) << line;
     tools::EventSet set = reader.Finish();
     EXPECT_EQ(set.events.size(), rows.size());
     EXPECT_EQ(set.duplicates, 1);
-    EXPECT_EQ(set.badRows, 8);
+    EXPECT_EQ(set.badRows, 11);
+    // Values as text, a key written twice (the last counts) and values nested deeper.
+    tools::EventReader more;
+    ASSERT_TRUE(more.AddLine(R"({"install_id":"b","seq":"4","session_id":"s","ts_ms":"7",)"
+                             R"("name":"lv_7","params":"{\"level_in_game\":\"7\",\"x\":[[1]]}",)"
+                             R"("experiments":{"e":"a","e":"b","f":3,"g":{"h":"i"}}})",
+                             why))
+        << why;
+    tools::EventSet one = more.Finish();
+    ASSERT_EQ(one.events.size(), 1u);
+    EXPECT_EQ(one.events[0].level, 7);
+    EXPECT_EQ(one.events[0].seq, 4u);
+    EXPECT_EQ(one.experimentSets[one.events[0].experiments], (tools::VariantSet{{"e", "b"}}));
     for (size_t i = 1; i < set.events.size(); ++i) {
         const auto &a = set.events[i - 1], &b = set.events[i];
         EXPECT_TRUE(a.install < b.install || (a.install == b.install && a.seq < b.seq));
