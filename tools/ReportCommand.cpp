@@ -85,8 +85,8 @@ bool SimRows(ReportOptions& o, const LiveStats& stats, std::vector<LevelRow>& ro
     if (!o.simCsv.empty()) return ReadSimCsv(o.simCsv, rows, error);
     if (!o.levelsSet) {
         o.sim.firstLevel = 0;
-        o.sim.lastLevel =
-            stats.groups.empty() ? 0 : std::max<int>(0, stats.groups.front().levels.size() - 1);
+        size_t reached = stats.groups.empty() ? 0 : stats.groups.front().levels.size();
+        o.sim.lastLevel = reached > 0 ? static_cast<int>(reached) - 1 : 0;
         o.levelsSet = true;
     }
     if (!FitLevels(doc, o.levelsSet, o.sim, error)) return false;
