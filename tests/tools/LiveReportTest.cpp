@@ -261,6 +261,19 @@ TEST_F(LiveReportTest, TheSimulatorsRatesBesideTheObserved) {
                 tools::Pearson(observed, simulated), 1e-12);
 }
 
+TEST_F(LiveReportTest, TheSimulatorPlaysTheDesignWhenNoRowsAreGiven) {
+    auto plan = livetest::Population();
+    Tool t = RunTool(WriteFiles(plan) + " --out \"" + (dir / "out").string() +
+                         "\" --design \"" MERGEBOARD_SOURCE_DIR
+                         "/resources/Configs/LvDesign.json\" --levels 0-1 --seeds 1 "
+                         "--players sensible --jobs 1",
+                     dir);
+    ASSERT_EQ(t.exitCode, 0) << t.err;
+    Csv compare = ReadCsv(dir / "out" / "sim_compare.csv");
+    ASSERT_EQ(compare.size(), 2u);
+    for (const auto& row : compare) EXPECT_EQ(row[3], "1") << "one game a level";
+}
+
 TEST_F(LiveReportTest, BadCommandLinesAndAddressesAreRefused) {
     struct Case {
         std::string args;
