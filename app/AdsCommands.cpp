@@ -6,6 +6,8 @@
 #include "app/KitSetup.h"
 #include "content/AdTestPanel.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Record.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
@@ -16,6 +18,7 @@
 #include "platform/web/ads/WebBannerAds.h"
 #include "vsdk/AdTesting.h"
 #include "vsdk/ads/AdsManager.h"
+#include "vsdk/config/Experiments.h"
 
 namespace app {
 
@@ -129,6 +132,12 @@ void AddAdsCommands(HeadlessDriver& driver, App&) {
         d["loadedRaised"] = *loadedRaised;
         d["ads"] = AdsState();
         d["adTestPanel"] = TestPanelLabel();
+        // Only while an experiment is served, so dumps without one stay as they were.
+        Json assigned;
+        if (engine::ParseJson(engine::PlayerPrefs::GetString(vsdk::kExperimentAssignmentsKey),
+                              assigned) &&
+            assigned.is_object() && !assigned.empty())
+            d["experiments"] = std::move(assigned);
         // After the product events of the game's dump field, in the order sent.
         Json& events = d["events"];
         if (!events.is_array()) events = Json::array();

@@ -14,7 +14,7 @@ packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqli
           libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
           fonts-league-spartan fonts-dosis fonts-dejavu-core
-          clang-format)
+          clang-format clickhouse-server clickhouse-client)
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi
