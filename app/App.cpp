@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AnalyticsSetup.h"
 #include "app/Backends.h"
 #include "app/KitSetup.h"
 
@@ -18,6 +19,7 @@
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
+#include "engine/time/Time.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalAppServicesCore.h"
@@ -86,18 +88,22 @@ App::App(const Options& options) : options_(options) {
     // The level design's load rules check against the board and templates just registered.
     content::WireLevelDesignBoard();
     InstallKit(settings, options.adsOption, dataDir_);
+    events_ = MakeEventPipeline(settings, dataDir_);
+    events_->Start();
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
 }
 
 void App::Frame(float seconds) {
     engine_->Tick(seconds);
+    events_->Pump(engine::Time::realtimeSinceStartup());
     for (auto& observer : afterFrame) observer();
 }
 
 void App::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    events_->Pause(paused, engine::Time::realtimeSinceStartup());
     engine_->platform().application.paused.Invoke(paused);
     if (paused) engine_->prefs().Save();
 }
@@ -106,11 +112,13 @@ void App::Quit() {
     if (quit_) return;
     quit_ = true;
     engine_->platform().application.quitting.Invoke();
+    events_->Quit(engine::Time::realtimeSinceStartup());
     engine_->prefs().Save();
 }
 
 App::~App() {
     Quit();
+    events_.reset();
     content::UnwireLevelDesignBoard();
     engine_.reset();
     RemoveKit();

@@ -4,6 +4,7 @@
 // the browser; the build compiles one of them.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/PrefsBackend.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/upload/EventUploader.h"
 
 namespace app {
 
@@ -21,5 +23,11 @@ std::unique_ptr<engine::ILocalNotifications> MakeNotifications(const std::string
 std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string& dataDir);
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs);
+// "desktop" or "web", the events' platform.
+const char* PlatformName();
+// The event upload: its queue kept where the platform keeps things, its transport.
+std::unique_ptr<platform::EventUploader> MakeUploader(
+    const std::string& dataDir, platform::UploadTarget target,
+    std::function<platform::UploadConsent()> consent);
 
 }  // namespace app
