@@ -26,6 +26,7 @@
 #include "platform/LocalInAppReview.h"
 #include "platform/Settings.h"
 #include "platform/WorkerWait.h"
+#include "platform/ads/LocalAttributionLog.h"
 
 namespace app {
 
@@ -88,6 +89,8 @@ App::App(const Options& options) : options_(options) {
     // The level design's load rules check against the board and templates just registered.
     content::WireLevelDesignBoard();
     InstallKit(settings, options.adsOption, dataDir_);
+    if (platform::LocalAttributionLog* log = InstalledAttributionLog())
+        log->SetLineSink([sink = analytics_](const std::string& line) { sink->AppendLine(line); });
     events_ = MakeEventPipeline(settings, dataDir_);
     events_->Start();
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
@@ -118,6 +121,8 @@ void App::Quit() {
 
 App::~App() {
     Quit();
+    // The attribution log outlives the engine, which owns the sink its lines went to.
+    if (platform::LocalAttributionLog* log = InstalledAttributionLog()) log->SetLineSink(nullptr);
     events_.reset();
     content::UnwireLevelDesignBoard();
     engine_.reset();

@@ -16,7 +16,7 @@ void LocalAttributionLog::SendEvent(const std::string& name,
                                     const std::optional<engine::AttributionValues>& values) {
     KeepRecent(recent_, AttributionEvent{name, values});
     EventPipeline* pipeline = EventPipeline::Current();
-    if (path_.empty() && !pipeline) return;
+    if (path_.empty() && !pipeline && !sink_) return;
 
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     if (values)
@@ -29,6 +29,10 @@ void LocalAttributionLog::SendEvent(const std::string& name,
         // Invalid UTF-8 in a value is replaced rather than refused: the event must still be
         // written.
         text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+    if (sink_) {
+        sink_(text);
+        return;
     }
     if (path_.empty()) return;
 
