@@ -7,6 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/text/DateTime.h"
+#include "platform/upload/EventPipeline.h"
 #include "platform/upload/UploadAddress.h"
 
 namespace {
@@ -118,6 +119,45 @@ TEST(UploadAddress, HttpsOrLoopbackOnly) {
     }
     EXPECT_EQ(platform::BasicAuthorization("Aladdin", "open sesame"),
               "Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==");
+}
+
+}  // namespace
+
+namespace {
+
+struct SilentTransport : platform::UploadTransport {
+    void Send(std::string, bool) override {}
+    std::optional<int> Poll() override { return std::nullopt; }
+    bool Busy() const override { return false; }
+};
+
+TEST_F(EnvelopeTest, APipelineAnnouncesItsSessionAndTheEventsAFullQueueDropped) {
+    std::vector<std::pair<std::string, engine::AnalyticsParams>> own;
+    platform::PipelineSetup setup;
+    setup.identity = Me();
+    setup.uploader = std::make_unique<platform::EventUploader>(
+        std::make_unique<platform::MemoryQueueStore>(), std::make_unique<SilentTransport>(),
+        [] { return platform::UploadConsent::Unknown; },
+        platform::UploadLimits{.maxQueued = 10, .dropChunk = 4});
+    platform::EventPipeline* self = nullptr;
+    setup.logOwn = [&own, &self](const std::string& name, const engine::AnalyticsParams& p) {
+        own.emplace_back(name, p);
+        self->Record("product", name, platform::ParamsJson(p));  // as the product sink does
+    };
+    platform::EventPipeline pipeline(std::move(setup));
+    self = &pipeline;
+    pipeline.Start();
+    EXPECT_TRUE(own.empty()) << "announced with the first frame or event, not at construction";
+    for (int i = 0; i < 12; ++i) pipeline.Record("product", "x", Json::object());
+    ASSERT_EQ(own.size(), 1u);
+    EXPECT_EQ(own[0].first, "session_start");
+    pipeline.Pump(1);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_EQ(own[1].first, "events_dropped");
+    EXPECT_EQ(std::get<int64_t>(own[1].second.at(0).second), 4) << "13 events into 10 places";
+    EXPECT_LE(pipeline.uploader()->queued(), 10u);
+    pipeline.Pump(2);
+    EXPECT_EQ(own.size(), 2u) << "reported once";
 }
 
 }  // namespace
