@@ -28,7 +28,7 @@ struct Row {
 std::map<std::string, Row> TableRows(const population::ClickHouseServer& ch, size_t& rawRows) {
     std::map<std::string, Row> rows;
     std::string error;
-    auto raw = ch.Query("SELECT count() FROM mergeboard.events", &error);
+    auto raw = ch.Query("SELECT count() FROM mergeboard.arrivals", &error);
     EXPECT_TRUE(raw) << error;
     rawRows = raw ? std::stoul(*raw) : 0;
     auto text = ch.Query(
@@ -58,6 +58,14 @@ TEST(UploadPopulation, EveryEventArrivesExactlyOnceThroughOutagesAndKills) {
         GTEST_SKIP() << why;
     }
     ASSERT_TRUE(ch->Start()) << "see " << (root / "clickhouse" / "start.txt");
+    // Every row as it arrives, duplicates included (the events table folds them as it merges).
+    std::string error;
+    ASSERT_TRUE(
+        ch->Query("CREATE MATERIALIZED VIEW mergeboard.arrivals ENGINE = MergeTree "
+                  "ORDER BY (install_id, seq) AS SELECT install_id, seq FROM "
+                  "mergeboard.events",
+                  &error))
+        << error;
 
     auto installs = population::Plan(root / "installs", 40);
     population::PointAt(installs, ch->UploadUrl(), ch->writerKey());
@@ -86,13 +94,31 @@ TEST(UploadPopulation, EveryEventArrivesExactlyOnceThroughOutagesAndKills) {
     auto frozen = population::PlayRound(half, 2, [](size_t) { return 300; });
     for (size_t k = 0; k < frozen.size(); ++k) killsPerInstall[k * 2] += frozen[k].killed;
     ch->Freeze(false);
+    // Kept aside: the queues as they are before their backlog goes (see 5).
+    auto queueFiles = [](const fs::path& data) {
+        return std::vector<fs::path>{data / "upload_queue.jsonl", data / "upload_queue.pos"};
+    };
+    for (size_t i = 0; i < installs.size(); i += 6)
+        for (const fs::path& f : queueFiles(installs[i].dataDir))
+            fs::copy_file(f, f.string() + ".kept", fs::copy_options::overwrite_existing);
     // 4. Up again; a third of the sessions killed at a random moment of their run (their
     //    first frames send the backlog).
     std::vector<int> killAt(installs.size(), -1);
     for (size_t i = 0; i < installs.size(); ++i)
         if (i % 3 == 1) killAt[i] = std::uniform_int_distribution<int>(5, 120)(rng);
     count(population::PlayRound(installs, 3, [&](size_t i) { return killAt[i]; }));
-    // 5. A short last session each, which delivers what the kills left queued.
+    // 5. Where everything went through, the kept queues come back: the files a kill leaves
+    //    after the collector took a batch but before the queue's position moved on. Those
+    //    batches go again, and the table must still hold each event once.
+    int replayed = 0;
+    for (size_t i = 0; i < installs.size(); i += 6) {
+        std::vector<fs::path> files = queueFiles(installs[i].dataDir);
+        if (killAt[i] >= 0 || fs::file_size(files[0]) != 0) continue;
+        for (const fs::path& f : files) fs::rename(f.string() + ".kept", f);
+        ++replayed;
+    }
+    ASSERT_GE(replayed, 3);
+    // A short last session each, which delivers what the kills left queued.
     count(population::PlayRound(installs, 4, {}, "wait 2\n"));
 
     size_t rawRows = 0;
@@ -134,11 +160,13 @@ TEST(UploadPopulation, EveryEventArrivesExactlyOnceThroughOutagesAndKills) {
     for (int k : killsPerInstall) kills += k;
     std::cout << "population: " << installs.size() << " installs, " << fileEvents
               << " events in their files, " << table.size() << " in the table after "
-              << "de-duplication (" << rawRows << " rows before), " << kills << " sessions killed, "
-              << extra << " only in the table\n";
+              << "de-duplication (" << rawRows << " rows arrived), " << kills
+              << " sessions killed, " << extra << " only in the table, " << replayed
+              << " queues sent again\n";
     EXPECT_EQ(missing, 0u);
     EXPECT_EQ(differing, 0u);
     EXPECT_GE(kills, 20) << "the kills must have happened";
+    EXPECT_GT(rawRows, table.size()) << "batches went twice, and de-duplication folded them";
     EXPECT_GE(fileEvents, 40u * 20);
     ch->Stop();
     if (!HasFailure()) fs::remove_all(root);
