@@ -81,43 +81,49 @@ void EventEnvelope::SaveSeq() {
     engine::PlayerPrefs::SetString(seqKey, std::to_string(next_));
 }
 
-const Json& EventEnvelope::Experiments() {
+const std::string& EventEnvelope::ExperimentsText() {
     std::string text = engine::PlayerPrefs::GetString(experimentsKey);
-    if (text == experimentsText_) return experiments_;
-    experimentsText_ = std::move(text);
-    experiments_ = Json::object();
+    if (text == experimentsSaved_) return experimentsText_;
+    experimentsSaved_ = std::move(text);
+    Json kept = Json::object();
     Json doc;
     engine::JsonError error;
-    if (!experimentsText_.empty() && engine::ParseOutsideJson(experimentsText_, doc, error) &&
+    if (!experimentsSaved_.empty() && engine::ParseOutsideJson(experimentsSaved_, doc, error) &&
         doc.is_object()) {
         for (auto it = doc.begin(); it != doc.end(); ++it)
             if (it.value().is_string() && !it.value().get_ref<const std::string&>().empty())
-                experiments_[it.key()] = it.value();
+                kept[it.key()] = it.value();
     }
     // A malformed key is the experiments' own concern (their loader logs it): none here.
-    return experiments_;
+    experimentsText_ = Dump(kept);
+    experimentsQuoted_ = Dump(Json(experimentsText_));
+    return experimentsText_;
 }
 
 StampedEvent EventEnvelope::Stamp(const char* sdk, const std::string& name, const Json& params) {
     if (sessionId_.empty()) NewSession();
+    if (identityText_.empty()) {
+        // The fields that never change, escaped once.
+        identityText_ = "{\"install_id\":" + Dump(Json(identity_.installId));
+        versionText_ = ",\"app_version\":" + Dump(Json(identity_.appVersion)) +
+                       ",\"platform\":" + Dump(Json(identity_.platform));
+    }
     StampedEvent out;
     out.seq = NextSeq();
-    const Json& experiments = Experiments();
-    Json e = Json::object();
-    e["install_id"] = identity_.installId;
-    e["seq"] = out.seq;
-    e["session_id"] = sessionId_;
-    e["ts_ms"] = NowUtcMs();
-    e["app_version"] = identity_.appVersion;
-    e["platform"] = identity_.platform;
-    e["experiments"] = experiments;
-    e["sdk"] = sdk;
-    e["name"] = name;
-    e["params"] = params;
-    out.line = Dump(e);
-    e["experiments"] = Dump(experiments);
-    e["params"] = Dump(params);
-    out.row = Dump(e);
+    const std::string& experiments = ExperimentsText();
+    std::string paramsText = Dump(params);
+    // Both forms by hand from the same pieces: one dump of the values, no document built.
+    std::string head = identityText_;
+    head.append(",\"seq\":").append(std::to_string(out.seq));
+    head.append(",\"session_id\":\"").append(sessionId_).push_back('"');
+    head.append(",\"ts_ms\":").append(std::to_string(NowUtcMs()));
+    head.append(versionText_).append(",\"experiments\":");
+    std::string tail =
+        ",\"sdk\":" + Dump(Json(sdk)) + ",\"name\":" + Dump(Json(name)) + ",\"params\":";
+    out.line.reserve(head.size() + tail.size() + experiments.size() + paramsText.size() + 2);
+    out.line.append(head).append(experiments).append(tail).append(paramsText).push_back('}');
+    out.row = std::move(head);
+    out.row.append(experimentsQuoted_).append(tail).append(Dump(Json(paramsText))).push_back('}');
     return out;
 }
 

@@ -55,14 +55,17 @@ public:
 
 private:
     uint64_t NextSeq();
-    const engine::json::Json& Experiments();
+    // The install's experiments as compact JSON (cached while the saved text stays the same).
+    const std::string& ExperimentsText();
 
     EnvelopeIdentity identity_;
     std::string sessionId_;
     uint64_t next_ = 1;
-    uint64_t reservedEnd_ = 1;  // numbers below this are safely saved as used
-    std::string experimentsText_;
-    engine::json::Json experiments_ = engine::json::Json::object();
+    uint64_t reservedEnd_ = 1;               // numbers below this are safely saved as used
+    std::string experimentsSaved_ = "\x01";  // never a saved value: the first call parses
+    std::string experimentsText_;            // {"id":"variant",...}
+    std::string experimentsQuoted_;          // the same as a JSON string
+    std::string identityText_, versionText_;
 };
 
 }  // namespace platform
