@@ -135,8 +135,11 @@ std::string BatchOf(const std::string& installId) {
     return body;
 }
 
+// A batch of `range(0)` events: 500 when a backlog drains, about 10 in a 30 s flush of play.
 void BM_PrepareBatch(benchmark::State& state) {
     std::vector<std::string> rows = TypicalRows(std::string(32, 'b'));
+    rows.resize(static_cast<size_t>(state.range(0)));
+    double n = static_cast<double>(rows.size());
     size_t raw = 0, wire = 0;
     for (auto _ : state) {
         std::string body;
@@ -146,11 +149,11 @@ void BM_PrepareBatch(benchmark::State& state) {
         wire = gz.size();
         benchmark::DoNotOptimize(gz.data());
     }
-    state.counters["raw_bytes_per_event"] = static_cast<double>(raw) / 500;
-    state.counters["wire_bytes_per_event"] = static_cast<double>(wire) / 500;
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 500);
+    state.counters["raw_bytes_per_event"] = static_cast<double>(raw) / n;
+    state.counters["wire_bytes_per_event"] = static_cast<double>(wire) / n;
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * rows.size()));
 }
-BENCHMARK(BM_PrepareBatch)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrepareBatch)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // One local ClickHouse, started for the run from analytics/ on a free port.
 struct Collector {
