@@ -191,7 +191,7 @@ Collector& TheCollector() {
     return collector;
 }
 
-// Each of the 50 threads is a client: it posts 500-event batches through the game's
+// Each thread is a client: it posts 500-event batches through the game's
 // transport, one after another as the uploader does while draining a backlog.
 void BM_Ingest(benchmark::State& state) {
     Collector& c = TheCollector();
@@ -215,6 +215,8 @@ void BM_Ingest(benchmark::State& state) {
     state.SetItemsProcessed(events);
     state.counters["failed_batches"] = static_cast<double>(failed);
 }
+// One client alone: the time one batch takes from Send to its answer.
+BENCHMARK(BM_Ingest)->Threads(1)->UseRealTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Ingest)->Threads(50)->UseRealTime()->MinTime(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
