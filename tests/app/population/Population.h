@@ -10,6 +10,7 @@
 //   population::ReadEvents(installs[3].dataDir)  // its events.jsonl lines, oldest first
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,8 @@ struct Install {
     std::string player = "sensible";
     std::vector<std::string> sessionTimes;  // --now of each session, "yyyy-MM-dd HH:mm:ss"
     int levelsPerSession = 3;
+    // More options for every session (a test of experiments adds --remote-config FILE).
+    std::vector<std::string> extraArgs;
 };
 
 // `count` installs under `root`: seeds 1..count, the three player models in turn, first starts
@@ -87,16 +90,21 @@ inline SessionResult PlaySession(const Install& in, int session, int killAfterMs
     std::string now = in.sessionTimes.at(static_cast<size_t>(session) % in.sessionTimes.size());
     std::string seed = std::to_string(in.seed);
     std::string out = (in.dataDir / ("session" + std::to_string(session) + ".out")).string();
-    pid_t pid = fork();
+    std::vector<std::string> args = {
+        MERGEBOARD_BIN, "--headless", "--data-dir", in.dataDir.string(), "--seed",
+        seed,           "--now",      now,          "--script",          scriptPath.string()};
+    args.insert(args.end(), in.extraArgs.begin(), in.extraArgs.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = fork();  // the child only redirects and execs: all it needs is made before
     if (pid == 0) {
-        FILE* f = std::fopen(out.c_str(), "w");
-        if (f) {
-            dup2(fileno(f), 1);
-            dup2(fileno(f), 2);
+        int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
         }
-        execl(MERGEBOARD_BIN, MERGEBOARD_BIN, "--headless", "--data-dir", in.dataDir.c_str(),
-              "--seed", seed.c_str(), "--now", now.c_str(), "--script", scriptPath.c_str(),
-              static_cast<char*>(nullptr));
+        execv(MERGEBOARD_BIN, argv.data());
         _exit(127);
     }
     SessionResult r;
