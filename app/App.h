@@ -13,7 +13,8 @@
 
 namespace platform {
 class JsonLinesAnalytics;
-}
+class EventPipeline;
+}  // namespace platform
 
 namespace app {
 
@@ -35,6 +36,8 @@ public:
     std::vector<std::function<void()>> afterFrame;
     // The analytics sink installed at start-up; owned by the engine.
     platform::JsonLinesAnalytics& analytics() { return *analytics_; }
+    // The envelope and upload of every event (see app/AnalyticsSetup.h).
+    platform::EventPipeline& events() { return *events_; }
     // What the app does when it quits: flush the preference store.
     void Quit();
     // The app goes to the background (loss of focus, iconified) or comes back: raises the
@@ -51,6 +54,7 @@ private:
     std::string dataDir_;
     std::unique_ptr<engine::Engine> engine_;
     platform::JsonLinesAnalytics* analytics_ = nullptr;
+    std::unique_ptr<platform::EventPipeline> events_;
     bool quit_ = false;
     bool paused_ = false;
     bool held_ = false;

@@ -5,6 +5,7 @@
 // one side.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/PrefsBackend.h"
 #include "platform/JsonLinesAnalytics.h"
+#include "platform/upload/EventUploader.h"
 
 namespace platform {
 struct Settings;
@@ -32,5 +34,12 @@ std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string
 // publisher (web_ads_client) and --ads does not pick the local network. False where there is
 // no page (the desktop), or when it does not apply.
 bool InstallPageAds(App& app, const platform::Settings& settings, const std::string& adsOption);
+
+// "desktop" or "web", the events' platform.
+const char* PlatformName();
+// The event upload: its queue kept where the platform keeps things, its transport.
+std::unique_ptr<platform::EventUploader> MakeUploader(
+    const std::string& dataDir, platform::UploadTarget target,
+    std::function<platform::UploadConsent()> consent);
 
 }  // namespace app

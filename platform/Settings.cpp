@@ -32,6 +32,8 @@ const Key kKeys[] = {
     {"IdCollapBannerADR", Kind::Text, MB_FIELD(IdCollapBannerADR)},
     {"Max_SDKKey", Kind::Text, MB_FIELD(Max_SDKKey)},
     {"remote_config_url", Kind::Text, MB_FIELD(remote_config_url)},
+    {"analytics_url", Kind::Text, MB_FIELD(analytics_url)},
+    {"analytics_key", Kind::Text, MB_FIELD(analytics_key)},
     {"remote_config_timeout_ms", Kind::Int, MB_FIELD(remote_config_timeout_ms), 1, 3.6e6f},
     {"app_services_fail", Kind::Bool, MB_FIELD(app_services_fail)},
     {"ads_fill", Kind::Float, MB_FIELD(ads_fill), 0, 1},

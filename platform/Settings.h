@@ -23,6 +23,9 @@ struct Settings {
     std::string Max_SDKKey;
     std::string remote_config_url;  // http://, https:// or a file path; empty: none
     int remote_config_timeout_ms = 5000;
+    std::string analytics_url;  // where event batches are posted: https:// (http:// loopback only)
+    std::string analytics_key;  // the collector's key, sent as the password of basic auth
+
     bool app_services_fail = false;  // the local dependency check reports failure
     float ads_fill = 1;              // 0..1
     float ads_load_seconds = 0.5f;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -192,6 +193,7 @@ void BattleManager::ActiveObjCol() {
 }
 
 void BattleManager::ActiveBattle() {
+    battleStart_ = engine::Time::timeAsDouble();
     for (BattleObj* unit : liObjAlly) unit->ActiveBattle();
     for (BattleObj* unit : liObjEnemy) unit->ActiveBattle();
     if (camFollow) camFollow->StartGame();
@@ -209,6 +211,7 @@ void BattleManager::CheckEndGame() {
         result = GAME_RESULT::LOSE;
         for (BattleObj* unit : liObjEnemy)
             if (!unit->isDie) unit->Victory();
+        LogBattleEnd();
         StartRoutine(ShowUIResult());
         return;
     }
@@ -217,6 +220,7 @@ void BattleManager::CheckEndGame() {
         result = GAME_RESULT::WIN;
         for (BattleObj* unit : liObjAlly)
             if (!unit->isDie) unit->Victory();
+        LogBattleEnd();
         StartRoutine(ShowUIResult());
     }
 }
@@ -258,6 +262,23 @@ void BattleManager::LogLevel() {
     int level = Config().GetLv();
     engine::Engine::Get().platform().analytics->LogEvent(
         LevelEventName(level), {{"level_in_game", static_cast<int64_t>(level)}});
+}
+
+void BattleManager::LogBattleEnd() {
+    using engine::PlayerPrefs;
+    int level = Config().GetLv();
+    // Tries follow the saved level: a win moves it on, so the count starts again there.
+    int tries = PlayerPrefs::GetInt(battle_try_lv, -1) == level
+                    ? PlayerPrefs::GetInt(battle_try_count, 0) + 1
+                    : 1;
+    PlayerPrefs::SetInt(battle_try_lv, level);
+    PlayerPrefs::SetInt(battle_try_count, tries);
+    double seconds = std::round((engine::Time::timeAsDouble() - battleStart_) * 100) / 100;
+    engine::Engine::Get().platform().analytics->LogEvent(
+        "battle_end", {{"level", static_cast<int64_t>(level)},
+                       {"result", std::string(result == GAME_RESULT::WIN ? "WIN" : "LOSE")},
+                       {"seconds", seconds},
+                       {"try", static_cast<int64_t>(tries)}});
 }
 
 // --- placing units ------------------------------------------------------------------------

@@ -26,15 +26,12 @@ function query(args) {
   return "?" + q.toString().replace("headless=", "headless");
 }
 
-// The install id is random by design: each run is a new install.
-const sameInstall = (line) => line.replace(/"InstallId":"[0-9a-f]{32}"/g, '"InstallId":"<random>"');
-
 function native(example) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "mergeboard-web-example-"));
   try {
     const out = execFileSync(binary, ["--headless", "--data-dir", path.join(dir, "data"), ...example.args,
       "--script", path.join(sourceDir, "examples", example.file)], { cwd: dir, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
-    return out.split("\n").filter((l, i, all) => l !== "" || i < all.length - 1).map(sameInstall);
+    return out.split("\n").filter((l, i, all) => l !== "" || i < all.length - 1);
   } finally {
     fs.rmSync(dir, { recursive: true, force: true });
   }
@@ -58,8 +55,10 @@ for (const example of examples) {
     assert.equal(got.code, 0);
     // Exactly, floats included: the game computes its own sines and logarithms, so the page and
     // the binary round every one alike.
+    // The install's id is random by design: the one value the two may not share.
+    const unrandom = (line) => line.replace(/("InstallId\\?":\\?")[0-9a-f]{32}/g, "$1<id>");
     for (let i = 0; i < Math.min(want.length, got.output.length); ++i) {
-      const a = sameInstall(got.output[i]), b = want[i];
+      const a = unrandom(got.output[i]), b = unrandom(want[i]);
       if (a === b) continue;
       let at = 0;
       while (a[at] === b[at]) ++at;
