@@ -2,7 +2,7 @@
 // a backend in one transaction per frame. The engine owns one (Engine::Get().prefs(), or the
 // PlayerPrefs facade); it starts on an in-memory backend until the app picks a real one:
 //
-//   prefs.UseBackend(std::make_unique<SqlitePrefsBackend>(dataDir + "/prefs.db"));
+//   prefs.UseBackend(std::make_unique<platform::SqlitePrefsBackend>(dataDir + "/prefs.db"));
 //   prefs.SetInt("Level", 3);
 //   ...                  // the engine's frame ends: EndFrame() commits "Level" in one batch
 //   prefs.Save();        // or commit at once (quit, pause, loss of focus)

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string ManyKeys(int keys) {
 
 // Writes a preference store holding `entries`, as an earlier run would have left it.
 void WriteStore(const fs::path& data, std::vector<engine::PrefEntry> entries) {
-    engine::SqlitePrefsBackend store((data / "prefs.db").string());
+    platform::SqlitePrefsBackend store((data / "prefs.db").string());
     store.Load();
     engine::PrefBatch batch;
     batch.sets = std::move(entries);

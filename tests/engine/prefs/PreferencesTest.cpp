@@ -12,11 +12,13 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 namespace engine {
 namespace {
+
+using platform::SqlitePrefsBackend;
 
 PrefValue Read(const Preferences& p, const char* key, PrefType as, const PrefValue& def) {
     switch (as) {
