@@ -13,8 +13,19 @@ StorageNotifications::StorageNotifications(KeyValueStorage& storage, std::string
     if (engine::FromJson(*text, loaded))
         record_ = std::move(loaded);
     else
-        engine::Log::Error("notifications: the stored '" + key_ +
-                           "' is not a notification record; it is replaced at the next change");
+        KeepAside(*text);
+}
+
+// As the preference store does: the unreadable record stays under "<key>.corrupt" for someone to
+// look at, and a fresh one starts.
+void StorageNotifications::KeepAside(const std::string& text) {
+    std::string aside = key_ + ".corrupt", error;
+    bool kept = storage_.Set(aside, text, error);
+    storage_.Remove(key_);
+    engine::Log::Error(
+        "notifications: the stored '" + key_ + "' is not a notification record; " +
+        (kept ? "kept aside as '" + aside + "'" : "it cannot be kept aside (" + error + ")") +
+        ", and a fresh record starts");
 }
 
 void StorageNotifications::CancelAll() {

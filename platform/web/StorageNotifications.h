@@ -1,6 +1,7 @@
 // Local notifications on the web: the permission is granted and the schedule is the record of
 // LocalNotifications (cancel count, pending notifications), kept under one storage key. At most
-// `capacity` notifications are pending; scheduling one more drops the one scheduled first.
+// `capacity` notifications are pending; scheduling one more drops the one scheduled first. A
+// stored record that is not one is kept aside under "<key>.corrupt".
 #pragma once
 
 #include <string>
@@ -23,6 +24,7 @@ public:
 
 private:
     void Write();
+    void KeepAside(const std::string& text);
 
     KeyValueStorage& storage_;
     std::string key_;
