@@ -494,6 +494,32 @@ bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
     return false;
 }
 
+bool SqlitePrefsBackend::CopyStore(const std::string& from, const std::string& to,
+                                   std::string& error) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    auto done = [&](bool ok, const std::string& why) {
+        if (!ok) error = why;
+        sqlite3_close_v2(source);
+        sqlite3_close_v2(target);
+        return ok;
+    };
+    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return done(false, std::string("cannot read ") + from + ": " + sqlite3_errmsg(source));
+    sqlite3_busy_timeout(source, 2000);
+    if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        return done(false, std::string("cannot create ") + to + ": " + sqlite3_errmsg(target));
+    // One step copies every page inside one read of the source: a snapshot between commits.
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) return done(false, std::string("cannot copy: ") + sqlite3_errmsg(target));
+    int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return done(false, std::string("cannot copy ") + from + ": " + sqlite3_errstr(rc));
+    return done(true, "");
+}
+
 bool SqlitePrefsBackend::Replace(const std::vector<PrefEntry>& all, std::string& error) {
     if (!db_) {
         error = "no fresh store can be made";

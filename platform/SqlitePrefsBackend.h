@@ -29,6 +29,10 @@ public:
     bool Write(const engine::PrefBatch& batch, std::string& error) override;
     bool Replace(const std::vector<engine::PrefEntry>& all, std::string& error) override;
 
+    // A consistent copy of the store at `from` (another process may be writing it) into a new
+    // file `to`, read without writing anything beside `from`. False with the reason.
+    static bool CopyStore(const std::string& from, const std::string& to, std::string& error);
+
     const std::string& path() const { return path_; }
     // False only when not even a fresh store could be made (say, a read-only folder); writes
     // then fail and Preferences keeps the values in memory.

@@ -20,11 +20,11 @@ add_compile_definitions(GLM_FORCE_XYZW_ONLY)
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp game/*.cpp vsdk/*.cpp content/*.cpp platform/*.cpp render/*.cpp audio/*.cpp)
-# The desktop's backends: SQLite, libcurl and a worker thread, GLFW, EGL.
+# The desktop's backends: SQLite, the data folder's lock, libcurl and a worker thread, GLFW, EGL.
 list(FILTER WEB_SOURCES EXCLUDE REGEX
-  "/(platform/SqlitePrefsBackend|platform/HttpRemoteConfig|platform/CurlLibrary|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
+  "/(platform/SqlitePrefsBackend|platform/DataFolderLock|platform/HttpRemoteConfig|platform/CurlLibrary|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
 file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS app/*.cpp app/web/*.cpp)
-list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends)\\.cpp$")
+list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends|DataFolderClaim)\\.cpp$")
 
 set(MB_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/EmbeddedFonts.cpp)
 add_custom_command(OUTPUT ${MB_FONTS_CPP}
