@@ -75,7 +75,7 @@ struct Case {
     bool remoteOverSettings = false;  // ...named by settings.json, not by --remote-config
     // ...or damage done to the data folder before the start.
     Damage damage;
-    bool noEnemyLeft = false;  // the load rules drop every enemy: the fight is won at once
+    bool noEnemyLeft = false;  // the load rules drop every enemy: the fight ends at once
 };
 
 Case NoEnemyLeft(Case c) {
