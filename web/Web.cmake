@@ -69,4 +69,5 @@ set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/
 # The page and its optional deployment settings beside it.
 add_custom_command(TARGET mergeboard POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${MB_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/save-owner.js ${MB_WEB_OUT}/save-owner.js
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/settings.json ${MB_WEB_OUT}/settings.json)

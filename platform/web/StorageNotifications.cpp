@@ -43,6 +43,13 @@ void StorageNotifications::Schedule(const engine::LocalNotification& n) {
     Write();
 }
 
+std::optional<std::string> StorageNotifications::KeepEarlierHalf(const std::string& stored) {
+    NotificationRecord record;
+    if (!engine::FromJson(stored, record) || record.scheduled.size() <= 1) return std::nullopt;
+    record.scheduled.resize(record.scheduled.size() / 2);
+    return engine::ToJson(record);
+}
+
 void StorageNotifications::Write() {
     std::string error;
     if (!storage_.Set(key_, engine::ToJson(record_), error))

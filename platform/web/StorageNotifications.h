@@ -4,6 +4,7 @@
 // stored record that is not one is kept aside under "<key>.corrupt".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/platform/ILocalNotifications.h"
@@ -21,6 +22,10 @@ public:
     void Schedule(const engine::LocalNotification& notification) override;
 
     const NotificationRecord& record() const { return record_; }
+
+    // The trim of a stored schedule when the save needs its room: keeps the earlier half of the
+    // pending notifications (the soonest due); none when at most one is left.
+    static std::optional<std::string> KeepEarlierHalf(const std::string& stored);
 
 private:
     void Write();
