@@ -1,7 +1,9 @@
 // Measures, in the built page, how the save fares when the browser's storage is nearly full and
 // when two tabs play: for each free room (characters left of the local storage's quota), the
 // levels won in a session and the levels a reload still has, and whether the player saw the
-// notice; for two tabs playing in turn, the levels the stored save lost.
+// notice; for two tabs playing in turn (A, then B, then A again from its older state), the levels
+// won in all, those won while the tab owned the save, the level stored, and whether A was told
+// it had stopped saving.
 //   node save-room.mjs [ROOM,ROOM,...] [LEVELS]     (default 0,300,1000,1500,2000,2500,4000 and 8)
 import { start, phonePage, newPhoneContext, dump, gameStarted } from "./harness.mjs";
 import { storedLevel, play, shows, fillStorage } from "./save-support.mjs";
@@ -40,9 +42,10 @@ try {
   }
   await gameStarted(b);
   wins += await play(b, 3);
-  await play(a, 3);  // A's wins from its older state: a lost tab's must not count
+  const stale = await play(a, 1);  // from A's older state
+  const told = await shows(a, "save-elsewhere");
   const stored = await storedLevel(b);
-  console.log(JSON.stringify({ twoTabs: { levelsWonByTheOwners: wins, stored, lost: wins - stored } }));
+  console.log(JSON.stringify({ twoTabs: { won: wins + stale, wonOwning: wins, stored, told } }));
   await context.close();
 } finally {
   await env.close();
