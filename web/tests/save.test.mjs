@@ -40,7 +40,6 @@ for (const mode of ["locks", "lease"]) {
       });
     const a = await phonePage(env, context);
     await openOwned(a);
-    assert.equal(await a.evaluate(() => window.mergeboardSave.mode), mode);
     let wins = await play(a, 2);
     assert.equal(await storedLevel(a), wins);
 
@@ -79,6 +78,8 @@ for (const mode of ["locks", "lease"]) {
     await a.reload();
     await gameStarted(a);
     assert.equal((await dump(a)).savedLv, wins);
+    // The way of owning the save this run meant to test.
+    assert.equal(await a.evaluate(() => window.mergeboardSave && window.mergeboardSave.mode), mode);
     assert.deepEqual(badMessages(a), []);
     await context.close();
   });
