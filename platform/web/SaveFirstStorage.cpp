@@ -74,8 +74,10 @@ bool SaveFirstStorage::TrimSomething() {
         if (!stored) continue;
         std::optional<std::string> cut = trim(*stored);
         std::string error;
-        if (cut && cut->size() < stored->size() && inner_.Set(key, *cut, error)) return true;
-        inner_.Remove(key);
+        bool kept = cut && cut->size() < stored->size() && inner_.Set(key, *cut, error);
+        if (!kept) inner_.Remove(key);
+        engine::Log::Info("storage: " + std::string(kept ? "cut" : "dropped") + " '" + key +
+                          "' to make room for the save");
         return true;
     }
     return false;
