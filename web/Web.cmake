@@ -65,6 +65,8 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   target_link_options(mergeboard PRIVATE -Oz -flto)
 endif()
 set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/resources)
+# The page's own script is copied beside it after the link: a change to it relinks.
+set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-owner.js)
 
 # The page and its optional deployment settings beside it.
 add_custom_command(TARGET mergeboard POST_BUILD

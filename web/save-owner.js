@@ -49,6 +49,7 @@
   var notice = document.createElement("div");
   notice.id = "save-notice";
   notice.style.cssText = style + "top:0;display:none;padding:8px 12px;font-size:15px;" +
+    "padding-top:max(8px, env(safe-area-inset-top));" +
     "background:rgba(196,52,52,.92);text-shadow:none;";
 
   function showScreen(head, text) {
