@@ -93,9 +93,11 @@
   function writeLease() {
     try { localStorage.setItem(leaseKey, JSON.stringify({ id: id, at: Date.now() })); } catch (e) {}
   }
-  function leaseIsMine() {
+  // A lease that could not be written (a full storage) leaves the tab the owner it was; the
+  // game's own check still keeps it from writing over another tab's save.
+  function leaseTakenByOther() {
     var lease = readLease();
-    return !!lease && lease.id === id;
+    return !!lease && lease.id !== id;
   }
   function withLease() {
     var lease = readLease();
@@ -107,14 +109,14 @@
     writeLease();
     becomeOwner();
     var timer = setInterval(function () {
-      if (!leaseIsMine()) { clearInterval(timer); lose(takenFromHere); return; }
+      if (leaseTakenByOther()) { clearInterval(timer); lose(takenFromHere); return; }
       writeLease();
     }, renewMs);
     window.addEventListener("storage", function (e) {
-      if (e.key === leaseKey && owned && !leaseIsMine()) { clearInterval(timer); lose(takenFromHere); }
+      if (e.key === leaseKey && owned && leaseTakenByOther()) { clearInterval(timer); lose(takenFromHere); }
     });
     window.addEventListener("pagehide", function () {
-      if (owned && leaseIsMine()) localStorage.removeItem(leaseKey);
+      if (owned && !leaseTakenByOther()) localStorage.removeItem(leaseKey);
     });
   }
 
@@ -122,7 +124,7 @@
   window.mergeboardSave = {
     ready: ready,
     mode: locks ? "locks" : "lease",
-    owned: function () { return owned && (locks || leaseIsMine()); },
+    owned: function () { return owned && (locks || !leaseTakenByOther()); },
     notice: function (text) {
       notice.textContent = text;
       notice.style.display = text ? "block" : "none";
