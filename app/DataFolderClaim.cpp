@@ -47,7 +47,7 @@ int DataFolderClaim::Claim(Options& options, std::ostream& err) {
         case platform::DataFolderLock::Result::Owned:
             return 0;
         case platform::DataFolderLock::Result::Failed:
-            // A file system without locks: play on, as before there were locks, but say so.
+            // A file system without locks: play on unguarded, but say so.
             err << "mergeboard: " << detail
                 << "; a second mergeboard on this data folder would not be stopped\n";
             return 0;
