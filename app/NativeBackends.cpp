@@ -4,9 +4,9 @@
 
 #include "app/Backends.h"
 #include "engine/log/Log.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
 #include "platform/HttpRemoteConfig.h"
 #include "platform/LocalNotifications.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "platform/upload/CurlUploadTransport.h"
 #include "platform/upload/FileQueueStore.h"
 
@@ -34,7 +34,8 @@ std::string ResourcesRoot() {
 }
 
 std::unique_ptr<engine::PrefsBackend> MakePrefsBackend(const std::string& dataDir) {
-    return std::make_unique<engine::SqlitePrefsBackend>((fs::path(dataDir) / "prefs.db").string());
+    return std::make_unique<platform::SqlitePrefsBackend>(
+        (fs::path(dataDir) / "prefs.db").string());
 }
 
 std::unique_ptr<engine::ILocalNotifications> MakeNotifications(const std::string& dataDir) {

@@ -42,6 +42,8 @@ const std::vector<OptionInfo>& OptionTable() {
         {"--ads", "local|fill=F,load=S,length=S", "the local ad network and its behaviour"},
         {"--ad-test-panel", "", "the ads test panel over the game scene"},
         {"--now", "\"yyyy-MM-dd HH:mm:ss\"", "where the device clock starts"},
+        {"--copy-if-open", "",
+         "headless: if another process has the data folder open, play a copy that is never saved"},
         {"--help", "", "print this usage and exit"},
     };
     return table;
@@ -103,11 +105,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--now takes \"yyyy-MM-dd HH:mm:ss\", not '" + o.now + "'";
                 return std::nullopt;
             }
+        } else if (a == "--copy-if-open") {
+            o.copyIfOpen = true;
         } else if (a == "--help") {
             o.help = true;
         } else {
             assert(false && "an option of OptionTable has no branch in ParseOptions");
         }
+    }
+    if (o.copyIfOpen && !o.headless && !o.help) {
+        error = "--copy-if-open is for headless runs (with --headless)";
+        return std::nullopt;
     }
     return o;
 }

@@ -20,6 +20,9 @@ struct Options {
     bool adTestPanel = false;      // the ads test panel over the game scene
     std::string now;               // "yyyy-MM-dd HH:mm:ss": the device clock starts there
     bool help = false;             // print the usage and exit with 0
+    // When another process owns the data folder: play a copy of its save, written nowhere,
+    // instead of refusing to start (headless runs only).
+    bool copyIfOpen = false;
 };
 
 // One option of the binary: its name, the value it takes (empty: none) and what it does. The

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/Commands.h"
+#include "app/DataFolderClaim.h"
 #include "app/HeadlessDriver.h"
 #include "app/Options.h"
 #include "app/RenderCommands.h"
@@ -32,6 +33,9 @@ int main(int argc, char** argv) {
         std::cerr << "mergeboard: the data folder " << options->dataDir << " " << error << '\n';
         return 2;
     }
+    // One process saves to a folder; the claim lives as long as the game.
+    app::DataFolderClaim claim;
+    if (int refused = claim.Claim(*options, std::cerr)) return refused;
     app::App application(*options);
     if (!options->headless)
         return app::RunWindow(application, options->scriptPath.empty() ? nullptr : &file, std::cout,

@@ -14,8 +14,8 @@
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
 #include "game/data/AllyData.h"
+#include "platform/SqlitePrefsBackend.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ public:
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         prefs_.UseBackend(
-            std::make_unique<engine::SqlitePrefsBackend>((dir_ / "prefs.db").string()));
+            std::make_unique<platform::SqlitePrefsBackend>((dir_ / "prefs.db").string()));
         // What a player's store holds after a while: progress, records, unlocks, the cache.
         for (const char* key : {"is_first_opened", "tutorial_step", "is_turn_on_sound",
                                 "is_show_rate", "is_show_daily_gift", "is_set_up_notification",

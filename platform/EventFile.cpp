@@ -15,7 +15,8 @@ bool AppendEventLine(const std::string& path, const std::string& line, uintmax_t
         if (ec) fs::remove(path, ec);       // no way to keep it: start afresh rather than grow
     }
     std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) out << line << '\n';
+    // One write of the whole line, so a kill leaves whole lines only.
+    if (out) out << line + '\n';
     out.flush();
     return static_cast<bool>(out);
 }

@@ -2,9 +2,9 @@
 #include "platform/LocalInAppReview.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/log/Log.h"
+#include "platform/RecordFile.h"
 
 namespace platform {
 
@@ -53,18 +53,13 @@ LocalInAppReview::LocalInAppReview(std::string dataDir, LocalReviewSettings sett
     : dataDir_(std::move(dataDir)), state_(std::make_shared<State>()) {
     state_->path = (std::filesystem::path(dataDir_) / "in_app_review.json").string();
     state_->settings = std::move(settings);
-    std::error_code ec;
-    if (!std::filesystem::exists(state_->path, ec)) return;  // nothing recorded yet
-    std::string text, error;
+    std::string text;
+    if (!ReadRecordFile(state_->path, "in-app review", text)) return;
     ReviewRecord loaded;
-    if (!engine::ReadOutsideFile(state_->path, text, error))
-        engine::Log::Error("in-app review: the record cannot be read (" + error +
-                           "); it is replaced at the next change");
-    else if (engine::FromJson(text, loaded))
+    if (engine::FromJson(text, loaded))
         state_->record = std::move(loaded);
     else
-        engine::Log::Error("in-app review: " + state_->path +
-                           " is not a review record; it is replaced at the next change");
+        SetAsideBadRecord(state_->path, "in-app review", "is not a review record");
 }
 
 std::string LocalInAppReview::path() const {
@@ -81,12 +76,9 @@ std::unique_ptr<engine::IReviewClient> LocalInAppReview::CreateClient(
 }
 
 void LocalInAppReview::State::Write() const {
-    std::error_code ec;
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    if (!dir.empty()) std::filesystem::create_directories(dir, ec);
-    std::ofstream out(path, std::ios::trunc);
-    out << engine::ToJson(record) << '\n';
-    if (!out) engine::Log::Error("in-app review: cannot write " + path);
+    std::string error;
+    if (!ReplaceFileWhole(path, engine::ToJson(record) + "\n", error))
+        engine::Log::Error("in-app review: " + error);
 }
 
 }  // namespace platform

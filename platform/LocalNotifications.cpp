@@ -2,25 +2,20 @@
 #include "platform/LocalNotifications.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "engine/log/Log.h"
+#include "platform/RecordFile.h"
 
 namespace platform {
 
 LocalNotifications::LocalNotifications(std::string dataDir) : dataDir_(std::move(dataDir)) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path(), ec)) return;  // nothing recorded yet
-    std::string text, error;
+    std::string text;
+    if (!ReadRecordFile(path(), "notifications", text)) return;
     NotificationRecord loaded;
-    if (!engine::ReadOutsideFile(path(), text, error))
-        engine::Log::Error("notifications: the record cannot be read (" + error +
-                           "); it is replaced at the next change");
-    else if (engine::FromJson(text, loaded))
+    if (engine::FromJson(text, loaded))
         record_ = std::move(loaded);
     else
-        engine::Log::Error("notifications: " + path() + " is not a notification record; " +
-                           "it is replaced at the next change");
+        SetAsideBadRecord(path(), "notifications", "is not a notification record");
 }
 
 std::string LocalNotifications::path() const {
@@ -46,11 +41,9 @@ void LocalNotifications::Schedule(const engine::LocalNotification& n) {
 }
 
 void LocalNotifications::Write() const {
-    std::error_code ec;
-    if (!dataDir_.empty()) std::filesystem::create_directories(dataDir_, ec);
-    std::ofstream out(path(), std::ios::trunc);
-    out << engine::ToJson(record_) << '\n';
-    if (!out) engine::Log::Error("notifications: cannot write " + path());
+    std::string error;
+    if (!ReplaceFileWhole(path(), engine::ToJson(record_) + "\n", error))
+        engine::Log::Error("notifications: " + error);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Local notifications for desktop and headless runs: the permission is always granted, and
-// every cancel and schedule is recorded in <dataDir>/notifications.json for inspection.
+// every cancel and schedule is recorded in <dataDir>/notifications.json for inspection, the file
+// replaced whole at each change and an unreadable one kept aside (platform/RecordFile.h).
 #pragma once
 
 #include <string>

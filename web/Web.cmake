@@ -20,11 +20,11 @@ add_compile_definitions(GLM_FORCE_XYZW_ONLY)
 
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp game/*.cpp vsdk/*.cpp content/*.cpp platform/*.cpp render/*.cpp audio/*.cpp)
-# The desktop's backends: SQLite, libcurl and a worker thread, GLFW, EGL.
+# The desktop's backends: SQLite, the data folder's lock, libcurl and a worker thread, GLFW, EGL.
 list(FILTER WEB_SOURCES EXCLUDE REGEX
-  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|platform/CurlLibrary|platform/upload/CurlUploadTransport|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
+  "/(platform/SqlitePrefsBackend|platform/DataFolderLock|platform/HttpRemoteConfig|platform/CurlLibrary|platform/upload/CurlUploadTransport|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
 file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS app/*.cpp app/web/*.cpp)
-list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends)\\.cpp$")
+list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends|DataFolderClaim)\\.cpp$")
 
 set(MB_FONTS_CPP ${CMAKE_BINARY_DIR}/generated/EmbeddedFonts.cpp)
 add_custom_command(OUTPUT ${MB_FONTS_CPP}
@@ -65,8 +65,11 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   target_link_options(mergeboard PRIVATE -Oz -flto)
 endif()
 set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/resources)
+# The page's own script is copied beside it after the link: a change to it relinks.
+set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-owner.js)
 
 # The page and its optional deployment settings beside it.
 add_custom_command(TARGET mergeboard POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${MB_WEB_OUT}/index.html
+  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/save-owner.js ${MB_WEB_OUT}/save-owner.js
   COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/settings.json ${MB_WEB_OUT}/settings.json)

@@ -6,8 +6,10 @@
 #include "app/Backends.h"
 #include "engine/log/Log.h"
 #include "platform/web/BrowserRemoteConfig.h"
+#include "platform/web/BrowserSaveOwner.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/BrowserUploadTransport.h"
+#include "platform/web/SaveFirstStorage.h"
 #include "platform/web/StorageAnalytics.h"
 #include "platform/web/StorageNotifications.h"
 #include "platform/web/StoragePrefsBackend.h"
@@ -26,8 +28,21 @@ namespace app {
 
 namespace {
 
-platform::BrowserStorage& Storage() {
-    static platform::BrowserStorage storage;
+constexpr const char* kPrefsKey = "mergeboard.prefs";
+constexpr const char* kEventsKey = "mergeboard.events";
+constexpr const char* kNotificationsKey = "mergeboard.notifications";
+
+// The save first: the others make room for it, and nothing is written once another tab owns it.
+platform::SaveFirstStorage& Storage() {
+    static platform::BrowserStorage browser;
+    static platform::SaveFirstStorage storage = [] {
+        platform::SaveFirstStorage s(
+            browser, kPrefsKey,
+            {.owned = platform::PageOwnsSave, .notice = platform::ShowSaveNotice});
+        s.AddTrimmable(kEventsKey, platform::KeepNewerHalfOfList);
+        s.AddTrimmable(kNotificationsKey, platform::StorageNotifications::KeepEarlierHalf);
+        return s;
+    }();
     return storage;
 }
 
@@ -46,15 +61,17 @@ std::string ResourcesRoot() {
 }
 
 std::unique_ptr<engine::PrefsBackend> MakePrefsBackend(const std::string&) {
-    return std::make_unique<platform::StoragePrefsBackend>(Storage(), "mergeboard.prefs");
+    auto backend = std::make_unique<platform::StoragePrefsBackend>(Storage(), kPrefsKey);
+    backend->SetOnChangedElsewhere(platform::SaveTakenElsewhere);
+    return backend;
 }
 
 std::unique_ptr<engine::ILocalNotifications> MakeNotifications(const std::string&) {
-    return std::make_unique<platform::StorageNotifications>(Storage(), "mergeboard.notifications");
+    return std::make_unique<platform::StorageNotifications>(Storage(), kNotificationsKey);
 }
 
 std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string&) {
-    return std::make_unique<platform::StorageAnalytics>(Storage(), "mergeboard.events");
+    return std::make_unique<platform::StorageAnalytics>(Storage(), kEventsKey);
 }
 
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,

@@ -100,6 +100,12 @@ PrefBatch Preferences::BuildBatch() const {
     return batch;
 }
 
+PrefBatch Preferences::BuildFullBatch() const {
+    PrefBatch batch = BuildBatch();
+    batch.sets = Entries();
+    return batch;
+}
+
 bool Preferences::Save() {
     if (!HasUnsavedChanges()) return true;
     return Commit();
@@ -113,7 +119,10 @@ void Preferences::EndFrame() {
 
 bool Preferences::Commit() {
     framesSinceRetry_ = 0;
-    PrefBatch batch = BuildBatch();
+    // A retry after a failure writes every value, not only the changes: the store behind the
+    // backend may have been reopened or started afresh meanwhile, and must not come back with
+    // only the keys changed since.
+    PrefBatch batch = failing_ ? BuildFullBatch() : BuildBatch();
     if (observer_) observer_(batch, false);
     std::string error;
     bool written = backend_->Write(batch, error);

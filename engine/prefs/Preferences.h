@@ -2,7 +2,7 @@
 // a backend in one transaction per frame. The engine owns one (Engine::Get().prefs(), or the
 // PlayerPrefs facade); it starts on an in-memory backend until the app picks a real one:
 //
-//   prefs.UseBackend(std::make_unique<SqlitePrefsBackend>(dataDir + "/prefs.db"));
+//   prefs.UseBackend(std::make_unique<platform::SqlitePrefsBackend>(dataDir + "/prefs.db"));
 //   prefs.SetInt("Level", 3);
 //   ...                  // the engine's frame ends: EndFrame() commits "Level" in one batch
 //   prefs.Save();        // or commit at once (quit, pause, loss of focus)
@@ -48,7 +48,8 @@ public:
 
     // Writes every change since the last successful commit in one transaction. A failed write
     // is reported once; the backend is asked to replace the failing store with one holding
-    // every value in memory, and when it cannot, the values stay in memory and are retried.
+    // every value in memory, and when it cannot, the values stay in memory and are retried,
+    // each retry writing every value.
     bool Save();
     // The engine's end of frame: Save when something changed. While writes fail, retries at
     // most every kRetryFrames frames (Save always tries).
@@ -76,6 +77,7 @@ public:
 private:
     void Set(std::string_view key, PrefValue value);
     PrefBatch BuildBatch() const;
+    PrefBatch BuildFullBatch() const;
     bool Commit();
     void ReportFailure(const PrefBatch& batch, const std::string& error);
 

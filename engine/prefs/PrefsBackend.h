@@ -2,7 +2,8 @@
 // memory; a backend only loads them all once and later writes batches of changes, each batch
 // all or nothing. Preferences writes one batch at the end of every frame that changed something
 // and at every Save, so Write is called often and should cost little for a few keys.
-// Desktop uses SqlitePrefsBackend, tests MemoryPrefsBackend.
+// Desktop uses platform/SqlitePrefsBackend, the browser platform/web/StoragePrefsBackend, tests
+// MemoryPrefsBackend.
 #pragma once
 
 #include <cstdint>

@@ -206,6 +206,8 @@ void BattleManager::CheckEndGame() {
     // One battle has one result: a death after the end (a projectile still in flight, or the
     // other side's last unit in the same exchange) must not start a second result sequence.
     if (state == G_STATE::END) return;
+    if (liObjAlly.empty() && liObjEnemy.empty())
+        engine::Log::Info("BattleManager: neither side has a unit; the level is lost at once");
     if (!AnyAlive(liObjAlly)) {
         state = G_STATE::END;
         result = GAME_RESULT::LOSE;

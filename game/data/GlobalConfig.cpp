@@ -48,6 +48,20 @@ void RepairStoredNumber(const char* key, float defaultValue) {
     PlayerPrefs::SetFloat(key, defaultValue);
 }
 
+// A saved level index the game can play and move on from.
+void RepairStoredLevel() {
+    if (!PlayerPrefs::HasKey("lv")) return;
+    int stored = PlayerPrefs::GetInt("lv", 0);
+    int repaired = engine::Mathf::Clamp(stored, 0, GlobalConfig::kMaxStoredLv);
+    if (repaired == stored) return;
+    engine::Log::Error(std::string("GlobalConfig: the stored lv is ") + std::to_string(stored) +
+                       (stored < 0 ? ", below the first level index 0"
+                                   : ", past the largest level index kept, " +
+                                         std::to_string(GlobalConfig::kMaxStoredLv)) +
+                       "; using " + std::to_string(repaired));
+    PlayerPrefs::SetInt("lv", repaired);
+}
+
 // The largest float for an overflow, null for NaN (the caller keeps its old value).
 std::optional<float> Saturated(float value) {
     if (std::isnan(value)) return std::nullopt;
@@ -61,6 +75,7 @@ void GlobalConfig::Awake() {
     RepairStoredNumber("coin", 0.f);
     RepairStoredNumber("dinoPrice", 160.f);
     RepairStoredNumber("charPrice", 160.f);
+    RepairStoredLevel();
     quitToken_ =
         engine::Engine::Get().platform().application.quitting.Add([this] { OnApplicationQuit(); });
 }
@@ -135,9 +150,9 @@ void GlobalConfig::SetCharPrice(float value) {
 void GlobalConfig::StorePrice(const char* key, float value) {
     std::optional<float> finite = Saturated(value);
     if (!finite) {
-        engine::Log::Error(std::string("GlobalConfig: a ") + key +
-                           " that is not a number is refused; the price stays " +
-                           engine::FormatGeneral(PlayerPrefs::GetFloat(key, 160.f)));
+        engine::Log::Error(std::string("GlobalConfig: a new ") + key +
+                           " worked out as NaN (not a number) is refused; the stored price " +
+                           engine::FormatGeneral(PlayerPrefs::GetFloat(key, 160.f)) + " stays");
         return;
     }
     value = *finite;

@@ -26,6 +26,10 @@ public:
 
     int GetLv() const;
     void IncreaseLv();
+    // The largest saved level index a start keeps: a stored index past it is repaired to it
+    // once (one below 0 to 0), with an error naming "lv", so a win still moves the saved level
+    // on, for another billion levels, instead of stopping at the largest int.
+    static constexpr int kMaxStoredLv = 999'999'999;
     float GetCoin() const;
     void UpdateCoin(float change);
     float GetDinoPrice() const;

@@ -128,10 +128,12 @@ LvDesignCheck CheckLvDesign(ConfigLvDesign design, const LvDesignBoard& board) {
             CleanFormation(level.liAOData, false, at + ".liAOData", board, check.findings);
         level.liEOData =
             CleanFormation(level.liEOData, true, at + ".liEOData", board, check.findings);
-        // Legal (the fight ends at once as a win) but surely not meant.
+        // Legal but surely not meant. The end check looks at the allies first, so an empty
+        // board on both sides is a loss, not a win.
         if (level.liEOData.empty())
             check.findings.push_back({FindingSeverity::Warning, at + ".liEOData",
-                                      "the level has no enemy to fight; it is won at once"});
+                                      "the level has no enemy to fight; its fight ends at once, "
+                                      "won with any unit on the player's board, lost with none"});
         if (level.lvInfo != 0 && level.lvInfo != 1 && level.lvInfo != 2)
             check.findings.push_back({FindingSeverity::Warning, at + ".lvInfo",
                                       "the marker " + std::to_string(level.lvInfo) +

@@ -32,10 +32,11 @@ constexpr TuningRange kRanges[] = {
     {"lvLimitAtkPrice", 1, 1e6, "the level cap of the attack price", true},
     {"CoinSpawnRatio", 0, 100, "the ratio of the price catch-up", false},
     {"TimeInterIG", 0, 24 * kHour, "the seconds between in-game interstitials", true},
-    // Stored values: whole numbers the game wrote, finite and never negative.
+    // Stored values: whole numbers the game wrote, finite and never negative; a price of 0
+    // would make units free for good (and every later price worked out from it 0 or NaN).
     {"coin", 0, kMaxFloat, "the coin balance", false},
-    {"dinoPrice", 0, kMaxFloat, "the price of a dinosaur", false},
-    {"charPrice", 0, kMaxFloat, "the price of a warrior", false},
+    {"dinoPrice", 1, kMaxFloat, "the price of a dinosaur", false},
+    {"charPrice", 1, kMaxFloat, "the price of a warrior", false},
 };
 
 std::string Text(double value) {

@@ -13,8 +13,19 @@ StorageNotifications::StorageNotifications(KeyValueStorage& storage, std::string
     if (engine::FromJson(*text, loaded))
         record_ = std::move(loaded);
     else
-        engine::Log::Error("notifications: the stored '" + key_ +
-                           "' is not a notification record; it is replaced at the next change");
+        KeepAside(*text);
+}
+
+// As the preference store does: the unreadable record stays under "<key>.corrupt" for someone to
+// look at, and a fresh one starts.
+void StorageNotifications::KeepAside(const std::string& text) {
+    std::string aside = key_ + ".corrupt", error;
+    bool kept = storage_.Set(aside, text, error);
+    storage_.Remove(key_);
+    engine::Log::Error(
+        "notifications: the stored '" + key_ + "' is not a notification record; " +
+        (kept ? "kept aside as '" + aside + "'" : "it cannot be kept aside (" + error + ")") +
+        ", and a fresh record starts");
 }
 
 void StorageNotifications::CancelAll() {
@@ -30,6 +41,13 @@ void StorageNotifications::Schedule(const engine::LocalNotification& n) {
         record_.scheduled.erase(record_.scheduled.begin(),
                                 record_.scheduled.begin() + (record_.scheduled.size() - capacity_));
     Write();
+}
+
+std::optional<std::string> StorageNotifications::KeepEarlierHalf(const std::string& stored) {
+    NotificationRecord record;
+    if (!engine::FromJson(stored, record) || record.scheduled.size() <= 1) return std::nullopt;
+    record.scheduled.resize(record.scheduled.size() / 2);
+    return engine::ToJson(record);
 }
 
 void StorageNotifications::Write() {

@@ -1,8 +1,10 @@
 // Local notifications on the web: the permission is granted and the schedule is the record of
 // LocalNotifications (cancel count, pending notifications), kept under one storage key. At most
-// `capacity` notifications are pending; scheduling one more drops the one scheduled first.
+// `capacity` notifications are pending; scheduling one more drops the one scheduled first. A
+// stored record that is not one is kept aside under "<key>.corrupt".
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/platform/ILocalNotifications.h"
@@ -21,8 +23,13 @@ public:
 
     const NotificationRecord& record() const { return record_; }
 
+    // The trim of a stored schedule when the save needs its room: keeps the earlier half of the
+    // pending notifications (the soonest due); none when at most one is left.
+    static std::optional<std::string> KeepEarlierHalf(const std::string& stored);
+
 private:
     void Write();
+    void KeepAside(const std::string& text);
 
     KeyValueStorage& storage_;
     std::string key_;

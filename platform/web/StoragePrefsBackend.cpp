@@ -81,6 +81,7 @@ std::string StoragePrefsBackend::KeepAside(const std::string& text) {
 std::vector<engine::PrefEntry> StoragePrefsBackend::Load() {
     stored_.clear();
     std::optional<std::string> text = storage_.Get(key_);
+    seen_ = text;
     if (!text) return {};
     Json doc;
     if (!engine::ParseJson(*text, doc) || !doc.is_object()) {
@@ -109,11 +110,24 @@ std::vector<engine::PrefEntry> StoragePrefsBackend::Load() {
 }
 
 bool StoragePrefsBackend::Write(const engine::PrefBatch& batch, std::string& error) {
+    if (!changedElsewhere_ && storage_.Get(key_) != seen_) {
+        changedElsewhere_ = true;
+        engine::Log::Error("preferences: the stored '" + key_ +
+                           "' was changed by another tab of the game; this one saves nothing "
+                           "more, so that change is kept");
+        if (onChangedElsewhere_) onChangedElsewhere_("the save was changed by another tab");
+    }
+    if (changedElsewhere_) {
+        error = "the save was changed by another tab; this one saves nothing more";
+        return false;
+    }
     auto next = stored_;
     if (batch.clearAll) next.clear();
     for (const std::string& key : batch.deletes) next.erase(key);
     for (const engine::PrefEntry& e : batch.sets) next[e.key] = e.value;
-    if (!storage_.Set(key_, Document(next), error)) return false;
+    std::string document = Document(next);
+    if (!storage_.Set(key_, document, error)) return false;
+    seen_ = std::move(document);
     stored_ = std::move(next);
     return true;
 }

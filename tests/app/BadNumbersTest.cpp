@@ -27,7 +27,8 @@ struct BadNumbers {
     std::vector<Stored> stored;
     const char* remote;    // the remote document, or null for none
     const char* errorKey;  // named in an error, or null when nothing is an error
-    int savedLvAfter;      // the saved level after the levels played, or -1: not checked
+    int savedLvAfter;      // the saved level after the levels played, less the levels won, or -1:
+                           // not checked
 };
 
 // A store as the game writes it, made before the binary starts.
@@ -75,8 +76,13 @@ const BadNumbers kCases[] = {
      R"("YSelected":"inf","ZSelected":"nan","CoinSpawnRatio":"1e300"})",
      "remote value of winBonusCoin",
      -1},
-    {"largest saved level", {{"lv", INT_MAX}}, nullptr, nullptr, INT_MAX - 1},
-    {"smallest saved level", {{"lv", INT_MIN}}, nullptr, nullptr, -1},
+    {"stored zero and negative prices",
+     {{"is_first_opened", 1}, {"dinoPrice", 0.f}, {"charPrice", -1.f}},
+     nullptr,
+     "stored dinoPrice is 0, outside 1",
+     -1},
+    {"largest saved level", {{"lv", INT_MAX}}, nullptr, "stored lv is 2147483647", 999'999'999},
+    {"smallest saved level", {{"lv", INT_MIN}}, nullptr, "stored lv is -2147483648", 0},
 };
 
 class BadNumbersTest : public ScriptTest, public testing::WithParamInterface<BadNumbers> {};
@@ -98,13 +104,19 @@ TEST_P(BadNumbersTest, LeaveAPlayableGame) {
     EXPECT_EQ(dump["scene"], "GamePlay");
     ASSERT_TRUE(prefs["coin"].is_number()) << prefs.dump();
     EXPECT_GE(prefs["coin"].get<double>(), 0);
-    for (const char* price : {"dinoPrice", "charPrice"})
+    for (const char* price : {"dinoPrice", "charPrice"}) {
         EXPECT_TRUE(prefs[price].is_number()) << price << " " << prefs.dump();
+        if (prefs[price].is_number()) {
+            EXPECT_GE(prefs[price].get<double>(), 1) << price;
+        }
+    }
     if (c.errorKey) {
         EXPECT_NE(r.errors.find(c.errorKey), std::string::npos) << r.errors;
     }
     if (c.savedLvAfter >= 0) {
-        EXPECT_EQ(dump["savedLv"], c.savedLvAfter);
+        int wins = 0;
+        for (int i = 0; i < 3; ++i) wins += r.dumps[i]["result"] == "WIN";
+        EXPECT_EQ(dump["savedLv"], c.savedLvAfter + wins);
     }
     // The level in play is a level of the design, whatever was saved.
     EXPECT_GE(dump["lv"].get<int>(), 0);

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string ManyKeys(int keys) {
 
 // Writes a preference store holding `entries`, as an earlier run would have left it.
 void WriteStore(const fs::path& data, std::vector<engine::PrefEntry> entries) {
-    engine::SqlitePrefsBackend store((data / "prefs.db").string());
+    platform::SqlitePrefsBackend store((data / "prefs.db").string());
     store.Load();
     engine::PrefBatch batch;
     batch.sets = std::move(entries);
@@ -75,7 +75,7 @@ struct Case {
     bool remoteOverSettings = false;  // ...named by settings.json, not by --remote-config
     // ...or damage done to the data folder before the start.
     Damage damage;
-    bool noEnemyLeft = false;  // the load rules drop every enemy: the fight is won at once
+    bool noEnemyLeft = false;  // the load rules drop every enemy: the fight ends at once
 };
 
 Case NoEnemyLeft(Case c) {

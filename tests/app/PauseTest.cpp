@@ -7,7 +7,7 @@
 #include "app/App.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "tests/app/ScriptRun.h"
 
 namespace apptest {
@@ -30,7 +30,7 @@ TEST_F(PauseTest, APauseIsRaisedOncePerChangeAndFlushesTheStoreAtOnce) {
     {
         engine::Preferences reader;
         reader.UseBackend(
-            std::make_unique<engine::SqlitePrefsBackend>((dir / "data" / "prefs.db").string()));
+            std::make_unique<platform::SqlitePrefsBackend>((dir / "data" / "prefs.db").string()));
         EXPECT_EQ(reader.GetInt("lv"), 12) << "written before any frame ended";
     }
     application.Pause(false);

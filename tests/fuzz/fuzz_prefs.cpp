@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 namespace {
@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool saved = false;
     {
         engine::Preferences prefs;
-        prefs.UseBackend(std::make_unique<engine::SqlitePrefsBackend>(path));
+        prefs.UseBackend(std::make_unique<platform::SqlitePrefsBackend>(path));
         for (const engine::PrefEntry& e : prefs.Entries()) (void)prefs.HasKey(e.key);
         (void)prefs.ToJson();
         prefs.SetInt("fuzz_written", 41);
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (saved) {
         engine::Preferences again;
-        again.UseBackend(std::make_unique<engine::SqlitePrefsBackend>(path));
+        again.UseBackend(std::make_unique<platform::SqlitePrefsBackend>(path));
         fuzz::Require(again.GetInt("fuzz_written", 0) == 41, "a saved write survives a reopen");
     }
     return 0;

@@ -13,11 +13,11 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
 #include "game/data/RemoteConfig.h"
 #include "platform/LocalAppServicesCore.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 #include "tests/platform/HttpTestServer.h"
 #include "vsdk/FirebaseSDK.h"
@@ -46,7 +46,7 @@ bool RunUntil(engine::Engine& engine, const std::function<bool()>& done) {
 // and a remote configuration served from `address`.
 struct Start {
     Start(const std::string& prefsFile, const std::string& address, uint64_t timeoutMs = 5000) {
-        engine.prefs().UseBackend(std::make_unique<engine::SqlitePrefsBackend>(prefsFile));
+        engine.prefs().UseBackend(std::make_unique<platform::SqlitePrefsBackend>(prefsFile));
         engine.resources().RegisterText("Configs/LvDesign", R"({"liLvData":[{"lvInfo":1}]})");
         engine.platform().appServices = std::make_unique<platform::LocalAppServicesCore>();
         engine.platform().remoteConfig =

@@ -12,11 +12,13 @@
 #include "engine/core/Engine.h"
 #include "engine/prefs/MemoryPrefsBackend.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 #include "tests/engine/prefs/PrefsTestSupport.h"
 
 namespace engine {
 namespace {
+
+using platform::SqlitePrefsBackend;
 
 PrefValue Read(const Preferences& p, const char* key, PrefType as, const PrefValue& def) {
     switch (as) {
@@ -266,6 +268,38 @@ TEST(PreferencesTest, FailingWritesAreReportedOnceRetriedAndNothingIsDropped) {
     EXPECT_TRUE(p.Save());
     EXPECT_EQ(backend.stored().size(), 2u);
     EXPECT_EQ(log.errors.size(), 1u);
+}
+
+// The store a failing backend comes back with may be a fresh one (reopened after it could not be
+// replaced): the retry that succeeds writes every value, not only those changed since.
+TEST(PreferencesTest, TheRetryThatSucceedsWritesEveryValue) {
+    test::LogCapture log;
+    Preferences p;
+    auto owned = std::make_unique<ScriptedBackend>();
+    ScriptedBackend& backend = *owned;
+    p.UseBackend(std::move(owned));
+    p.SetInt("lv", 5);
+    p.SetFloat("coin", 30.f);
+    p.SetInt("DinoUnlock0", 1);  // unchanged from here on
+    ASSERT_TRUE(p.Save());
+    backend.fail = true;
+    p.SetInt("lv", 6);
+    p.DeleteKey("coin");
+    p.SetString("name", "Rex");
+    EXPECT_FALSE(p.Save());
+    // The store comes back empty, as a fresh one would.
+    backend.fail = false;
+    std::string error;
+    ASSERT_TRUE(
+        backend.MemoryPrefsBackend::Write({.clearAll = true, .deletes = {}, .sets = {}}, error));
+    for (int frame = 0; frame < Preferences::kRetryFrames && p.HasUnsavedChanges(); ++frame)
+        p.EndFrame();
+    EXPECT_FALSE(p.HasUnsavedChanges());
+    ASSERT_EQ(backend.stored().size(), 3u);
+    EXPECT_EQ(std::get<int32_t>(backend.stored().at("DinoUnlock0")), 1);
+    EXPECT_EQ(std::get<int32_t>(backend.stored().at("lv")), 6);
+    EXPECT_EQ(std::get<std::string>(backend.stored().at("name")), "Rex");
+    EXPECT_EQ(backend.batches.back().deletes, std::vector<std::string>{"coin"});
 }
 
 }  // namespace

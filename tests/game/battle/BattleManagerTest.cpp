@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "../BattleFixture.h"
@@ -244,9 +245,18 @@ TEST_F(BattleManagerTest, FightWithAnEmptySideEndsAtOnce) {
         PlayerPrefs::DeleteKey(GameDefine::ally_data);
         bm->ResetData();
         bm->Prepare();
+        std::vector<std::string> said;
+        engine::Log::SetSink(
+            [&](engine::LogLevel, std::string_view text) { said.emplace_back(text); });
         Fight();
+        engine::Log::SetSink(nullptr);
         EXPECT_EQ(bm->state, G_STATE::END);
         EXPECT_EQ(bm->result, c.result);
+        // The log tells the same outcome as the end check.
+        bool toldLost = std::find(said.begin(), said.end(),
+                                  "BattleManager: neither side has a unit; the level is lost at "
+                                  "once") != said.end();
+        EXPECT_EQ(toldLost, c.enemies.empty() && c.allies.empty());
         Frames(100);  // past the fanfare's wait: the result screen's way out follows
         EXPECT_EQ(CountPlayed(c.result == GAME_RESULT::WIN ? "victory" : "defeat"), 1);
     }

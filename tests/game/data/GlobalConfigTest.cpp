@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <variant>
 
 #include <cstdlib>
 
@@ -199,6 +200,52 @@ TEST_F(GlobalConfigTest, TheLevelIndexNeverOverflows) {
     PlayerPrefs::SetInt("lv", -7);
     config->IncreaseLv();
     EXPECT_EQ(config->GetLv(), -6);
+}
+
+// Each stored value the game cannot play with is repaired once, when the component is created,
+// with one error naming its key and what was wrong; the next start finds nothing to repair.
+TEST_F(GlobalConfigTest, UnplayableStoredPricesAndLevelsAreRepairedOnceWithTheKeyNamed) {
+    struct Case {
+        const char* key;
+        std::variant<int, float> stored, repaired;
+        const char* said;
+    } cases[] = {
+        {"dinoPrice", 0.f, 160.f, "the stored dinoPrice is 0, outside 1 to"},
+        {"charPrice", -0.f, 160.f, "the stored charPrice is 0, outside 1 to"},
+        {"charPrice", -40.f, 160.f, "the stored charPrice is -40, outside 1 to"},
+        {"lv", std::numeric_limits<int>::max(), GlobalConfig::kMaxStoredLv,
+         "the stored lv is 2147483647, past the largest level index kept, 999999999"},
+        {"lv", -7, 0, "the stored lv is -7, below the first level index 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        PlayerPrefs::SetInt(game::GameDefine::is_first_opened, 1);
+        if (const int* i = std::get_if<int>(&c.stored))
+            PlayerPrefs::SetInt(c.key, *i);
+        else
+            PlayerPrefs::SetFloat(c.key, std::get<float>(c.stored));
+        {
+            engine::test::LogCapture log;
+            StartApp();
+            ASSERT_EQ(log.errors.size(), 1u);
+            EXPECT_NE(log.errors[0].find(c.said), std::string::npos) << log.errors[0];
+            EXPECT_EQ(log.errors[0].find("not a number"), std::string::npos) << log.errors[0];
+        }
+        if (const int* i = std::get_if<int>(&c.repaired))
+            EXPECT_EQ(PlayerPrefs::GetInt(c.key, -1), *i);
+        else
+            EXPECT_EQ(PlayerPrefs::GetFloat(c.key, -1.f), std::get<float>(c.repaired));
+        engine::test::LogCapture again;
+        StartApp();
+        EXPECT_TRUE(again.errors.empty()) << again.errors[0];
+        PlayerPrefs::DeleteKey(c.key);
+    }
+    // The repaired largest level still moves on with a win.
+    PlayerPrefs::SetInt("lv", std::numeric_limits<int>::max());
+    engine::test::LogCapture log;
+    GlobalConfig* config = StartApp();
+    config->IncreaseLv();
+    EXPECT_EQ(config->GetLv(), GlobalConfig::kMaxStoredLv + 1);
 }
 
 TEST_F(GlobalConfigTest, PricesAreFlooredAndClampedOnlyWithClampCoin) {

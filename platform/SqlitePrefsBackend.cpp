@@ -1,7 +1,7 @@
 // SQLite backend of the preference store. Floats are stored as their 32-bit pattern in an
 // INTEGER, because SQLite turns a NaN REAL into NULL and may not keep -0.0; this reads back
 // bit-exact. Types are stored as text ("int", "float", "string") so the file reads plainly.
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 
 #include <sqlite3.h>
 
@@ -15,9 +15,13 @@
 
 #include "engine/log/Log.h"
 
-namespace engine {
+namespace platform {
 
 namespace fs = std::filesystem;
+using engine::Log;
+using engine::PrefBatch;
+using engine::PrefEntry;
+using engine::PrefTypeName;
 
 namespace {
 
@@ -128,6 +132,13 @@ bool SqlitePrefsBackend::Open(std::string& error) {
     Close();
     error.clear();
     salvageOnMove_ = salvageAside_ = false;
+    if (!CheckFilesBeforeOpening(error) || !OpenConnection(error)) return false;
+    bool fresh = false;
+    if (!CheckItIsOurs(fresh, error) || !CheckWritable(fresh, error)) return false;
+    return Configure(fresh, error);
+}
+
+bool SqlitePrefsBackend::CheckFilesBeforeOpening(std::string& error) {
     // SQLite would fail on them later, or worse, use them.
     for (const char* suffix : {"-wal", "-shm"}) {
         std::error_code ec;
@@ -142,6 +153,10 @@ bool SqlitePrefsBackend::Open(std::string& error) {
         error = "not a database";
         return false;
     }
+    return true;
+}
+
+bool SqlitePrefsBackend::OpenConnection(std::string& error) {
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -155,15 +170,20 @@ bool SqlitePrefsBackend::Open(std::string& error) {
     // Until the file is known to be ours, closing must not fold its log into it and delete
     // the log: a store moved aside keeps both as they were.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    auto fail = [&](const std::string& what) {
-        error = what + ": " + sqlite3_errmsg(db_);
-        Close();
-        return false;
-    };
+    return true;
+}
+
+bool SqlitePrefsBackend::Fail(const std::string& what, std::string& error) {
+    error = what + ": " + sqlite3_errmsg(db_);
+    Close();
+    return false;
+}
+
+bool SqlitePrefsBackend::CheckItIsOurs(bool& fresh, std::string& error) {
     // Only reads until the file is known to be ours, so another program's database is moved
     // aside exactly as it was. The first read of a file that is not a database fails here.
     std::string check;
-    if (!QueryText(db_, "PRAGMA quick_check", check)) return fail("cannot read it");
+    if (!QueryText(db_, "PRAGMA quick_check", check)) return Fail("cannot read it", error);
     if (check != "ok") {
         error = "integrity check: " + check;
         Close();
@@ -174,48 +194,51 @@ bool SqlitePrefsBackend::Open(std::string& error) {
         !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table'", tables) ||
         !QueryText(db_, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name='prefs'",
                    ours))
-        return fail("cannot read the schema");
-    bool fresh = ours == "0" && tables == "0" && version == "0";
-    if (!fresh) {
-        if (ours == "0") {
-            error = "a database without a prefs table";
-        } else if (version != std::to_string(kSchemaVersion)) {
-            error = "schema version " + version + ", expected " + std::to_string(kSchemaVersion);
-        } else if (!Prepare(db_, "SELECT key, type, value FROM prefs LIMIT 0")) {
-            error = "the prefs table has other columns";
-        }
-        if (!error.empty()) {
-            Close();
-            return false;
-        }
+        return Fail("cannot read the schema", error);
+    fresh = ours == "0" && tables == "0" && version == "0";
+    if (fresh) return true;
+    if (ours == "0") {
+        error = "a database without a prefs table";
+    } else if (version != std::to_string(kSchemaVersion)) {
+        error = "schema version " + version + ", expected " + std::to_string(kSchemaVersion);
+    } else if (!Prepare(db_, "SELECT key, type, value FROM prefs LIMIT 0")) {
+        error = "the prefs table has other columns";
     }
+    if (error.empty()) return true;
+    Close();
+    return false;
+}
+
+bool SqlitePrefsBackend::CheckWritable(bool fresh, std::string& error) {
     // Faults that leave the rows readable: keep them for the fresh store. quick_check does not
     // compare an index with its table; integrity_check does (a small store takes well under a
     // millisecond, once per start).
+    std::string check;
     if (sqlite3_db_readonly(db_, "main") == 1) {
         error = "it opens read-only";
     } else if (!fresh) {
-        if (!QueryText(db_, "PRAGMA integrity_check", check)) return fail("cannot check it");
+        if (!QueryText(db_, "PRAGMA integrity_check", check)) return Fail("cannot check it", error);
         if (check != "ok") error = "integrity check: " + check;
     }
-    if (!error.empty()) {
-        std::string readError;
-        salvaged_.clear();
-        if (!fresh) ReadAll(db_, salvaged_, readError, true);
-        salvageOnMove_ = true;
-        Close();
-        return false;
-    }
+    if (error.empty()) return true;
+    std::string readError;
+    salvaged_.clear();
+    if (!fresh) ReadAll(db_, salvaged_, readError, true);
+    salvageOnMove_ = true;
+    Close();
+    return false;
+}
 
+bool SqlitePrefsBackend::Configure(bool fresh, std::string& error) {
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-
     // A fresh store's first writes (the switch to WAL, the table) are made without syncs: a
     // kill cannot lose what the system has been handed, and in WAL mode at NORMAL nothing is
     // synced before the first checkpoint anyway, which then syncs these writes too. On a busy
     // disk those syncs were most of a first start.
-    if (fresh && !Exec(db_, "PRAGMA synchronous=OFF")) return fail("cannot set synchronous mode");
+    if (fresh && !Exec(db_, "PRAGMA synchronous=OFF"))
+        return Fail("cannot set synchronous mode", error);
     std::string mode;
-    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return fail("cannot set WAL mode");
+    if (!QueryText(db_, "PRAGMA journal_mode=WAL", mode)) return Fail("cannot set WAL mode", error);
     if (mode != "wal")
         Log::Warning("Preferences: '" + path_ + "' runs in journal mode '" + mode +
                      "' instead of WAL");
@@ -227,8 +250,8 @@ bool SqlitePrefsBackend::Open(std::string& error) {
                        "value);"
                        "PRAGMA user_version=1;"
                        "COMMIT;"))
-        return fail("cannot create the prefs table");
-    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return fail("cannot set synchronous mode");
+        return Fail("cannot create the prefs table", error);
+    if (!Exec(db_, "PRAGMA synchronous=NORMAL")) return Fail("cannot set synchronous mode", error);
     return true;
 }
 
@@ -471,6 +494,32 @@ bool SqlitePrefsBackend::Write(const PrefBatch& batch, std::string& error) {
     return false;
 }
 
+bool SqlitePrefsBackend::CopyStore(const std::string& from, const std::string& to,
+                                   std::string& error) {
+    sqlite3* source = nullptr;
+    sqlite3* target = nullptr;
+    auto done = [&](bool ok, const std::string& why) {
+        if (!ok) error = why;
+        sqlite3_close_v2(source);
+        sqlite3_close_v2(target);
+        return ok;
+    };
+    if (sqlite3_open_v2(from.c_str(), &source, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+        return done(false, std::string("cannot read ") + from + ": " + sqlite3_errmsg(source));
+    sqlite3_busy_timeout(source, 2000);
+    if (sqlite3_open_v2(to.c_str(), &target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
+        return done(false, std::string("cannot create ") + to + ": " + sqlite3_errmsg(target));
+    // One step copies every page inside one read of the source: a snapshot between commits.
+    sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+    if (!backup) return done(false, std::string("cannot copy: ") + sqlite3_errmsg(target));
+    int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        return done(false, std::string("cannot copy ") + from + ": " + sqlite3_errstr(rc));
+    return done(true, "");
+}
+
 bool SqlitePrefsBackend::Replace(const std::vector<PrefEntry>& all, std::string& error) {
     if (!db_) {
         error = "no fresh store can be made";
@@ -485,4 +534,4 @@ bool SqlitePrefsBackend::Replace(const std::vector<PrefEntry>& all, std::string&
     return false;
 }
 
-}  // namespace engine
+}  // namespace platform

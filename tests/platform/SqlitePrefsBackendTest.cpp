@@ -1,6 +1,6 @@
 // The SQLite store on disk: what Save writes survives a reopen and a SIGKILL, a store that
 // cannot be read or written is moved aside and replaced, and a fault loses nothing in memory.
-#include "engine/prefs/SqlitePrefsBackend.h"
+#include "platform/SqlitePrefsBackend.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +16,8 @@
 
 namespace engine {
 namespace {
+
+using platform::SqlitePrefsBackend;
 
 namespace fs = std::filesystem;
 
