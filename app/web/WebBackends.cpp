@@ -31,6 +31,7 @@ namespace {
 constexpr const char* kPrefsKey = "mergeboard.prefs";
 constexpr const char* kEventsKey = "mergeboard.events";
 constexpr const char* kNotificationsKey = "mergeboard.notifications";
+constexpr const char* kUploadKey = "mergeboard.upload";
 
 // The save first: the others make room for it, and nothing is written once another tab owns it.
 platform::SaveFirstStorage& Storage() {
@@ -40,6 +41,8 @@ platform::SaveFirstStorage& Storage() {
             browser, kPrefsKey,
             {.owned = platform::PageOwnsSave, .notice = platform::ShowSaveNotice});
         s.AddTrimmable(kEventsKey, platform::KeepNewerHalfOfList);
+        // The upload queue keeps its rows in memory too: trimmed here, they still go out.
+        s.AddTrimmable(kUploadKey, platform::KeepNewerHalfOfList);
         s.AddTrimmable(kNotificationsKey, platform::StorageNotifications::KeepEarlierHalf);
         return s;
     }();
@@ -89,7 +92,7 @@ std::unique_ptr<platform::EventUploader> MakeUploader(
     platform::UploadLimits limits;
     limits.maxLeavingBytes = 60 * 1024;  // a keepalive request carries 64 KiB at most
     return std::make_unique<platform::EventUploader>(
-        std::make_unique<platform::StorageQueueStore>(Storage(), "mergeboard.upload"),
+        std::make_unique<platform::StorageQueueStore>(Storage(), kUploadKey),
         std::make_unique<platform::BrowserUploadTransport>(std::move(target)), std::move(consent),
         limits);
 }
