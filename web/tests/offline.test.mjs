@@ -196,3 +196,38 @@ test("the remote configuration and the settings come from the network whenever i
   assert.ok(!cached.some((p) => /remote/.test(p)), "the remote configuration is never cached: " + JSON.stringify(cached));
   assert.deepEqual(badMessages(page), []);
 });
+
+test("the install button shows only when the browser offers to install, and gets out of the way", async () => {
+  env = await start();
+  const page = await phonePage(env);
+  await openGame(env, page);
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById("install")).display !== "none");
+  assert.equal(await shown(), false, "no offer, no button");
+  // What the browser fires where the page can be installed (headless Chromium never does).
+  const offer = () => page.evaluate(() => {
+    const e = new Event("beforeinstallprompt", { cancelable: true });
+    window.prompted = 0;
+    e.prompt = () => { window.prompted += 1; return Promise.resolve(); };
+    window.dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  assert.equal(await offer(), true, "the browser's own banner is held back");
+  assert.equal(await shown(), true);
+  const box = await page.locator("#install").boundingBox();
+  assert.ok(box.width < 140 && box.height < 50, JSON.stringify(box));
+  await page.locator("#install-yes").click();
+  assert.equal(await page.evaluate(() => window.prompted), 1);
+  assert.equal(await shown(), false);
+  await offer();
+  await page.locator("#install-no").click();
+  assert.equal(await shown(), false);
+  assert.equal(await page.evaluate(() => window.prompted), 0, "dismissed, not installed");
+  // The manifest the page links: what a browser needs to offer the install.
+  const manifest = await page.evaluate(async () => (await fetch(document.querySelector('link[rel="manifest"]').href)).json());
+  assert.deepEqual(
+    { name: manifest.name, short: manifest.short_name, start: manifest.start_url, display: manifest.display,
+      orientation: manifest.orientation, sizes: manifest.icons.map((i) => i.sizes) },
+    { name: "mergeboard", short: "mergeboard", start: "./", display: "fullscreen", orientation: "portrait",
+      sizes: ["192x192", "512x512"] });
+  assert.deepEqual(badMessages(page), []);
+});
