@@ -12,9 +12,14 @@ namespace audio {
 bool InstallSoundBackend(engine::AudioSystem& audio) {
 #ifdef __EMSCRIPTEN__
     RegisterSilentGameClips(audio);
+    return false;
 #else
     RegisterGameClips(audio);
+    return OpenSoundBackend(audio);
 #endif
+}
+
+bool OpenSoundBackend(engine::AudioSystem& audio) {
     auto openAl = std::make_unique<OpenAlBackend>();
     if (!openAl->Open()) return false;  // Open logged the one info line; the silent backend stays
     audio.UseBackend(std::move(openAl));

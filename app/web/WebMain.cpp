@@ -47,14 +47,16 @@ EM_JS(void, mb_install_audio_resume, (), {
     var events = ["touchend", "mouseup", "pointerup", "keydown"];
     function resume() {
         Module.audioResumeTries = (Module.audioResumeTries || 0) + 1;
-        var all = true;
+        var all = true, any = false;
         var contexts = (typeof AL !== "undefined" && AL.contexts) ? AL.contexts : {};
         for (var id in contexts) {
             var ctx = contexts[id] && contexts[id].audioCtx;
             if (!ctx) continue;
+            any = true;
             if (ctx.state !== "running") { all = false; ctx.resume(); }
         }
-        if (all) events.forEach(function(e) { document.removeEventListener(e, resume, true); });
+        // The sound opens after the first frame: a touch before it keeps the listeners.
+        if (all && any) events.forEach(function(e) { document.removeEventListener(e, resume, true); });
     }
     events.forEach(function(e) { document.addEventListener(e, resume, true); });
     Module.audioState = function() {
@@ -95,6 +97,7 @@ struct Page {
     bool running = false;   // a script is running: the animation frames wait
     double lastMs = 0;
     bool sawGameFrame = false;
+    bool soundToOpen = false;  // OpenAL, opened in the frame after the first game frame
     bool silentClips = false;  // the sounds still to make, a clip a frame once touched
     double firstGameFrameMs = 0;
 };
@@ -139,6 +142,9 @@ void Frame() {
         page.sawGameFrame = true;
         page.firstGameFrameMs = now;
         mb_page_event("firstGameFrame", "");
+    } else if (page.soundToOpen) {
+        page.soundToOpen = false;
+        audio::OpenSoundBackend(engine.audio());
     } else if (page.silentClips &&
                (mb_player_touched() || now - page.firstGameFrameMs > kMakeSoundsAfterMs)) {
         page.silentClips = audio::SynthesiseNextClip(engine.audio());
@@ -198,7 +204,7 @@ int main() {
     Page& page = ThePage();
     // ?headless keeps the native headless start-up (no sound); the canvas still shows the game.
     page.scripted = options->headless;
-    page.silentClips = !options->headless;
+    page.soundToOpen = page.silentClips = !options->headless;
     page.app = std::make_unique<app::App>(*options);
     page.canvas = app::web::Canvas::Open(error);
     if (!page.canvas) {

@@ -1,6 +1,7 @@
 // The page audit and the load figures, printed (not a test: a few minutes). Lighthouse's mobile
 // audit (its simulated slow-4G throttling) of the served build: performance and accessibility
-// scores, the metrics behind them, the bytes, each failing accessibility check. Then the time
+// scores, the metrics behind them, the bytes, each failing accessibility check; the audit again
+// with its throttling applied, for the page's mark of its first game frame. Then the time
 // to the first drawn frame of the game scene with the audit's mobile throttling applied for real
 // (latency, bandwidth, a four times slower CPU), on first visits and on repeat visits that the
 // service worker answers, and the same without throttling. Runs with no network but loopback.
@@ -36,12 +37,13 @@ if (!url) {
 const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 const ms = (x) => `${Math.round(x)} ms`;
 
-async function audit() {
+async function audit(throttlingMethod = "simulate") {
   const chrome = await chromeLauncher.launch({ chromePath, chromeFlags: flags });
   try {
     const { lhr } = await lighthouse(url, { port: chrome.port, output: "json", logLevel: "error",
-      onlyCategories: ["performance", "accessibility"] });
-    if (option("--json", null)) fs.writeFileSync(option("--json"), JSON.stringify(lhr, null, 1));
+      onlyCategories: ["performance", "accessibility"], throttlingMethod });
+    if (option("--json", null) && throttlingMethod === "simulate")
+      fs.writeFileSync(option("--json"), JSON.stringify(lhr, null, 1));
     const a = lhr.audits;
     const failing = Object.values(lhr.categories.accessibility.auditRefs)
       .map((r) => a[r.id]).filter((x) => x.score !== null && x.score < 1).map((x) => x.id);
@@ -51,6 +53,9 @@ async function audit() {
       fcp: a["first-contentful-paint"].numericValue, lcp: a["largest-contentful-paint"].numericValue,
       tbt: a["total-blocking-time"].numericValue, si: a["speed-index"].numericValue,
       bytes: a["total-byte-weight"].numericValue, failing,
+      // The page's own mark of its first game frame (index.html), as the audit's trace saw it.
+      firstGameFrame: (a["user-timings"].details?.items || [])
+        .find((m) => m.name === "mergeboard:first-game-frame")?.startTime,
     };
   } finally {
     await chrome.kill();
@@ -109,6 +114,11 @@ console.log(`  performance ${report.performance}, accessibility ${report.accessi
   (report.failing.length ? ` (failing: ${report.failing.join(", ")})` : ""));
 console.log(`  first contentful paint ${ms(report.fcp)}, largest ${ms(report.lcp)}, total blocking ${ms(report.tbt)}, speed index ${ms(report.si)}`);
 console.log(`  transferred ${(report.bytes / 1024).toFixed(1)} KB`);
+
+// The same audit with its throttling applied to the page for real, for the page's own mark.
+const applied = await audit("devtools");
+console.log(`audit with the throttling applied (devtools): performance ${applied.performance}, ` +
+  `first game frame mark ${applied.firstGameFrame === undefined ? "-" : ms(applied.firstGameFrame)}`);
 
 const browser = await chromium.launch({ executablePath: chromePath, args: flags });
 for (const throttled of [true, false]) {
