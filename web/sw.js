@@ -26,9 +26,11 @@ async function pageOfThisBuild(response) {
 
 self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
-    const cache = await caches.open(cacheName);
+    // Mid-deployment (this worker up before its page) the install fails and is tried again at a
+    // later visit; the worker in control goes on with its own build meanwhile.
     const page = await fetch(pageUrl, { cache: "reload" });
     if (!(await pageOfThisBuild(page))) throw new Error("the server's page is of another build");
+    const cache = await caches.open(cacheName);
     await cache.addAll([...hashedUrls]);
     await cache.put(pageUrl, page);
     const settings = await fetch(settingsUrl, { cache: "reload" }).catch(() => null);

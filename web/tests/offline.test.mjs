@@ -1,6 +1,7 @@
 // Installed and offline: after one visit the page starts and plays with the network gone and the
 // player's progress kept, also from a sub-path; a new build is taken whole, never its script with
-// an older wasm; the remote configuration is the network's whenever the network answers.
+// an older wasm, and not before its page is up; the remote configuration is the network's
+// whenever the network answers; the install button.
 import { test, afterEach } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -161,6 +162,39 @@ test("a new build replaces the old one whole, online and then offline", async ()
   assert.deepEqual(await startedFiles(page), { build: next.build, files: second });
   assert.equal((await dump(page)).scene, "GamePlay");
   assert.deepEqual(badMessages(page).filter((m) => !networkGone.test(m.text)), []);
+});
+
+test("a worker deployed before its page waits: the build in control stays whole", async () => {
+  const root = newSite();
+  const live = path.join(root, "live");
+  fs.cpSync(webRoot, live, { recursive: true });
+  const next = anotherBuild(path.join(root, "next"));
+  env = await start({ root: live });
+  const page = await phonePage(env);
+  await openGame(env, page);
+  const old = await startedFiles(page);
+  await onlyCacheOf(page, old.build);
+
+  // Half a deployment: the new build's files and worker are up, its page not yet.
+  for (const f of fs.readdirSync(path.join(root, "next")))
+    if (!f.startsWith("index.html")) fs.copyFileSync(path.join(root, "next", f), path.join(live, f));
+  await page.reload();
+  await gameStarted(page);
+  assert.deepEqual(await startedFiles(page), old);
+  const state = await page.evaluate(async () => {
+    const reg = await navigator.serviceWorker.getRegistration();
+    await reg.update().catch(() => {});
+    for (let t = 0; t < 200 && (reg.installing || reg.waiting); ++t) await new Promise((r) => setTimeout(r, 100));
+    return { installing: Boolean(reg.installing), waiting: Boolean(reg.waiting), caches: await caches.keys() };
+  });
+  assert.deepEqual(state, { installing: false, waiting: false, caches: [`mergeboard-${old.build}`] });
+  assert.notEqual(next.build, old.build);
+
+  await env.stopServer();
+  await page.reload();
+  await gameStarted(page);
+  assert.deepEqual(await startedFiles(page), old);
+  assert.deepEqual(badMessages(page).filter((m) => !networkGone.test(m.text) && !/another build/.test(m.text)), []);
 });
 
 // A remote level design whose first level has `enemies` enemy units.
