@@ -4,7 +4,7 @@
 # tests instead (emscripten, node and npm, chromium).
 set -euo pipefail
 if [ "${1:-}" = "--web" ]; then
-  packages=(emscripten chromium python3 libglm-dev nlohmann-json3-dev libstb-dev
+  packages=(emscripten chromium brotli python3 libglm-dev nlohmann-json3-dev libstb-dev
             fonts-league-spartan fonts-dosis fonts-dejavu-core)
   # A node of another origin (with its own npm) serves as well as Debian's.
   command -v node >/dev/null || packages+=(nodejs)

@@ -1,6 +1,7 @@
-# The web build (emscripten): the same libraries, the browser's backends, one page in
-# ${MB_WEB_OUT}. Included by CMakeLists.txt when the toolchain is emscripten's.
-set(MB_WEB_OUT ${CMAKE_SOURCE_DIR}/build/web CACHE PATH "Where the page goes")
+# The web build (emscripten): the same libraries, the browser's backends, one page staged in
+# ${MB_WEB_OUT}; scripts/build-web.sh then draws its icons and packages it (web/package.mjs).
+# Included by CMakeLists.txt when the toolchain is emscripten's.
+set(MB_WEB_OUT ${CMAKE_BINARY_DIR}/stage)
 
 # Header-only libraries from the Debian packages, through a folder of their own: putting
 # /usr/include itself on the path would bring the host's C library headers in.
@@ -58,18 +59,8 @@ target_link_options(mergeboard PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -lopenal -sFETCH
   -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
   -sEXPORTED_FUNCTIONS=_main,_mb_run,_mb_pause,_malloc,_free
-  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,allocateUTF8,FS
-  "--preload-file=${CMAKE_SOURCE_DIR}/resources@/resources")
+  -sEXPORTED_RUNTIME_METHODS=UTF8ToString,allocateUTF8,FS -sFORCE_FILESYSTEM)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   target_compile_options(mergeboard PRIVATE -Oz -flto)
   target_link_options(mergeboard PRIVATE -Oz -flto)
 endif()
-set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/resources)
-# The page's own script is copied beside it after the link: a change to it relinks.
-set_property(TARGET mergeboard APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/save-owner.js)
-
-# The page and its optional deployment settings beside it.
-add_custom_command(TARGET mergeboard POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/index.html ${MB_WEB_OUT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/save-owner.js ${MB_WEB_OUT}/save-owner.js
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/web/settings.json ${MB_WEB_OUT}/settings.json)

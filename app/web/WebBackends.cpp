@@ -60,7 +60,7 @@ void OpenLog(const std::string&) {
 }
 
 std::string ResourcesRoot() {
-    return "/resources";  // the preloaded package's mount
+    return "";  // the page ships the documents once, built into the program
 }
 
 std::unique_ptr<engine::PrefsBackend> MakePrefsBackend(const std::string&) {

@@ -16,6 +16,7 @@
 #include "app/Options.h"
 #include "app/web/Canvas.h"
 #include "app/web/PageDriver.h"
+#include "audio/InstallSoundBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
@@ -46,14 +47,16 @@ EM_JS(void, mb_install_audio_resume, (), {
     var events = ["touchend", "mouseup", "pointerup", "keydown"];
     function resume() {
         Module.audioResumeTries = (Module.audioResumeTries || 0) + 1;
-        var all = true;
+        var all = true, any = false;
         var contexts = (typeof AL !== "undefined" && AL.contexts) ? AL.contexts : {};
         for (var id in contexts) {
             var ctx = contexts[id] && contexts[id].audioCtx;
             if (!ctx) continue;
+            any = true;
             if (ctx.state !== "running") { all = false; ctx.resume(); }
         }
-        if (all) events.forEach(function(e) { document.removeEventListener(e, resume, true); });
+        // The sound opens after the first frame: a touch before it keeps the listeners.
+        if (all && any) events.forEach(function(e) { document.removeEventListener(e, resume, true); });
     }
     events.forEach(function(e) { document.addEventListener(e, resume, true); });
     Module.audioState = function() {
@@ -72,6 +75,17 @@ EM_JS(void, mb_install_pause, (), {
     window.addEventListener("pagehide", function() { Module._mb_pause(1); });
     window.addEventListener("pageshow", function(e) { if (e.persisted) Module._mb_pause(0); });
 });
+// Whether the player has touched the page yet (or pressed a key): till then a browser plays no
+// sound, so the sounds are made after that, not while the page starts.
+EM_JS(int, mb_player_touched, (), {
+    if (Module.playerTouched === undefined) {
+        Module.playerTouched = 0;
+        ["pointerdown", "touchstart", "mousedown", "keydown"].forEach(function(e) {
+            document.addEventListener(e, function() { Module.playerTouched = 1; }, true);
+        });
+    }
+    return Module.playerTouched;
+});
 // clang-format on
 
 namespace {
@@ -83,7 +97,13 @@ struct Page {
     bool running = false;   // a script is running: the animation frames wait
     double lastMs = 0;
     bool sawGameFrame = false;
+    bool soundToOpen = false;  // OpenAL, opened in the frame after the first game frame
+    bool silentClips = false;  // the sounds still to make, a clip a frame once touched
+    double firstGameFrameMs = 0;
 };
+
+// Long enough for a player to look at the first screen; by then the sounds are made anyway.
+constexpr double kMakeSoundsAfterMs = 8000;
 
 Page& ThePage() {
     static Page page;
@@ -120,7 +140,14 @@ void Frame() {
     page.canvas->Draw();
     if (!page.sawGameFrame) {
         page.sawGameFrame = true;
+        page.firstGameFrameMs = now;
         mb_page_event("firstGameFrame", "");
+    } else if (page.soundToOpen) {
+        page.soundToOpen = false;
+        audio::OpenSoundBackend(engine.audio());
+    } else if (page.silentClips &&
+               (mb_player_touched() || now - page.firstGameFrameMs > kMakeSoundsAfterMs)) {
+        page.silentClips = audio::SynthesiseNextClip(engine.audio());
     }
 }
 
@@ -177,6 +204,7 @@ int main() {
     Page& page = ThePage();
     // ?headless keeps the native headless start-up (no sound); the canvas still shows the game.
     page.scripted = options->headless;
+    page.soundToOpen = page.silentClips = !options->headless;
     page.app = std::make_unique<app::App>(*options);
     page.canvas = app::web::Canvas::Open(error);
     if (!page.canvas) {
@@ -184,6 +212,7 @@ int main() {
         mb_page_event("error", error.c_str());
     }
     mb_install_audio_resume();
+    mb_player_touched();  // starts listening
     mb_install_pause();
     mb_page_event("started", "");
     page.lastMs = emscripten_get_now();

@@ -111,8 +111,10 @@ std::optional<std::string> ResourceStore::LoadText(std::string_view path) const 
         candidate.assign(path);
         candidate.append(suffix);
         if (auto it = builtInTexts_.find(candidate); it != builtInTexts_.end()) {
-            Log::Warning("Resources: no file '" + candidate + "' under '" + root_.string() +
-                         "'; using the copy built into the program");
+            // With no folder at all (the web page) the built-in copy is the only one, as meant.
+            if (!root_.empty())
+                Log::Warning("Resources: no file '" + candidate + "' under '" + root_.string() +
+                             "'; using the copy built into the program");
             return it->second;
         }
     }

@@ -6,17 +6,34 @@
 //   AdsManager::Instance()->ShowBanner();
 #pragma once
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
+#include <cctype>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
 #include "engine/scene/GameObject.h"
 
 namespace vsdk {
+
+// The last name of a class's mangled name, "N4vsdk10AdsManagerE" -> "AdsManager", read here
+// rather than through the C++ library's demangler, which would add 43 KB to the web page for
+// this one use. A name it cannot read (a template, say) comes back as it is.
+inline std::string LastNameOf(std::string_view mangled) {
+    std::string_view rest = mangled, last;
+    const bool nested = !mangled.empty() && mangled.front() == 'N';
+    if (nested) rest.remove_prefix(1);
+    while (!rest.empty() && std::isdigit(static_cast<unsigned char>(rest.front()))) {
+        size_t length = 0, digits = 0;
+        while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
+            length = length * 10 + static_cast<size_t>(rest[digits++] - '0');
+        if (length == 0 || digits + length > rest.size()) return std::string(mangled);
+        last = rest.substr(digits, length);
+        rest.remove_prefix(digits + length);
+    }
+    bool whole = rest == (nested ? "E" : "");
+    return whole && !last.empty() ? std::string(last) : std::string(mangled);
+}
 
 template <class T>
 class PersistentSingleton : public engine::Component {
@@ -43,14 +60,7 @@ public:
     static bool HasInstance() { return static_cast<bool>(_instance); }
 
     // The type's name without its namespace ("AdsManager").
-    static std::string TypeName() {
-        int status = 0;
-        std::unique_ptr<char, void (*)(void*)> demangled(
-            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
-        std::string name = (status == 0 && demangled) ? demangled.get() : typeid(T).name();
-        size_t colon = name.rfind("::");
-        return colon == std::string::npos ? name : name.substr(colon + 2);
-    }
+    static std::string TypeName() { return LastNameOf(typeid(T).name()); }
 
 protected:
     // The creation hook; a derived Awake does its own set-up and then calls this one.

@@ -19,8 +19,9 @@ const chromiumArgs = [
   "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
 ];
 
-export async function start() {
-  const server = await serve({ host: "127.0.0.1", port: 0, root: webRoot });
+// `root` serves another folder than the build's (a copy to change, a sub-path).
+export async function start({ root = webRoot } = {}) {
+  const server = await serve({ host: "127.0.0.1", port: 0, root });
   const origin = `http://127.0.0.1:${server.address().port}`;
   const args = [...chromiumArgs];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
@@ -31,9 +32,15 @@ export async function start() {
   return {
     origin,
     browser,
+    server,
+    // The network gone: the page's server stops answering (connections refused).
+    async stopServer() {
+      server.closeAllConnections();
+      await new Promise((r) => server.close(r));
+    },
     async close() {
       await browser.close();
-      await new Promise((r) => server.close(r));
+      if (server.listening) await this.stopServer();
     },
   };
 }
