@@ -74,16 +74,21 @@
   var takenFromHere = "It saves there now, so this tab has stopped saving: nothing is lost. " +
     "Play here to go on from the saved progress.";
 
+  // A reload's new page may ask before the old one has let go: the request waits in the
+  // lock's queue, and only a wait longer than a reload takes says another tab has the game. A
+  // waiting page starts by itself once the other tab closes.
+  var lockPatienceMs = 1500;
   function withLocks() {
-    navigator.locks.request(lockName, takeover ? { steal: true } : { ifAvailable: true },
-      function (lock) {
-        if (!lock) {
-          showScreen("The game is open in another tab", openElsewhere);
-          return undefined;
-        }
-        becomeOwner();
-        return new Promise(function () {});  // held while the page lives
-      })
+    var granted = false;
+    var patience = takeover ? 0 : setTimeout(function () {
+      if (!granted) showScreen("The game is open in another tab", openElsewhere);
+    }, lockPatienceMs);
+    navigator.locks.request(lockName, takeover ? { steal: true } : {}, function () {
+      granted = true;
+      clearTimeout(patience);
+      becomeOwner();
+      return new Promise(function () {});  // held while the page lives
+    })
       .catch(function () { lose(takenFromHere); });  // stolen by another tab
   }
 

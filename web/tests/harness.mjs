@@ -12,7 +12,11 @@ export const webRoot = path.join(sourceDir, "build/web");
 export const phone = { width: 390, height: 844, scale: 3 };
 
 // The one warning the game logs by design on a platform that is not a phone's app store.
-export const expectedConsole = [/^ShowRateUs is only supported on Android\.$/];
+export const expectedConsole = [
+  /^ShowRateUs is only supported on Android\.$/,
+  // A context made with serviceWorkers: "block" (see newPhoneContext).
+  /^Service Worker registration blocked by Playwright$/,
+];
 
 const chromiumArgs = [
   "--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--disable-quic",
@@ -56,12 +60,15 @@ export async function phonePage(env, context) {
   return page;
 }
 
-export function newPhoneContext(env) {
+// `options` add to the phone's (e.g. serviceWorkers: "block" for a test that routes the page's
+// own files: a worker's fetches pass by the context's routes).
+export function newPhoneContext(env, options = {}) {
   return env.browser.newContext({
     viewport: { width: phone.width, height: phone.height },
     deviceScaleFactor: phone.scale,
     hasTouch: true,
     isMobile: true,
+    ...options,
   });
 }
 

@@ -51,7 +51,8 @@ const key = (row) => `${row.install_id}/${row.seq}`;
 const stored = (page, name) => page.evaluate((n) => JSON.parse(localStorage.getItem(n) || "[]"), name);
 
 test("events reach the collector after Yes, wait while it fails, leave on pagehide and after a reload", async () => {
-  const context = await newPhoneContext(env);
+  // No service worker: the settings are routed, and a worker's fetch of them would pass by.
+  const context = await newPhoneContext(env, { serviceWorkers: "block" });
   const collector = await routeCollector(context, env.origin);
   const page = await phonePage(env, context);
   await page.goto(`${env.origin}/`);

@@ -25,7 +25,8 @@ after(async () => { await env.close(); });
 // A browser context whose page loads the stand-in as the network's script. `script`: "serve"
 // (the stand-in), "block" (the request fails) or "hang" (never answered).
 async function adsPage({ plan = {}, settings = {}, script = "serve", context } = {}) {
-  context = context || (await newPhoneContext(env));
+  // No service worker: the settings are routed, and a worker's fetch of them would pass by.
+  context = context || (await newPhoneContext(env, { serviceWorkers: "block" }));
   await context.route("**/*", (route) => {
     const url = new URL(route.request().url());
     if (url.origin !== env.origin) return route.abort("internetdisconnected");
@@ -207,7 +208,8 @@ test("every breakStatus but a shown ad ends as not ready, with the rewarded butt
 const shapes = ["540x960", "1080x1920", "1080x2340", "1440x3200", "1536x2048", "1000x1000", "1280x720"];
 
 test("the banner's display slot lies where the dump puts the strip, at every screen shape, expanded and folded", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1 });
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 1,
+    serviceWorkers: "block" });
   const page = await adsPage({ context, settings: { web_ads_banner_slot: "1234567890", web_ads_timeout_ms: 3000 } });
   for (const shape of shapes) {
     const [w, h] = shape.split("x").map(Number);
