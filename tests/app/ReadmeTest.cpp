@@ -72,5 +72,42 @@ TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
     EXPECT_FALSE(HasRow(cells, "no-such-command"));
 }
 
+// The paragraph that begins "A dump holds".
+std::string DumpParagraph() {
+    std::ifstream in(std::string(MERGEBOARD_SOURCE_DIR) + "/README.md");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    size_t start = text.find("A dump holds");
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find("\n\n", start) - start);
+}
+
+TEST(Readme, DumpParagraphNamesEveryTopLevelField) {
+    std::string paragraph = DumpParagraph();
+    ASSERT_FALSE(paragraph.empty()) << "README.md has no paragraph on the dump";
+    namespace fs = std::filesystem;
+    fs::path data = fs::temp_directory_path() / ("mb_readme_dump_" + std::to_string(getpid()));
+    nlohmann::ordered_json dump;
+    {
+        engine::Log::SetQuiet(true);
+        Options options;
+        options.headless = true;
+        options.dataDir = data.string();
+        App application(options);
+        std::ostringstream out;
+        HeadlessDriver driver(application, out);
+        AddCommonCommands(driver, application);
+        AddRenderCommands(driver, application);
+        driver.RunFrames(6);
+        dump = driver.Dump();
+        engine::Log::SetQuiet(false);
+    }
+    fs::remove_all(data);
+    ASSERT_GT(dump.size(), 10u);
+    for (const auto& [key, value] : dump.items())
+        EXPECT_NE(paragraph.find("`" + key + "`"), std::string::npos) << key;
+}
+
 }  // namespace
 }  // namespace app
