@@ -56,10 +56,6 @@ void BattleEvent::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-BattleEvent::~BattleEvent() {
-    if (instance == this) instance = nullptr;
-}
-
 void BattleEvent::Start() {
     BattleManager* bm = BattleManager::instance;
     if (bm && bm->pointSelect) {

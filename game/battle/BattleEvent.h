@@ -45,8 +45,6 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~BattleEvent() override;
 
 private:
     // Board point of a ray from the camera through the pointer / towards currBObj; the world

@@ -85,10 +85,6 @@ void BattleManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-BattleManager::~BattleManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void BattleManager::Start() {
     Prepare();
     if (UIController* ui = UIController::instance) {

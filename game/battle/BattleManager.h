@@ -100,8 +100,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~BattleManager() override;
 
 private:
     void SpawnRandom(const std::string& charType, int posIndex, int lv);

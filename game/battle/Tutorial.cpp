@@ -34,10 +34,6 @@ void Tutorial::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-Tutorial::~Tutorial() {
-    if (instance == this) instance = nullptr;
-}
-
 void Tutorial::DisableUITut() {
     for (engine::GameObject* obj : {blockBG, tutStep1, tutStep2, handStep1, handStep2})
         Show(obj, false);

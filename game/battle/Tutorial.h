@@ -40,8 +40,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~Tutorial() override;
 
 private:
     // Steps 1 and 2: a press hides the hand, the panel follows, a press on it ends the step.

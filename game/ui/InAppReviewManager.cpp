@@ -33,10 +33,6 @@ void InAppReviewManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-InAppReviewManager::~InAppReviewManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void InAppReviewManager::Start() {
     if (!IsAndroid()) {
         engine::Log::Warning(kNotAndroid);

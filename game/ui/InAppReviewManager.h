@@ -25,8 +25,6 @@ public:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~InAppReviewManager() override;
 
 private:
     engine::Routine HandleInAppReview();

@@ -121,10 +121,6 @@ void UIController::OnDestroy() {
     }
 }
 
-UIController::~UIController() {
-    if (instance == this) instance = nullptr;
-}
-
 void UIController::UpdateTextCoin(float coin) {
     if (textCoin) textCoin->text = Util::ConvertNumber(coin);
 }

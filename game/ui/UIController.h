@@ -80,8 +80,6 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~UIController() override;
 
 private:
     void ShowPrices();

@@ -14,10 +14,6 @@ void SoundManager::OnDestroy() {
     if (instance == this) instance = nullptr;
 }
 
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
-}
-
 void SoundManager::PlayIfSoundOn(engine::AudioSource* source,
                                  const std::shared_ptr<engine::AudioClip>& clip) {
     if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;

@@ -34,8 +34,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~SoundManager() override;
 };
 
 }  // namespace game
