@@ -16,6 +16,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/routine/Worker.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
 #include "platform/FileRemoteConfig.h"
@@ -23,7 +24,6 @@
 #include "platform/LocalAppServicesCore.h"
 #include "platform/LocalInAppReview.h"
 #include "platform/Settings.h"
-#include "platform/WorkerWait.h"
 
 namespace app {
 
@@ -40,7 +40,7 @@ App::App(const Options& options) : options_(options) {
     OpenLog(dataDir_);
 
     engine_ = std::make_unique<engine::Engine>();
-    platform::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
+    engine::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
     if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))

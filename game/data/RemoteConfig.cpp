@@ -1,20 +1,18 @@
 // The game's tuning values: the field table for the merge and cache, and the level design.
 #include "game/data/RemoteConfig.h"
 
-#include <atomic>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/routine/Worker.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
 #include "game/data/GameDefine.h"
 #include "game/data/LvDesignRules.h"
-#include "platform/WorkerWait.h"
 
 namespace game {
 
@@ -53,13 +51,11 @@ void RemoteConfig::OnDestroy() {
 
 void RemoteConfig::EndLoad(bool isNew) {
     if (loaded || parsingDesign_) return;
-#ifndef __EMSCRIPTEN__
-    if (LvDesign.size() > kInlineDesignBytes) {
+    if (engine::CanRunOnWorker() && LvDesign.size() > kInlineDesignBytes) {
         parsingDesign_ = true;
         StartRoutine(CEndLoadAfterParse(isNew));
         return;
     }
-#endif
     LoadConfigLvDesign();
     RemoteConfigSDK::EndLoad(isNew);
 }
@@ -70,7 +66,6 @@ namespace {
 struct DesignParse {
     std::string text;
     LvDesignCheck check;
-    std::atomic<bool> done{false};
 };
 
 }  // namespace
@@ -90,17 +85,9 @@ engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
                     known->insert(prefix + std::to_string(lv));
         board.hasTemplate = [known](const std::string& name) { return known->count(name) > 0; };
     }
-    std::thread([parse, board] {
-        parse->check = LoadLvDesign(parse->text, board);
-        parse->done.store(true, std::memory_order_release);
-    }).detach();
     // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
-    engine::WaitUntil whenParsed([parse] { return parse->done.load(std::memory_order_acquire); });
-    if (platform::WaitsForWorkers()) {
-        engine::NextFrame nextFrame;
-        co_await nextFrame;
-        platform::WaitForWorker(parse->done);
-    }
+    engine::WaitUntil whenParsed =
+        engine::RunOnWorker([parse, board] { parse->check = LoadLvDesign(parse->text, board); });
     co_await whenParsed;
     parsingDesign_ = false;
     LogFindings("RemoteConfig: the remote LvDesign", parse->check.findings);
