@@ -56,11 +56,13 @@ bool AnyAlive(const std::vector<BattleObj*>& units) {
 
 // --- hooks for the saved data -------------------------------------------------------------
 
-int CurrentBattleLevel() {
+namespace {
+
+int LevelInPlay() {
     return BattleManager::instance ? BattleManager::instance->lv : 0;
 }
 
-std::vector<BObjData> CurrentAllyFormation() {
+std::vector<BObjData> FormationInPlay() {
     std::vector<BObjData> out;
     BattleManager* bm = BattleManager::instance;
     if (!bm) return out;
@@ -71,10 +73,13 @@ std::vector<BObjData> CurrentAllyFormation() {
     return out;
 }
 
+}  // namespace
+
 // --- lifecycle ----------------------------------------------------------------------------
 
 void BattleManager::Awake() {
     instance = this;
+    SetBattleHooks({.currentLevel = &LevelInPlay, .allyFormation = &FormationInPlay});
     for (int i = 0; i <= kCachedLevels; ++i) {
         dinoNames_.push_back(GameDefine::prefix_dino + std::to_string(i));
         charNames_.push_back(GameDefine::prefix_character + std::to_string(i));
