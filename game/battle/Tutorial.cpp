@@ -27,11 +27,7 @@ bool Pressed() {
 }  // namespace
 
 void Tutorial::Awake() {
-    instance = this;
-}
-
-void Tutorial::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void Tutorial::DisableUITut() {

@@ -32,21 +32,13 @@ bool ParseDesign(const std::string& text, const char* source, ConfigLvDesign& ou
 }  // namespace
 
 void RemoteConfig::Awake() {
-    if (instance && instance != this) {
-        engine::Destroy(&gameObject());  // a duplicate removes itself
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance()) return;  // a duplicate removes itself
     RefuseBadValues("scene");  // takes the defaults and scene values as the first good ones
 }
 
 void RemoteConfig::Start() {
     if (instance != this) return;
     RemoteConfigSDK::Start();
-}
-
-void RemoteConfig::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 void RemoteConfig::EndLoad(bool isNew) {
