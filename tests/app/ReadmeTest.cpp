@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,13 +45,10 @@ bool HasRow(const std::vector<std::string>& cells, const std::string& word) {
     return false;
 }
 
-TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
-    std::vector<std::string> cells = FirstCells();
-    ASSERT_FALSE(cells.empty()) << "README.md has no tables";
-
+// Runs `use` on a headless app with every driver command, in a data folder of its own.
+void WithDriver(const std::string& folder, const std::function<void(HeadlessDriver&)>& use) {
     namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / ("mb_readme_" + std::to_string(getpid()));
-    std::vector<std::string> commands;
+    fs::path data = fs::temp_directory_path() / (folder + "_" + std::to_string(getpid()));
     {
         engine::Log::SetQuiet(true);
         Options options;
@@ -61,10 +59,17 @@ TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
         HeadlessDriver driver(application, out);
         AddCommonCommands(driver, application);
         AddRenderCommands(driver, application);
-        commands = driver.CommandNames();
+        use(driver);
         engine::Log::SetQuiet(false);
     }
     fs::remove_all(data);
+}
+
+TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
+    std::vector<std::string> cells = FirstCells();
+    ASSERT_FALSE(cells.empty()) << "README.md has no tables";
+    std::vector<std::string> commands;
+    WithDriver("mb_readme", [&](HeadlessDriver& driver) { commands = driver.CommandNames(); });
     ASSERT_GT(commands.size(), 10u);
     for (const std::string& name : commands) EXPECT_TRUE(HasRow(cells, name)) << name;
     for (const OptionInfo& option : OptionTable())
@@ -86,24 +91,11 @@ std::string DumpParagraph() {
 TEST(Readme, DumpParagraphNamesEveryTopLevelField) {
     std::string paragraph = DumpParagraph();
     ASSERT_FALSE(paragraph.empty()) << "README.md has no paragraph on the dump";
-    namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / ("mb_readme_dump_" + std::to_string(getpid()));
     nlohmann::ordered_json dump;
-    {
-        engine::Log::SetQuiet(true);
-        Options options;
-        options.headless = true;
-        options.dataDir = data.string();
-        App application(options);
-        std::ostringstream out;
-        HeadlessDriver driver(application, out);
-        AddCommonCommands(driver, application);
-        AddRenderCommands(driver, application);
+    WithDriver("mb_readme_dump", [&](HeadlessDriver& driver) {
         driver.RunFrames(6);
         dump = driver.Dump();
-        engine::Log::SetQuiet(false);
-    }
-    fs::remove_all(data);
+    });
     ASSERT_GT(dump.size(), 10u);
     for (const auto& [key, value] : dump.items())
         EXPECT_NE(paragraph.find("`" + key + "`"), std::string::npos) << key;
