@@ -12,6 +12,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/ParseNumber.h"
 
 namespace app {
 
@@ -24,8 +25,7 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
 }
 
 bool ParseNumber(const std::string& text, double& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+    return engine::ParseWholeNumber(text, out) && std::isfinite(out);
 }
 
 std::string FramesForSeconds(const std::string& command, const std::string& text,

@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/ParseNumber.h"
 #include "game/data/GlobalConfig.h"
 #include "game/data/RemoteConfig.h"
 #include "platform/ads/LocalAttributionLog.h"
@@ -30,8 +31,7 @@ const vsdk::ConfigField* Field(const std::string& name) {
 
 bool ParseFloat(const std::string& text, float& out) {
     float v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return false;
+    if (!engine::ParseWholeNumber(text, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }

@@ -12,12 +12,12 @@
 
 #include "app/KitSetup.h"
 #include "engine/text/DateTime.h"
+#include "engine/text/ParseNumber.h"
 
 namespace app {
 
 static bool ParseUnsigned(const std::string& s, unsigned& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return engine::ParseWholeNumber(s, out);
 }
 
 static bool ParseScreen(const std::string& s, int& w, int& h) {

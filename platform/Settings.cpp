@@ -2,7 +2,6 @@
 #include "platform/Settings.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/text/ParseNumber.h"
 
 namespace platform {
 
@@ -43,16 +43,6 @@ const Key kKeys[] = {
 
 #undef MB_FIELD
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
-}
-
 bool InRange(const Key& key, double v) {
     return std::isfinite(v) && (key.min == key.max || (v >= key.min && v <= key.max));
 }
@@ -66,13 +56,13 @@ bool SetFromText(const Key& key, const std::string& text, Settings& s) {
             return true;
         case Kind::Int: {
             int v;
-            if (!ParseNumber(text, v) || !InRange(key, v)) return false;
+            if (!engine::ParseWholeNumber(text, v) || !InRange(key, v)) return false;
             *static_cast<int*>(field) = v;
             return true;
         }
         case Kind::Float: {
             float v;
-            if (!ParseNumber(text, v) || !InRange(key, v)) return false;
+            if (!engine::ParseWholeNumber(text, v) || !InRange(key, v)) return false;
             *static_cast<float*>(field) = v;
             return true;
         }

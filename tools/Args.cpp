@@ -4,13 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/text/ParseNumber.h"
+
 namespace tools {
 
 std::optional<int> ParseInt(const std::string& text, int min, int max) {
     int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max)
-        return std::nullopt;
+    if (!engine::ParseWholeNumber(text, v) || v < min || v > max) return std::nullopt;
     return v;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "engine/text/ParseNumber.h"
 #include "vsdk/FirebaseSDK.h"
 
 namespace vsdk {
@@ -22,16 +23,6 @@ namespace vsdk {
 using engine::PlayerPrefs;
 
 namespace {
-
-template <class T>
-bool ParseWhole(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return false;
-    out = value;
-    return true;
-}
 
 // The text form of a group member: strings as they are, numbers in plain decimal.
 std::string MemberText(const engine::json::Json& v) {
@@ -237,14 +228,14 @@ void RemoteConfigSDK::MergePreKeys(const engine::json::Json& jsonDict, const std
                 *static_cast<std::string*>(field->ptr) = text;
                 break;
             case FieldType::Float:
-                ParseWhole(text, *static_cast<float*>(field->ptr));
+                engine::ParseWholeNumber(text, *static_cast<float*>(field->ptr));
                 break;
             case FieldType::Int:
-                ParseWhole(text, *static_cast<int*>(field->ptr));
+                engine::ParseWholeNumber(text, *static_cast<int*>(field->ptr));
                 break;
             case FieldType::Bool: {
                 int i;
-                if (ParseWhole(text, i)) *static_cast<bool*>(field->ptr) = i == 1;
+                if (engine::ParseWholeNumber(text, i)) *static_cast<bool*>(field->ptr) = i == 1;
                 break;
             }
         }
