@@ -74,13 +74,4 @@ bool ParseRange(const std::string& text, double min, double max, Range& out) {
     return true;
 }
 
-bool ArgReader::Value(const std::string& option, std::string& out, std::string& error) {
-    if (Done()) {
-        error = option + " needs a value";
-        return false;
-    }
-    out = Next();
-    return true;
-}
-
 }  // namespace tools
