@@ -81,20 +81,19 @@ void WireKitHooks() {
     vsdk::KitHooks& hooks = vsdk::KitHooks::Current();
     hooks.remoteFloat = [](const std::string& name, float fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Float) return *static_cast<float*>(f->ptr);
-        if (f && f->type == vsdk::FieldType::Int)
-            return static_cast<float>(*static_cast<int*>(f->ptr));
+        if (f && f->type == vsdk::FieldType::Float) return f->As<float>();
+        if (f && f->type == vsdk::FieldType::Int) return static_cast<float>(f->As<int>());
         return fallback;
     };
     hooks.remoteInt = [](const std::string& name, int fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Int) return *static_cast<int*>(f->ptr);
-        if (f && f->type == vsdk::FieldType::Bool) return *static_cast<bool*>(f->ptr) ? 1 : 0;
+        if (f && f->type == vsdk::FieldType::Int) return f->As<int>();
+        if (f && f->type == vsdk::FieldType::Bool) return f->As<bool>() ? 1 : 0;
         return fallback;
     };
     hooks.remoteString = [](const std::string& name, const std::string& fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Text) return *static_cast<std::string*>(f->ptr);
+        if (f && f->type == vsdk::FieldType::Text) return f->As<std::string>();
         return fallback;
     };
     hooks.savedLevel = [] {

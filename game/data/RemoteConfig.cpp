@@ -125,15 +125,14 @@ std::string RemoteConfig::DeploymentValue(const char* key) {
 namespace {
 
 double Read(const vsdk::ConfigField& f) {
-    return f.type == vsdk::FieldType::Float ? *static_cast<float*>(f.ptr)
-                                            : *static_cast<int*>(f.ptr);
+    return f.type == vsdk::FieldType::Float ? f.As<float>() : f.As<int>();
 }
 
 void Write(const vsdk::ConfigField& f, double value) {
     if (f.type == vsdk::FieldType::Float)
-        *static_cast<float*>(f.ptr) = static_cast<float>(value);
+        f.As<float>() = static_cast<float>(value);
     else
-        *static_cast<int*>(f.ptr) = static_cast<int>(value);
+        f.As<int>() = static_cast<int>(value);
 }
 
 }  // namespace
