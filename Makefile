@@ -1,7 +1,7 @@
 # The two commands a new machine needs: `make play` and `make test`.
 JOBS ?= $(shell nproc)
 
-.PHONY: play test deps release debug asan-test bench fuzz format-check clean web web-deps web-serve web-test
+.PHONY: analytics-db analytics-db-stop play test deps release debug asan-test bench fuzz format-check clean web web-deps web-serve web-test
 
 deps:
 	@bash scripts/install-deps.sh
@@ -13,6 +13,16 @@ release: deps
 debug: deps
 	cmake --preset debug >/dev/null
 	cmake --build --preset debug -j $(JOBS)
+
+# A local ClickHouse for the game's events (analytics/), on the loopback; prints the
+# analytics_url for settings.json.
+ANALYTICS_DIR ?= build/analytics-db
+ANALYTICS_PORT ?= 8123
+analytics-db: deps
+	@bash analytics/clickhouse.sh start $(ANALYTICS_DIR) $(ANALYTICS_PORT)
+
+analytics-db-stop:
+	@bash analytics/clickhouse.sh stop $(ANALYTICS_DIR)
 
 # Builds the game alone (no tests, no benchmarks) and opens its window; with no display at all
 # it runs the headless demo script instead.

@@ -6,14 +6,19 @@
 #include "app/KitSetup.h"
 #include "content/AdTestPanel.h"
 #include "engine/core/Engine.h"
+#include "engine/json/Record.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/data/RemoteConfig.h"
 #include "platform/ads/LocalAttributionLog.h"
 #include "platform/ads/LocalBannerAds.h"
+#include "platform/web/ads/WebAdNetwork.h"
+#include "platform/web/ads/WebBannerAds.h"
 #include "vsdk/AdTesting.h"
 #include "vsdk/ads/AdsManager.h"
+#include "vsdk/config/Experiments.h"
 
 namespace app {
 
@@ -72,6 +77,19 @@ Json AdsState() {
     s["nextGameCount"] = ads ? Json(ads->nextGameCount) : Json();
     s["bannerShown"] = net && net->bannerVisible();
     s["collapBannerRequests"] = banner ? banner->requestCount() : 0;
+    if (platform::webads::WebAdNetwork* web = InstalledWebAdNetwork()) {
+        const platform::webads::AdBreakBridge& b = web->bridge();
+        s["interstitialReady"] = b.InterstitialReady();
+        s["rewardedReady"] = b.RewardReady();
+        Json page;
+        page["api"] = platform::webads::ApiStateName(b.api());
+        page["interstitial"] = platform::webads::BreakStateName(b.interstitial());
+        page["reward"] = platform::webads::BreakStateName(b.reward());
+        page["holding"] = b.holding();
+        s["page"] = std::move(page);
+    }
+    if (platform::webads::WebBannerAds* web = InstalledWebBannerAds())
+        s["collapBannerRequests"] = web->requestCount();
     return s;
 }
 
@@ -114,6 +132,12 @@ void AddAdsCommands(HeadlessDriver& driver, App&) {
         d["loadedRaised"] = *loadedRaised;
         d["ads"] = AdsState();
         d["adTestPanel"] = TestPanelLabel();
+        // Only while an experiment is served, so dumps without one stay as they were.
+        Json assigned;
+        if (engine::ParseJson(engine::PlayerPrefs::GetString(vsdk::kExperimentAssignmentsKey),
+                              assigned) &&
+            assigned.is_object() && !assigned.empty())
+            d["experiments"] = std::move(assigned);
         // After the product events of the game's dump field, in the order sent.
         Json& events = d["events"];
         if (!events.is_array()) events = Json::array();

@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AnalyticsSetup.h"
 #include "app/Backends.h"
 #include "app/KitSetup.h"
 
@@ -19,11 +20,13 @@
 #include "engine/routine/Worker.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
+#include "engine/time/Time.h"
 #include "platform/FileRemoteConfig.h"
 #include "platform/JsonLinesAnalytics.h"
 #include "platform/LocalAppServicesCore.h"
 #include "platform/LocalInAppReview.h"
 #include "platform/Settings.h"
+#include "platform/ads/LocalAttributionLog.h"
 
 namespace app {
 
@@ -85,19 +88,28 @@ App::App(const Options& options) : options_(options) {
     content::RegisterContent();
     // The level design's load rules check against the board and templates just registered.
     content::WireLevelDesignBoard();
-    InstallKit(settings, options.adsOption, dataDir_);
+    // The page's ad network when the settings name a publisher (the desktop has none).
+    bool pageAds = InstallPageAds(*this, settings, options.adsOption);
+    InstallKit(settings, options.adsOption, dataDir_, !pageAds);
+    if (platform::LocalAttributionLog* log = InstalledAttributionLog())
+        log->SetLineSink([sink = analytics_](const std::string& line) { sink->AppendLine(line); });
+    events_ = MakeEventPipeline(settings, dataDir_);
+    events_->Start();
     if (options.adTestPanel) ShowAdTestPanelOverGameScene();
     engine_->scenes().LoadSceneAsync("Loading");
 }
 
 void App::Frame(float seconds) {
+    if (held_) return;
     engine_->Tick(seconds);
+    events_->Pump(engine::Time::realtimeSinceStartup());
     for (auto& observer : afterFrame) observer();
 }
 
 void App::Pause(bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
+    events_->Pause(paused, engine::Time::realtimeSinceStartup());
     engine_->platform().application.paused.Invoke(paused);
     if (paused) engine_->prefs().Save();
 }
@@ -106,11 +118,15 @@ void App::Quit() {
     if (quit_) return;
     quit_ = true;
     engine_->platform().application.quitting.Invoke();
+    events_->Quit(engine::Time::realtimeSinceStartup());
     engine_->prefs().Save();
 }
 
 App::~App() {
     Quit();
+    // The attribution log outlives the engine, which owns the sink its lines went to.
+    if (platform::LocalAttributionLog* log = InstalledAttributionLog()) log->SetLineSink(nullptr);
+    events_.reset();
     content::UnwireLevelDesignBoard();
     engine_.reset();
     RemoveKit();

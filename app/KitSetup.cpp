@@ -17,7 +17,10 @@
 #include "platform/ads/LocalAttributionLog.h"
 #include "platform/ads/LocalBannerAds.h"
 #include "platform/ads/LocalConsent.h"
+#include "platform/web/ads/WebAdNetwork.h"
+#include "platform/web/ads/WebBannerAds.h"
 #include "vsdk/KitHooks.h"
+#include "vsdk/analytics/InstallIdentity.h"
 #include "vsdk/analytics/Runner.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
@@ -49,7 +52,9 @@ platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& set
 
 bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
                     std::string& error) {
-    const std::string usage = "--ads takes fill=F,load=SECONDS,length=SECONDS, not '" + text + "'";
+    const std::string usage =
+        "--ads takes local or fill=F,load=SECONDS,length=SECONDS, not '" + text + "'";
+    if (text == kLocalAds) return true;  // the settings' values, on the local network
     if (text.empty() || text.back() == ',') {
         error = usage;
         return false;
@@ -116,19 +121,25 @@ void WireKitHooks() {
 }
 
 void InstallKit(const platform::Settings& settings, const std::string& adsOption,
-                const std::string& dataDir) {
+                const std::string& dataDir, bool localAds) {
     platform::LocalAdNetworkSettings ads = AdNetworkSettings(settings);
     std::string error;
     [[maybe_unused]] bool good = adsOption.empty() || ApplyAdsOption(adsOption, ads, error);
     assert(good && "check --ads with ApplyAdsOption while parsing the options");
-    engine::PlatformServices::Get().SetAdMediation(std::make_unique<platform::LocalAdNetwork>(ads));
-    engine::PlatformServices::Get().SetBannerAds(std::make_unique<platform::LocalBannerAds>(
-        platform::LocalBannerAdsSettings{.fail = settings.banner_fail}));
+    if (localAds) {
+        engine::PlatformServices::Get().SetAdMediation(
+            std::make_unique<platform::LocalAdNetwork>(ads));
+        engine::PlatformServices::Get().SetBannerAds(std::make_unique<platform::LocalBannerAds>(
+            platform::LocalBannerAdsSettings{.fail = settings.banner_fail}));
+    }
     engine::PlatformServices::Get().SetConsent(std::make_unique<platform::LocalConsent>(
         platform::LocalConsentSettings{.mode = settings.consent_mode}));
     engine::PlatformServices::Get().SetAttribution(
         std::make_unique<platform::LocalAttributionLog>(dataDir));
     WireKitHooks();
+    // Made (or read) before any scene: the first events and the experiments need it.
+    vsdk::InstallIdentity::Forget();
+    vsdk::InstallIdentity::Get();
     vsdk::Runner::Run();
 }
 
@@ -155,6 +166,15 @@ platform::LocalConsent* InstalledConsent() {
 platform::LocalAttributionLog* InstalledAttributionLog() {
     return dynamic_cast<platform::LocalAttributionLog*>(
         &engine::PlatformServices::Get().attribution());
+}
+
+platform::webads::WebAdNetwork* InstalledWebAdNetwork() {
+    return dynamic_cast<platform::webads::WebAdNetwork*>(
+        &engine::PlatformServices::Get().adMediation());
+}
+platform::webads::WebBannerAds* InstalledWebBannerAds() {
+    return dynamic_cast<platform::webads::WebBannerAds*>(
+        &engine::PlatformServices::Get().bannerAds());
 }
 
 }  // namespace app

@@ -13,6 +13,10 @@
 #include "platform/ads/LocalAdNetwork.h"
 
 namespace platform {
+namespace webads {
+class WebAdNetwork;
+class WebBannerAds;
+}  // namespace webads
 class LocalAttributionLog;
 class LocalBannerAds;
 class LocalConsent;
@@ -23,16 +27,21 @@ namespace app {
 // The ad network's behaviour from the settings (ads_fill, ads_load_seconds, ads_length_seconds).
 platform::LocalAdNetworkSettings AdNetworkSettings(const platform::Settings& settings);
 
-// Applies "fill=F,load=S,length=S" (any subset, any order) over `out`. On a bad value returns
-// false with `error` set and leaves `out` unchanged. Fill is 0..1; seconds are 0..3600.
+// `--ads local`: the local network even where the settings name the web's (the page).
+inline constexpr const char* kLocalAds = "local";
+
+// Applies "local" (nothing to change) or "fill=F,load=S,length=S" (any subset, any order) over
+// `out`. On a bad value returns false with `error` set and leaves `out` unchanged. Fill is 0..1;
+// seconds are 0..3600.
 bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& out,
                     std::string& error);
 
 // Installs the local services, wires the hooks and runs the start-up hook. `adsOption` is
 // already checked by ApplyAdsOption; empty keeps the settings' values. Ads never close by
-// themselves: a player (or the driver) closes them.
+// themselves: a player (or the driver) closes them. Without `localAds` the ad network and the
+// banner ads already in place (the page's) stay.
 void InstallKit(const platform::Settings& settings, const std::string& adsOption,
-                const std::string& dataDir);
+                const std::string& dataDir, bool localAds = true);
 // Every hook and service back to its default; after the engine has gone.
 void RemoveKit();
 
@@ -48,5 +57,8 @@ platform::LocalAdNetwork* InstalledAdNetwork();
 platform::LocalBannerAds* InstalledBannerAds();
 platform::LocalConsent* InstalledConsent();
 platform::LocalAttributionLog* InstalledAttributionLog();
+// The page's ad network and banner when they are in place (the web with web_ads_client).
+platform::webads::WebAdNetwork* InstalledWebAdNetwork();
+platform::webads::WebBannerAds* InstalledWebBannerAds();
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "game/units/BattleObj.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/LocalBannerAds.h"
+#include "platform/web/ads/WebBannerAds.h"
 
 namespace app {
 
@@ -128,6 +129,9 @@ std::vector<Placed> Banners() {
         AddBanner(out, "mediation", net->bannerStripRect(), false);
     if (platform::LocalBannerAds* ads = InstalledBannerAds())
         AddBanner(out, "collapsible", ads->stripRect(), !ads->stripCollapsed());
+    // The page's display slot lies over this strip.
+    if (platform::webads::WebBannerAds* web = InstalledWebBannerAds())
+        AddBanner(out, "collapsible", web->stripRect(), web->expanded());
     return out;
 }
 

@@ -7,6 +7,8 @@
 #include "engine/prefs/SqlitePrefsBackend.h"
 #include "platform/HttpRemoteConfig.h"
 #include "platform/LocalNotifications.h"
+#include "platform/upload/CurlUploadTransport.h"
+#include "platform/upload/FileQueueStore.h"
 
 #ifndef MERGEBOARD_RESOURCES
 #define MERGEBOARD_RESOURCES "resources"
@@ -46,6 +48,22 @@ std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string& d
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs) {
     return std::make_unique<platform::HttpRemoteConfig>(address, timeoutMs);
+}
+
+bool InstallPageAds(App&, const platform::Settings&, const std::string&) {
+    return false;  // no page: the local ad network
+}
+
+const char* PlatformName() {
+    return "desktop";
+}
+
+std::unique_ptr<platform::EventUploader> MakeUploader(
+    const std::string& dataDir, platform::UploadTarget target,
+    std::function<platform::UploadConsent()> consent) {
+    return std::make_unique<platform::EventUploader>(
+        std::make_unique<platform::FileQueueStore>(dataDir),
+        std::make_unique<platform::CurlUploadTransport>(std::move(target)), std::move(consent));
 }
 
 }  // namespace app

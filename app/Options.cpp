@@ -40,7 +40,7 @@ const std::vector<OptionInfo>& OptionTable() {
         {"--seed", "N", "the random seed"},
         {"--screen", "WxH", "the screen size in pixels"},
         {"--remote-config", "FILE|URL", "where the remote configuration is fetched from"},
-        {"--ads", "fill=F,load=S,length=S", "the local ad network's behaviour"},
+        {"--ads", "local|fill=F,load=S,length=S", "the local ad network and its behaviour"},
         {"--ad-test-panel", "", "the ads test panel over the game scene"},
         {"--now", "\"yyyy-MM-dd HH:mm:ss\"", "where the device clock starts"},
         {"--help", "", "print this usage and exit"},

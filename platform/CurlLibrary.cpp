@@ -41,7 +41,9 @@ Loaded Load() {
            Bind(handle, "curl_url_set", a.url_set, l.error) &&
            Bind(handle, "curl_url_get", a.url_get, l.error) &&
            Bind(handle, "curl_url_cleanup", a.url_cleanup, l.error) &&
-           Bind(handle, "curl_free", a.free, l.error);
+           Bind(handle, "curl_free", a.free, l.error) &&
+           Bind(handle, "curl_slist_append", a.slist_append, l.error) &&
+           Bind(handle, "curl_slist_free_all", a.slist_free_all, l.error);
     if (l.ok && globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
         l.ok = false;
         l.error = "the HTTP library did not start";

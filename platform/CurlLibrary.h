@@ -24,6 +24,8 @@ struct CurlLibrary {
     decltype(&curl_url_get) url_get = nullptr;
     decltype(&curl_url_cleanup) url_cleanup = nullptr;
     decltype(&curl_free) free = nullptr;
+    decltype(&curl_slist_append) slist_append = nullptr;
+    decltype(&curl_slist_free_all) slist_free_all = nullptr;
 
     // The library, loaded and initialised once (any thread); null, with why, when the system
     // has no usable one.

@@ -6,6 +6,7 @@
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
 #include "platform/EventFile.h"
+#include "platform/upload/EventPipeline.h"
 
 namespace platform {
 
@@ -20,15 +21,17 @@ std::string JsonLinesAnalytics::Line(const std::string& name,
     engine::json::Json event = engine::json::Json::object();
     event["sdk"] = "product";
     event["name"] = name;
-    engine::json::Json& p = event["params"] = engine::json::Json::object();
-    for (const auto& param : params)  // not a structured binding: clang cannot capture one
-        std::visit([&p, &param](const auto& v) { p[param.first] = v; }, param.second);
+    event["params"] = ParamsJson(params);
     return engine::DumpJson(event);
 }
 
 void JsonLinesAnalytics::LogEvent(const std::string& name, const engine::AnalyticsParams& params) {
     std::string line = Line(name, params);
-    Append(line);
+    // The file keeps the event with its envelope; the dump shows it as before.
+    if (EventPipeline* pipeline = EventPipeline::Current())
+        Append(pipeline->Record("product", name, ParamsJson(params)));
+    else
+        Append(line);
     KeepRecent(recent_, std::move(line));
 }
 

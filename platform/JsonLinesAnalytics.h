@@ -21,6 +21,9 @@ public:
     std::vector<std::string> TakeRecent();
     std::string path() const;
 
+    // Keeps a line of another sink's (the attribution log's) where this sink keeps its own.
+    void AppendLine(const std::string& line) { Append(line); }
+
     // The line for one event (no line break).
     static std::string Line(const std::string& name, const engine::AnalyticsParams& params);
 

@@ -35,6 +35,8 @@ const Key kKeys[] = {
     {"IdCollapBannerADR", Kind::Text, MB_FIELD(IdCollapBannerADR)},
     {"Max_SDKKey", Kind::Text, MB_FIELD(Max_SDKKey)},
     {"remote_config_url", Kind::Text, MB_FIELD(remote_config_url)},
+    {"analytics_url", Kind::Text, MB_FIELD(analytics_url)},
+    {"analytics_key", Kind::Text, MB_FIELD(analytics_key)},
     {"remote_config_timeout_ms", Kind::Int, MB_FIELD(remote_config_timeout_ms), 1, 3.6e6f},
     {"app_services_fail", Kind::Bool, MB_FIELD(app_services_fail)},
     {"ads_fill", Kind::Float, MB_FIELD(ads_fill), 0, 1},
@@ -42,6 +44,11 @@ const Key kKeys[] = {
     {"ads_length_seconds", Kind::Float, MB_FIELD(ads_length_seconds), 0, 3600},
     {"consent_mode", Kind::Text, MB_FIELD(consent_mode)},
     {"banner_fail", Kind::Bool, MB_FIELD(banner_fail)},
+    {"web_ads_client", Kind::Text, MB_FIELD(web_ads_client)},
+    {"web_ads_script_url", Kind::Text, MB_FIELD(web_ads_script_url)},
+    {"web_ads_test", Kind::Bool, MB_FIELD(web_ads_test)},
+    {"web_ads_banner_slot", Kind::Text, MB_FIELD(web_ads_banner_slot)},
+    {"web_ads_timeout_ms", Kind::Int, MB_FIELD(web_ads_timeout_ms), 100, 600000},
 };
 
 #undef MB_FIELD

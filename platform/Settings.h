@@ -23,12 +23,22 @@ struct Settings {
     std::string Max_SDKKey;
     std::string remote_config_url;  // http://, https:// or a file path; empty: none
     int remote_config_timeout_ms = 5000;
+    std::string analytics_url;  // where event batches are posted: https:// (http:// loopback only)
+    std::string analytics_key;  // the collector's key, sent as the password of basic auth
+
     bool app_services_fail = false;  // the local dependency check reports failure
     float ads_fill = 1;              // 0..1
     float ads_load_seconds = 0.5f;
     float ads_length_seconds = 5;
     std::string consent_mode = "not_required";
     bool banner_fail = false;
+    // The web's game-ads placement API, used by the page when a publisher id is set.
+    std::string web_ads_client;  // the publisher id; empty: the local ad network
+    std::string web_ads_script_url =
+        "https://pagead2.googlesyndication.com/pagead/js/adsbygoogle.js";
+    bool web_ads_test = false;        // the API's test mode (data-adbreak-test)
+    std::string web_ads_banner_slot;  // the display ad unit of the bottom strip; empty: none
+    int web_ads_timeout_ms = 5000;    // how long the script and each break may take to answer
 
     using Env = std::function<std::optional<std::string>(const std::string& name)>;
     // The process environment.

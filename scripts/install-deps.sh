@@ -11,10 +11,10 @@ if [ "${1:-}" = "--web" ]; then
   command -v npm >/dev/null || packages+=(npm)
 else
 packages=(build-essential cmake pkg-config nlohmann-json3-dev libglm-dev libsqlite3-dev gnuplot-nox
-          libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev
+          libgtest-dev libgmock-dev libbenchmark-dev libcurl4-openssl-dev zlib1g-dev
           libglfw3-dev libgles-dev libegl-dev libgl1-mesa-dri xvfb xauth libopenal-dev libstb-dev
           fonts-league-spartan fonts-dosis fonts-dejavu-core
-          clang-format)
+          clang-format clickhouse-server clickhouse-client curl)
 if [ "${1:-}" = "fuzz" ]; then
   packages+=(clang-14 libclang-rt-14-dev)
 fi

@@ -13,6 +13,7 @@
 #include "engine/text/Format.h"
 #include "game/data/RemoteConfig.h"
 #include "game/data/TuningRanges.h"
+#include "tools/CheckExperiments.h"
 
 namespace tools {
 
@@ -20,13 +21,14 @@ namespace {
 
 using Json = engine::json::Json;
 
-void AddDesignFindings(const std::string& design, std::vector<CheckFinding>& out) {
+void AddDesignFindings(const std::string& design, std::vector<CheckFinding>& out,
+                       const std::string& place = "LvDesign") {
     game::LvDesignCheck check = game::LoadLvDesign(design);
     for (const game::LvDesignFinding& f : check.findings)
         out.push_back(
-            {f.severity, "LvDesign: " + (f.place.empty() ? "" : f.place + ": ") + f.message});
+            {f.severity, place + ": " + (f.place.empty() ? "" : f.place + ": ") + f.message});
     if (!check.playable() && !check.HasErrors())
-        out.push_back({game::FindingSeverity::Error, "LvDesign: there is no level to play"});
+        out.push_back({game::FindingSeverity::Error, place + ": there is no level to play"});
 }
 
 void AddDuplicateFindings(const std::string& prefix,
@@ -93,6 +95,51 @@ void CheckValue(const std::string& place, const std::string& name, const Json& v
                        place + ": not a whole number; the game keeps its value"});
 }
 
+// One key of a remote configuration, `place` naming it in the findings.
+void CheckKey(const std::string& place, const std::string& key, const Json& value,
+              std::vector<CheckFinding>& out) {
+    if (key == "Experiments") {
+        AddExperimentFindings(value, out,
+                              [&out](const std::string& at, const std::string& k, const Json& v) {
+                                  CheckKey(at, k, v, out);
+                              });
+        return;
+    }
+    if (key == "LvDesign") {
+        if (!value.is_string())
+            out.push_back({game::FindingSeverity::Error,
+                           place + ": the value should be the design's JSON text, a string"});
+        else if (!value.get<std::string>().empty())
+            AddDesignFindings(value.get<std::string>(), out, place);
+        return;
+    }
+    if (key.find("Settings") == std::string::npos) {
+        CheckValue(place, key, value, out);
+        return;
+    }
+    // A settings group: a JSON object (or its text) whose members are named after the key
+    // with "Settings" taken out.
+    Json group = value;
+    engine::JsonError error;
+    std::vector<engine::JsonDuplicateKey> duplicates;
+    if (value.is_string()) {
+        if (engine::ParseOutsideJson(value.get<std::string>(), group, error, {}, &duplicates))
+            AddDuplicateFindings(place + ": ", duplicates, out);
+        else
+            group = Json();
+    }
+    if (!group.is_object()) {
+        out.push_back({game::FindingSeverity::Error,
+                       place + ": a settings group should be a JSON object; the game skips it"});
+        return;
+    }
+    std::string prefix = key;
+    for (size_t at; (at = prefix.find("Settings")) != std::string::npos;)
+        prefix.erase(at, std::string("Settings").size());
+    for (const auto& [member, v] : group.items())
+        CheckValue(place + "." + member, prefix + member, v, out);
+}
+
 }  // namespace
 
 void PrepareGameRules() {
@@ -129,40 +176,7 @@ std::vector<CheckFinding> CheckDocument(const std::string& text) {
     AddDuplicateFindings("", duplicates, out);
     const Json& values =
         doc.contains("entries") && doc["entries"].is_object() ? doc["entries"] : doc;
-    for (const auto& [key, value] : values.items()) {
-        if (key == "LvDesign") {
-            if (!value.is_string())
-                out.push_back({game::FindingSeverity::Error,
-                               "LvDesign: the value should be the design's JSON text, a string"});
-            else if (!value.get<std::string>().empty())
-                AddDesignFindings(value.get<std::string>(), out);
-            continue;
-        }
-        if (key.find("Settings") == std::string::npos) {
-            CheckValue(key, key, value, out);
-            continue;
-        }
-        // A settings group: a JSON object (or its text) whose members are named after the key
-        // with "Settings" taken out.
-        Json group = value;
-        engine::JsonError error;
-        if (value.is_string()) {
-            if (engine::ParseOutsideJson(value.get<std::string>(), group, error, {}, &duplicates))
-                AddDuplicateFindings(key + ": ", duplicates, out);
-            else
-                group = Json();
-        }
-        if (!group.is_object()) {
-            out.push_back({game::FindingSeverity::Error,
-                           key + ": a settings group should be a JSON object; the game skips it"});
-            continue;
-        }
-        std::string prefix = key;
-        for (size_t at; (at = prefix.find("Settings")) != std::string::npos;)
-            prefix.erase(at, std::string("Settings").size());
-        for (const auto& [member, v] : group.items())
-            CheckValue(key + "." + member, prefix + member, v, out);
-    }
+    for (const auto& [key, value] : values.items()) CheckKey(key, key, value, out);
     return out;
 }
 

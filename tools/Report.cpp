@@ -97,6 +97,16 @@ std::string HtmlEscape(const std::string& text) {
     return out;
 }
 
+std::string PageStart(const std::string& title) {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>" +
+           HtmlEscape(title) +
+           "</title>\n<style>body{font-family:sans-serif;max-width:1000px;margin:1em auto;"
+           "color:#222}table{border-collapse:collapse;margin:1em 0}td,th{border:1px solid "
+           "#bbb;padding:3px 8px;text-align:right}th{background:#eee}figure{margin:1.5em 0}"
+           "svg{max-width:100%;height:auto}</style></head><body>\n<h1>" +
+           HtmlEscape(title) + "</h1>\n";
+}
+
 bool WriteReport(const ReportInput& in, const std::string& path, std::string& error) {
     const Target& t = in.target;
     Chart win = PerLevel(in, "First-try win rate per level", "won at the first try (%)",
@@ -121,12 +131,7 @@ bool WriteReport(const ReportInput& in, const std::string& path, std::string& er
     coins.logY = true;
 
     std::ostringstream page;
-    page << "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>"
-         << HtmlEscape(in.title) << "</title>\n<style>body{font-family:sans-serif;max-width:"
-         << "1000px;margin:1em auto;color:#222}table{border-collapse:collapse;margin:1em 0}"
-         << "td,th{border:1px solid #bbb;padding:3px 8px;text-align:right}th{background:#eee}"
-         << "figure{margin:1.5em 0}svg{max-width:100%;height:auto}</style></head><body>\n<h1>"
-         << HtmlEscape(in.title) << "</h1>\n";
+    page << PageStart(in.title);
     for (const std::string& n : in.notes) page << "<p>" << HtmlEscape(n) << "</p>\n";
     page << "<h2>Summary</h2>\n" << SummaryTable(in);
     if (!in.changes.empty()) {

@@ -39,5 +39,7 @@ struct ReportInput {
 bool WriteReport(const ReportInput& input, const std::string& path, std::string& error);
 
 std::string HtmlEscape(const std::string& text);
+// The page's head, style and title: every report of the tools looks the same.
+std::string PageStart(const std::string& title);
 
 }  // namespace tools

@@ -1,10 +1,12 @@
 // mergeboard-tools: the level designer's tools. `check` validates documents, `sim` plays the
-// game headless with scripted players, `tune` adjusts a design until `sim` meets a target curve.
+// game headless with scripted players, `tune` adjusts a design until `sim` meets a target curve,
+// `report` reads real players' events.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "tools/CheckCommand.h"
+#include "tools/ReportCommand.h"
 #include "tools/SimCommand.h"
 #include "tools/TuneCommand.h"
 #include "tools/Usage.h"
@@ -18,6 +20,8 @@ const char* kUsage =
     "       mergeboard-tools tune FILE [--out DIR] [--player P] [--normal LO-HI] [--boss LO-HI]\n"
     "                            [--battle LO-HI] [--most-tries N] [--nomerge-through N]\n"
     "                            [--probes N] [sim options]\n"
+    "       mergeboard-tools report (FILE... | --clickhouse URL [--clickhouse-user NAME])\n"
+    "                            [--out DIR] [--design FILE [--sim-csv FILE | sim options]]\n"
     "See docs/level-design.md.\n";
 
 }  // namespace
@@ -38,6 +42,7 @@ int main(int argc, char** argv) {
     if (command == "check") return tools::CheckCommand(args, std::cout, std::cerr);
     if (command == "sim") return tools::SimCommand(args, std::cout, std::cerr);
     if (command == "tune") return tools::TuneCommand(args, std::cout, std::cerr);
+    if (command == "report") return tools::ReportCommand(args, std::cout, std::cerr);
     std::cerr << "mergeboard-tools: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

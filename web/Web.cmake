@@ -22,7 +22,7 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   engine/*.cpp game/*.cpp vsdk/*.cpp content/*.cpp platform/*.cpp render/*.cpp audio/*.cpp)
 # The desktop's backends: SQLite, libcurl and a worker thread, GLFW, EGL.
 list(FILTER WEB_SOURCES EXCLUDE REGEX
-  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|platform/CurlLibrary|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
+  "/(engine/prefs/SqlitePrefsBackend|platform/HttpRemoteConfig|platform/CurlLibrary|platform/upload/CurlUploadTransport|render/Window|render/OffscreenRenderer|render/bake/.*|render/FontBake)\\.cpp$")
 file(GLOB APP_WEB_SOURCES CONFIGURE_DEPENDS app/*.cpp app/web/*.cpp)
 list(FILTER APP_WEB_SOURCES EXCLUDE REGEX "/app/(main|WindowLoop|RenderCommands|NativeBackends)\\.cpp$")
 

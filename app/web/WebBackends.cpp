@@ -7,9 +7,11 @@
 #include "engine/log/Log.h"
 #include "platform/web/BrowserRemoteConfig.h"
 #include "platform/web/BrowserStorage.h"
+#include "platform/web/BrowserUploadTransport.h"
 #include "platform/web/StorageAnalytics.h"
 #include "platform/web/StorageNotifications.h"
 #include "platform/web/StoragePrefsBackend.h"
+#include "platform/web/StorageQueueStore.h"
 
 // clang-format off
 EM_JS(void, mb_console, (int level, const char* text, int length), {
@@ -58,6 +60,21 @@ std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string&) 
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs) {
     return std::make_unique<platform::BrowserRemoteConfig>(address, timeoutMs);
+}
+
+const char* PlatformName() {
+    return "web";
+}
+
+std::unique_ptr<platform::EventUploader> MakeUploader(
+    const std::string&, platform::UploadTarget target,
+    std::function<platform::UploadConsent()> consent) {
+    platform::UploadLimits limits;
+    limits.maxLeavingBytes = 60 * 1024;  // a keepalive request carries 64 KiB at most
+    return std::make_unique<platform::EventUploader>(
+        std::make_unique<platform::StorageQueueStore>(Storage(), "mergeboard.upload"),
+        std::make_unique<platform::BrowserUploadTransport>(std::move(target)), std::move(consent),
+        limits);
 }
 
 }  // namespace app

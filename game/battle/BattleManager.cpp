@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -184,6 +185,7 @@ void BattleManager::ActiveObjCol() {
 }
 
 void BattleManager::ActiveBattle() {
+    battleStart_ = engine::Time::timeAsDouble();
     for (BattleObj* unit : liObjAlly) unit->ActiveBattle();
     for (BattleObj* unit : liObjEnemy) unit->ActiveBattle();
     if (camFollow) camFollow->StartGame();
@@ -201,6 +203,7 @@ void BattleManager::CheckEndGame() {
         result = GAME_RESULT::LOSE;
         for (BattleObj* unit : liObjEnemy)
             if (!unit->isDie) unit->Victory();
+        LogBattleEnd();
         StartRoutine(ShowUIResult());
         return;
     }
@@ -209,6 +212,7 @@ void BattleManager::CheckEndGame() {
         result = GAME_RESULT::WIN;
         for (BattleObj* unit : liObjAlly)
             if (!unit->isDie) unit->Victory();
+        LogBattleEnd();
         StartRoutine(ShowUIResult());
     }
 }
@@ -250,6 +254,23 @@ void BattleManager::LogLevel() {
     int level = GlobalConfig::Get().GetLv();
     engine::Engine::Get().platform().analytics->LogEvent(
         LevelEventName(level), {{"level_in_game", static_cast<int64_t>(level)}});
+}
+
+void BattleManager::LogBattleEnd() {
+    using engine::PlayerPrefs;
+    int level = GlobalConfig::Get().GetLv();
+    // Tries follow the saved level: a win moves it on, so the count starts again there.
+    int tries = PlayerPrefs::GetInt(battle_try_lv, -1) == level
+                    ? PlayerPrefs::GetInt(battle_try_count, 0) + 1
+                    : 1;
+    PlayerPrefs::SetInt(battle_try_lv, level);
+    PlayerPrefs::SetInt(battle_try_count, tries);
+    double seconds = std::round((engine::Time::timeAsDouble() - battleStart_) * 100) / 100;
+    engine::Engine::Get().platform().analytics->LogEvent(
+        "battle_end", {{"level", static_cast<int64_t>(level)},
+                       {"result", std::string(result == GAME_RESULT::WIN ? "WIN" : "LOSE")},
+                       {"seconds", seconds},
+                       {"try", static_cast<int64_t>(tries)}});
 }
 
 // --- placing units ------------------------------------------------------------------------

@@ -77,6 +77,12 @@ public:
     void LogLevel();
     // "lv_" + L up to 29, then "lv_" + L rounded down to tens.
     static std::string LevelEventName(int level);
+    // The battle's result and length, and which try of this level it was (our own event,
+    // for the first-try rates the level design is tuned to).
+    void LogBattleEnd();
+    // The saved level the tries below count for, and the battles ended at it so far.
+    static inline const std::string battle_try_lv = "battle_try_lv";
+    static inline const std::string battle_try_count = "battle_try_count";
 
     // Placing units. An entry whose slot is outside its side or whose template is missing is
     // skipped with an error: the overloads then return null.
@@ -108,6 +114,7 @@ private:
     const std::string& TemplateName(bool isDino, int lv);
 
     float coin = 0;
+    double battleStart_ = 0;                          // game time of the Fight press
     std::vector<std::string> dinoNames_, charNames_;  // index: unit level
     std::string nameScratch_;                         // levels past the cached ones
     // The last coin label's text and amount: hits of one unit pay the same, so the label's

@@ -85,7 +85,7 @@ engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
     LogFindings("RemoteConfig: the remote LvDesign", parse->check.findings);
     if (parse->check.playable())
         configLvDesign = std::move(parse->check.design);
-    else
+    else if (!LoadDesignBeforeExperiments())
         LoadBuiltInDesign(true);
     RemoteConfigSDK::EndLoad(isNew);
 }
@@ -97,8 +97,20 @@ void RemoteConfig::LoadConfigLvDesign() {
             configLvDesign = std::move(design);
             return;
         }
+        if (LoadDesignBeforeExperiments()) return;
     }
     LoadBuiltInDesign(!LvDesign.empty());
+}
+
+bool RemoteConfig::LoadDesignBeforeExperiments() {
+    std::optional<std::string> before = TextBeforeExperiments("LvDesign");
+    if (!before) return false;
+    engine::Log::Error(
+        "RemoteConfig: the experiment's LvDesign is not a level design with at least one level; "
+        "using the design without the experiment");
+    LvDesign = *before;
+    LoadConfigLvDesign();
+    return true;
 }
 
 void RemoteConfig::LoadBuiltInDesign(bool remoteRefused) {
@@ -210,6 +222,7 @@ std::vector<vsdk::ConfigField> RemoteConfig::Fields() {
             {"IdCollapBannerADR", FieldType::Text, &IdCollapBannerADR},
             {"LvInterIG", FieldType::Int, &LvInterIG},
             {"TimeInterIG", FieldType::Int, &TimeInterIG},
+            {"Experiments", FieldType::Text, &Experiments},
         });
     return fields;
 }

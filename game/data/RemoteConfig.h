@@ -55,6 +55,8 @@ public:
     std::string IdCollapBannerADR = DeploymentValue("IdCollapBannerADR");
     int LvInterIG = 2;
     int TimeInterIG = 30;
+    // A/B experiments (a JSON array, see vsdk/config/Experiments.h); empty: none.
+    std::string Experiments;
 
     // Parses LvDesign (or the built-in design when it is empty) into configLvDesign.
     void LoadConfigLvDesign();
@@ -75,6 +77,8 @@ protected:
     void Awake() override;
     engine::Routine CEndLoadAfterParse(bool isNew);
     void LoadBuiltInDesign(bool remoteRefused);
+    // An experiment's design that is refused gives way to the one in force without it.
+    bool LoadDesignBeforeExperiments();
     bool parsingDesign_ = false;
     std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
 

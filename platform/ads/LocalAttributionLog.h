@@ -4,6 +4,7 @@
 // the next TakeRecent().
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     void SendEvent(const std::string& name,
                    const std::optional<engine::AttributionValues>& values) override;
 
+    // Where the lines go instead of the file: the app hands them to the product sink, so both
+    // kinds of event share one events file (or, on the web, one storage key).
+    void SetLineSink(std::function<void(const std::string&)> sink) { sink_ = std::move(sink); }
+
     // The events since the last call, oldest first.
     std::vector<AttributionEvent> TakeRecent();
     const std::string& path() const { return path_; }
@@ -33,6 +38,7 @@ private:
     std::string path_;
     std::vector<AttributionEvent> recent_;
     bool reportedWriteError_ = false;
+    std::function<void(const std::string&)> sink_;
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -155,7 +156,10 @@ TEST(Driver, UnreadablePreferenceStoreIsMovedAsideAndTheGameStartsFresh) {
         std::ofstream(data / "prefs.db") << "this is not a database, just some stray bytes";
     });
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(r.out, "{}\n");
+    // Fresh: nothing but the new install's identity, made before the first scene.
+    auto fresh = nlohmann::json::parse(r.out);
+    EXPECT_EQ(fresh.size(), 2u) << r.out;
+    EXPECT_TRUE(fresh.contains("InstallId") && fresh.contains("InstallFirstStart")) << r.out;
     EXPECT_NE(r.err.find("[error]"), std::string::npos);
     bool movedAside = false;
     for (const auto& name : r.dataFiles) movedAside |= name.rfind("prefs.db.corrupt-", 0) == 0;

@@ -118,6 +118,7 @@ TEST_F(StartupScript, BadAdsOptionsAndAnAdCommandWithoutAnAdStopTheRun) {
         {"--ads load=soon", "dump\n", "--ads takes"},
         {"--ads speed=1", "dump\n", "--ads takes"},
         {"--ads fill=1,", "dump\n", "--ads takes"},
+        {"--ads locally", "dump\n", "--ads takes"},
         {"", "until scene=GamePlay 10\nad close\n", "line 2: ad close: no advertisement"},
         {"", "ad later\n", "ad expects close or skip"},
         {"", "until scene=Nowhere 0.5\n", "scene Nowhere not loaded"},
@@ -128,6 +129,15 @@ TEST_F(StartupScript, BadAdsOptionsAndAnAdCommandWithoutAnAdStopTheRun) {
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_NE(r.errors.find(c.error), std::string::npos) << r.errors;
     }
+}
+
+// `--ads local` names the local network (the page's choice over web_ads_client), as it is.
+TEST_F(StartupScript, AdsLocalKeepsTheLocalNetwork) {
+    RunResult r = Run("until scene=GamePlay 10\nwait 2\ndump\n", "--ads local");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_TRUE(r.dumps[0]["ads"]["rewardedReady"].get<bool>());
+    EXPECT_FALSE(r.dumps[0]["ads"].contains("page"));
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ public:
         silent_ = true;
     }
     int requests() const { return requests_.load(); }
+    // Every request read so far, headers and body (a body of Content-Length bytes is read).
+    std::vector<std::string> received() {
+        std::lock_guard lock(m_);
+        return received_;
+    }
 
     // Closes the port: later connections are refused.
     void Stop() {
@@ -85,12 +90,14 @@ private:
             if (poll(&p, 1, 20) <= 0) continue;
             int fd = accept(listen_, nullptr, nullptr);
             if (fd < 0) continue;
-            if (!ReadRequest(fd)) {
+            std::string request;
+            if (!ReadRequest(fd, request)) {
                 close(fd);
                 continue;
             }
             ++requests_;
             std::unique_lock lock(m_);
+            received_.push_back(std::move(request));
             if (silent_) {
                 open_.push_back(fd);  // kept open, unanswered, until Stop
                 continue;
@@ -109,9 +116,16 @@ private:
             close(fd);
         }
     }
-    // Up to the blank line after the headers, waiting at most about two seconds.
-    bool ReadRequest(int fd) {
-        std::string request;
+    // The body's length from the headers, 0 without one.
+    static size_t BodyLength(const std::string& headers) {
+        for (const char* name : {"Content-Length:", "content-length:"})
+            if (size_t at = headers.find(name); at != std::string::npos)
+                return std::stoul(headers.substr(at + 15));
+        return 0;
+    }
+    // Up to the blank line after the headers and the body after it, waiting at most about
+    // two seconds.
+    bool ReadRequest(int fd, std::string& request) {
         char buf[1024];
         for (int waits = 0; waits < 100 && !stop_;) {
             pollfd p{fd, POLLIN, 0};
@@ -122,7 +136,10 @@ private:
             ssize_t n = recv(fd, buf, sizeof buf, 0);
             if (n <= 0) return false;
             request.append(buf, static_cast<size_t>(n));
-            if (request.find("\r\n\r\n") != std::string::npos) return true;
+            size_t end = request.find("\r\n\r\n");
+            if (end != std::string::npos &&
+                request.size() >= end + 4 + BodyLength(request.substr(0, end)))
+                return true;
         }
         return false;
     }
@@ -139,6 +156,7 @@ private:
     bool held_ = false;
     bool silent_ = false;
     std::vector<int> open_;  // server thread only, then Stop
+    std::vector<std::string> received_;
 };
 
 }  // namespace test

@@ -93,6 +93,31 @@ TEST(Check, EveryFaultOfABrokenDocumentIsFoundAtItsPlace) {
          "StartCoin: the key is written twice in one object (again at line 2, column 2)"},
         {"group key twice", R"({"Ad_Settings":"{\"DelayBetweenFS\":4,\"DelayBetweenFS\":5}"})",
          FindingSeverity::Warning, "Ad_Settings: DelayBetweenFS: the key is written twice"},
+        {"experiments", R"({"Experiments":{"id":"x"}})", FindingSeverity::Error,
+         "Experiments: not a JSON array"},
+        {"experiment weights",
+         R"({"Experiments":[{"id":"x","variants":[{"name":"a","weight":0}]}]})",
+         FindingSeverity::Error, "Experiments[0]: \"x\": the weights add up to"},
+        {"experiment value",
+         R"({"Experiments":"[{\"id\":\"x\",\"variants\":[{\"name\":\"a\",)"
+         R"(\"weight\":1,\"values\":{\"StartCoin\":-5}}]}]"})",
+         FindingSeverity::Error, "Experiments[0].variants[0].values.StartCoin: -5 is outside"},
+        {"experiment design",
+         R"({"Experiments":[{"id":"x","variants":[{"name":"a","weight":1,)"
+         R"("values":{"LvDesign":"{\"liLvData\":[]}"}}]}]})",
+         FindingSeverity::Error,
+         "Experiments[0].variants[0].values.LvDesign: liLvData: the design"},
+        {"experiment group",
+         R"({"Experiments":[{"id":"x","variants":[{"name":"a","weight":1,)"
+         R"("values":{"Ad_Settings":{"DelayBetweenFS":-1}}}]}]})",
+         FindingSeverity::Error,
+         "Experiments[0].variants[0].values.Ad_Settings.DelayBetweenFS: -1"},
+        {"experiments overlap",
+         R"({"Experiments":[{"id":"x","variants":[{"name":"a","weight":1,)"
+         R"("values":{"StartCoin":600}}]},{"id":"y","variants":[{"name":"a","weight":1,)"
+         R"("values":{"StartCoin":700}}]}]})",
+         FindingSeverity::Warning,
+         "Experiments[1].variants[0].values.StartCoin: the experiment \"x\""},
     };
     for (const Case& c : cases) {
         std::vector<tools::CheckFinding> found = tools::CheckDocument(c.document);
@@ -112,7 +137,9 @@ TEST(Check, GoodDocumentsHaveNoFinding) {
     ASSERT_TRUE(read);
     std::string remote =
         "{\"StartCoin\":\"800\",\"winBonusCoin\":12.5,\"LvDesign\":" + Quoted(builtIn) +
-        ",\"Ad_Settings\":\"{\\\"DelayBetweenFS\\\":45}\"}";
+        ",\"Ad_Settings\":\"{\\\"DelayBetweenFS\\\":45}\",\"Experiments\":[{\"id\":\"x\","
+        "\"audience\":\"new\",\"start\":\"2027-01-10\",\"variants\":[{\"name\":\"control\","
+        "\"weight\":1},{\"name\":\"b\",\"weight\":1,\"values\":{\"StartCoin\":900}}]}]}";
     for (const std::string& doc : {builtIn, remote}) {
         std::vector<tools::CheckFinding> found = tools::CheckDocument(doc);
         for (const tools::CheckFinding& f : found) ADD_FAILURE() << f.text;

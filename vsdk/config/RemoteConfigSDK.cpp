@@ -63,6 +63,7 @@ void RemoteConfigSDK::InitRemoteConfig() {
     }
     LoadFromPrefs();
     OnValuesApplied("cached");
+    ApplyExperiments();
     // The handler may outlive this component; it holds a weak reference.
     engine::Ref<RemoteConfigSDK> self(this);
     auto load = [self](bool firebaseReady) {
@@ -121,9 +122,13 @@ void RemoteConfigSDK::FetchComplete() {
     bool success = FbRemoteConfigInstance &&
                    FbRemoteConfigInstance->LastFetchStatus() == engine::FetchStatus::Success;
     if (success) {
+        RestoreBeforeExperiments();
         MergeAllKeys();
+        EndUnservedExperiments();
         OnValuesApplied("remote");
+        // The cache holds the document's values; the variants go over them at every start.
         SaveToPrefs();
+        ApplyExperiments();
     }
     EndLoad(success);
 }
@@ -161,15 +166,19 @@ bool RemoteConfigSDK::IsSkipUpdate(const std::string& key) const {
 }
 
 void RemoteConfigSDK::MergeAllKeys() {
-    engine::IRemoteConfigService* service = FbRemoteConfigInstance;
-    if (!service) return;
-    std::vector<std::string> keys = service->Keys();
-    for (const std::string& k : keys)
-        if (k == "NewUserParams") service->GetString(k, NewUserParams);
+    if (FbRemoteConfigInstance) MergeKeys(*FbRemoteConfigInstance, true);
+}
 
-    if (NewUserParams.size() > kMaxSkipListBytes)
-        engine::Log::Error("the remote configuration: NewUserParams is longer than " +
-                           std::to_string(kMaxSkipListBytes) + " bytes; no key is skipped");
+void RemoteConfigSDK::MergeKeys(const engine::IRemoteConfigService& from, bool takeSkipList) {
+    const engine::IRemoteConfigService* service = &from;
+    std::vector<std::string> keys = service->Keys();
+    if (takeSkipList) {
+        for (const std::string& k : keys)
+            if (k == "NewUserParams") service->GetString(k, NewUserParams);
+        if (NewUserParams.size() > kMaxSkipListBytes)
+            engine::Log::Error("the remote configuration: NewUserParams is longer than " +
+                               std::to_string(kMaxSkipListBytes) + " bytes; no key is skipped");
+    }
 
     for (const std::string& k : keys) {
         bool group = k.find("Settings") != std::string::npos;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -62,6 +64,14 @@ public:
     virtual void OnValuesApplied(const char* /*source*/) {}
     bool IsSkipUpdate(const std::string& key) const;
 
+    // Puts this install's experiment variants (the text field "Experiments", see
+    // Experiments.h) over the values in force, each experiment's values checked by
+    // OnValuesApplied; nothing at all without experiments. The values before them are kept.
+    void ApplyExperiments();
+    // A text field's value before the experiments' values went over it (none when no
+    // experiment changed it).
+    std::optional<std::string> TextBeforeExperiments(const std::string& name);
+
 protected:
     static inline const std::string prefix = "rc_";
 
@@ -77,6 +87,15 @@ protected:
     bool loaded = false;
 
 private:
+    void MergeKeys(const engine::IRemoteConfigService& from, bool takeSkipList);
+    // The fetched document merges over the values without experiments.
+    void RestoreBeforeExperiments();
+    // Unlike other keys, experiments last only while the fetched document lists them: a cached
+    // one would otherwise run on for good once the key is taken out.
+    void EndUnservedExperiments();
+
+    using FieldValue = std::variant<std::string, float, int, bool>;
+    std::vector<std::pair<std::string, FieldValue>> beforeExperiments_;  // empty: none applied
     std::vector<ConfigField> fields_;  // Fields(), taken on first lookup
     std::unordered_map<std::string, size_t> fieldIndex_;
 };

@@ -55,8 +55,10 @@ for (const example of examples) {
     assert.equal(got.code, 0);
     // Exactly, floats included: the game computes its own sines and logarithms, so the page and
     // the binary round every one alike.
+    // The install's id is random by design: the one value the two may not share.
+    const unrandom = (line) => line.replace(/("InstallId\\?":\\?")[0-9a-f]{32}/g, "$1<id>");
     for (let i = 0; i < Math.min(want.length, got.output.length); ++i) {
-      const a = got.output[i], b = want[i];
+      const a = unrandom(got.output[i]), b = unrandom(want[i]);
       if (a === b) continue;
       let at = 0;
       while (a[at] === b[at]) ++at;
