@@ -35,7 +35,6 @@ using engine::Transform;
 using engine::Vector2;
 
 const Vector2 kCentre{0.5f, 0.5f};
-const Vector2 kTop{0.5f, 1};
 const Vector2 kBottom{0.5f, 0};
 
 using ui::ButtonNode;
