@@ -24,7 +24,8 @@ TEST(ToolsHelp, EachCommandPrintsItsOwnUsageAndExitsZero) {
     for (const HelpCase& c : {HelpCase{"sim --help", "usage: mergeboard-tools sim [FILE]"},
                               HelpCase{"sim --seeds 2 --help", "usage: mergeboard-tools sim"},
                               HelpCase{"check --help", "usage: mergeboard-tools check FILE..."},
-                              HelpCase{"tune --help", "usage: mergeboard-tools tune FILE"}}) {
+                              HelpCase{"tune --help", "usage: mergeboard-tools tune FILE"},
+                              HelpCase{"report --help", "usage: mergeboard-tools report"}}) {
         std::string cmd = std::string("\"") + MERGEBOARD_TOOLS_BIN + "\" " + c.args + " > \"" +
                           out.string() + "\" 2>&1";
         int status = std::system(cmd.c_str());
