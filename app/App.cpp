@@ -17,6 +17,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/routine/Worker.h"
 #include "engine/scene/Scene.h"
 #include "engine/text/DateTime.h"
 #include "engine/time/Time.h"
@@ -25,7 +26,6 @@
 #include "platform/LocalAppServicesCore.h"
 #include "platform/LocalInAppReview.h"
 #include "platform/Settings.h"
-#include "platform/WorkerWait.h"
 #include "platform/ads/LocalAttributionLog.h"
 
 namespace app {
@@ -43,7 +43,7 @@ App::App(const Options& options) : options_(options) {
     OpenLog(dataDir_);
 
     engine_ = std::make_unique<engine::Engine>();
-    platform::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
+    engine::SetWaitForWorkers(options.headless);  // a fixed clock waits for its workers
     engine::Screen::SetSize(options.screenWidth, options.screenHeight);
     engine::Random::InitState(options.seed);
     if (engine::DateTime t; engine::DateTime::TryParse(options.now, t))

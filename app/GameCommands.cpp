@@ -96,9 +96,9 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
         BattleManager* bm = BattleManager::instance;
         game::GlobalConfig* gc = game::GlobalConfig::instance;
         d["state"] = bm ? Json(StateName(bm->state)) : Json();
-        d["result"] = bm && *battleEnded
-                          ? Json(bm->result == game::GAME_RESULT::WIN ? "WIN" : "LOSE")
-                          : Json();
+        // A battle can end inside a command (`fight` with a side empty), before any frame.
+        bool shown = bm && (*battleEnded || bm->state == G_STATE::END);
+        d["result"] = shown ? Json(bm->result == game::GAME_RESULT::WIN ? "WIN" : "LOSE") : Json();
         d["lv"] = bm ? Json(bm->lv) : Json();
         d["savedLv"] = gc ? Json(gc->GetLv()) : Json();
         d["coin"] = bm ? Json(bm->Coin()) : Json();

@@ -12,6 +12,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/ParseNumber.h"
 
 namespace app {
 
@@ -24,8 +25,7 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
 }
 
 bool ParseNumber(const std::string& text, double& out) {
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && p == text.data() + text.size() && std::isfinite(out);
+    return engine::ParseWholeNumber(text, out) && std::isfinite(out);
 }
 
 std::string FramesForSeconds(const std::string& command, const std::string& text,
@@ -137,14 +137,13 @@ nlohmann::ordered_json HeadlessDriver::Dump() {
 }
 
 void HeadlessDriver::AddBuiltins() {
-    auto pointArgs = [](const std::vector<std::string>& a, engine::Vector2& p) -> std::string {
-        double x, y;
-        if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
-            return "expects X Y in screen pixels";
-        // Scripts count from the top-left corner; the engine from the bottom-left.
-        p = {static_cast<float>(x), static_cast<float>(engine::Screen::height() - y)};
-        return "";
-    };
+    AddTimeCommands();
+    AddPointerCommands();
+    AddStateCommands();
+}
+
+// wait, frames
+void HeadlessDriver::AddTimeCommands() {
     AddCommand("wait", [this](const std::vector<std::string>& a) -> std::string {
         if (a.size() != 1) return "wait expects SECONDS >= 0";
         long long frames = 0;
@@ -164,6 +163,18 @@ void HeadlessDriver::AddBuiltins() {
         RunFrames(n);
         return "";
     });
+}
+
+// press, move, release
+void HeadlessDriver::AddPointerCommands() {
+    auto pointArgs = [](const std::vector<std::string>& a, engine::Vector2& p) -> std::string {
+        double x, y;
+        if (a.size() != 2 || !ParseNumber(a[0], x) || !ParseNumber(a[1], y))
+            return "expects X Y in screen pixels";
+        // Scripts count from the top-left corner; the engine from the bottom-left.
+        p = {static_cast<float>(x), static_cast<float>(engine::Screen::height() - y)};
+        return "";
+    };
     AddCommand("press", [this, pointArgs](const std::vector<std::string>& a) {
         engine::Vector2 p;
         std::string err = pointArgs(a, p);
@@ -182,6 +193,10 @@ void HeadlessDriver::AddBuiltins() {
         in.SetPointer(false, in.position());
         return "";
     });
+}
+
+// dump, prefs, pause, resume, commits, quit
+void HeadlessDriver::AddStateCommands() {
     AddCommand("dump", [this](const std::vector<std::string>& a) -> std::string {
         if (!a.empty()) return "dump takes no arguments";
         out_ << Dump().dump() << '\n' << std::flush;

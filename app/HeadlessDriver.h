@@ -55,6 +55,9 @@ public:
 
 private:
     void AddBuiltins();
+    void AddTimeCommands();
+    void AddPointerCommands();
+    void AddStateCommands();
     // One frame of kFrame. While a remote-configuration fetch is in flight, frames keep pace
     // with the wall clock (the answer takes real time); otherwise they run as fast as they can.
     void Step();

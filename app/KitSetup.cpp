@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/scene/Scene.h"
+#include "engine/text/ParseNumber.h"
 #include "game/data/GlobalConfig.h"
 #include "game/data/RemoteConfig.h"
 #include "platform/ads/LocalAttributionLog.h"
@@ -33,8 +34,7 @@ const vsdk::ConfigField* Field(const std::string& name) {
 
 bool ParseFloat(const std::string& text, float& out) {
     float v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || !std::isfinite(v)) return false;
+    if (!engine::ParseWholeNumber(text, v) || !std::isfinite(v)) return false;
     out = v;
     return true;
 }
@@ -86,20 +86,19 @@ void WireKitHooks() {
     vsdk::KitHooks& hooks = vsdk::KitHooks::Current();
     hooks.remoteFloat = [](const std::string& name, float fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Float) return *static_cast<float*>(f->ptr);
-        if (f && f->type == vsdk::FieldType::Int)
-            return static_cast<float>(*static_cast<int*>(f->ptr));
+        if (f && f->type == vsdk::FieldType::Float) return f->As<float>();
+        if (f && f->type == vsdk::FieldType::Int) return static_cast<float>(f->As<int>());
         return fallback;
     };
     hooks.remoteInt = [](const std::string& name, int fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Int) return *static_cast<int*>(f->ptr);
-        if (f && f->type == vsdk::FieldType::Bool) return *static_cast<bool*>(f->ptr) ? 1 : 0;
+        if (f && f->type == vsdk::FieldType::Int) return f->As<int>();
+        if (f && f->type == vsdk::FieldType::Bool) return f->As<bool>() ? 1 : 0;
         return fallback;
     };
     hooks.remoteString = [](const std::string& name, const std::string& fallback) {
         const vsdk::ConfigField* f = Field(name);
-        if (f && f->type == vsdk::FieldType::Text) return *static_cast<std::string*>(f->ptr);
+        if (f && f->type == vsdk::FieldType::Text) return f->As<std::string>();
         return fallback;
     };
     hooks.savedLevel = [] {

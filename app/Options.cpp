@@ -10,14 +10,15 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/ArgReader.h"
 #include "app/KitSetup.h"
 #include "engine/text/DateTime.h"
+#include "engine/text/ParseNumber.h"
 
 namespace app {
 
 static bool ParseUnsigned(const std::string& s, unsigned& out) {
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && p == s.data() + s.size();
+    return engine::ParseWholeNumber(s, out);
 }
 
 static bool ParseScreen(const std::string& s, int& w, int& h) {
@@ -57,20 +58,14 @@ static bool IsKnownOption(const std::string& name) {
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+    ArgReader words(args);
+    while (!words.Done()) {
+        const std::string a = words.Next();
         if (!IsKnownOption(a)) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return words.Value(a, out, error); };
         std::string v;
         if (a == "--headless") {
             o.headless = true;

@@ -9,21 +9,14 @@
 //                    and text (render_cpu_us less the time inside GL calls)
 //   drawCalls, triangles, uiQuads, allocs_per_frame (heap allocations in the whole frame)
 // The driver here is a software rasteriser; its threads' work is waited for outside the timing.
-#include <time.h>
-
 #include <GLES3/gl3.h>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/DrawMeter.h"
 #include "engine/render/RenderStats.h"
 #include "render/OffscreenRenderer.h"
 
 namespace {
-
-double ThreadCpuMicros() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
-}
 
 void BM_GameFrameFullBoard(benchmark::State& state) {
     std::string error;
@@ -35,13 +28,12 @@ void BM_GameFrameFullBoard(benchmark::State& state) {
     bench::Battlefield& field = bench::Battlefield::Get();
     offscreen->RenderFrame(540, 960);  // binds the frame's framebuffer
     render::Renderer& renderer = offscreen->renderer();
-    double renderCpu = 0, oursMicros = 0;
+    bench::DrawMeter meter;
+    double oursMicros = 0;
     long long renderAllocs = 0;
     field.engine().onDraw = [&] {
         long long allocs = bench::Allocations();
-        double t0 = ThreadCpuMicros();
-        renderer.Render(540, 960);
-        renderCpu += ThreadCpuMicros() - t0;
+        if (!meter.Draw([&] { renderer.Render(540, 960); })) return;
         oursMicros += engine::RenderStats::last().oursMicros;
         renderAllocs += bench::Allocations() - allocs;
     };
@@ -50,10 +42,10 @@ void BM_GameFrameFullBoard(benchmark::State& state) {
     field.StartBattle();
     for (int i = 0; i < 60; ++i) field.Frame();
     glFinish();
-    renderCpu = oursMicros = 0;
+    meter = {};
+    oursMicros = 0;
     renderAllocs = 0;
-    long long frames = 0, allocations = 0;
-    double frameCpu = 0;
+    long long allocations = 0;
     for (auto _ : state) {
         if (!field.Fighting()) {
             state.PauseTiming();
@@ -62,20 +54,17 @@ void BM_GameFrameFullBoard(benchmark::State& state) {
             state.ResumeTiming();
         }
         long long before = bench::Allocations();
-        double t0 = ThreadCpuMicros();
-        field.Frame();
-        frameCpu += ThreadCpuMicros() - t0;
+        meter.Frame([&] { field.Frame(); });
         allocations += bench::Allocations() - before;
-        ++frames;
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
     field.engine().onDraw = nullptr;
-    double n = static_cast<double>(std::max(1LL, frames));
+    double n = static_cast<double>(std::max(1LL, meter.frames));
     const engine::RenderStats& stats = engine::RenderStats::last();
-    state.counters["update_us"] = (frameCpu - renderCpu) / n;
-    state.counters["render_cpu_us"] = renderCpu / n;
+    state.counters["update_us"] = meter.UpdateMicros();
+    state.counters["render_cpu_us"] = meter.drawCpu / n;
     state.counters["ours_us"] = oursMicros / n;
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;

@@ -101,15 +101,13 @@ GameObject* BuildGrid(GameObject* board) {
     return grid;
 }
 
-}  // namespace
+struct BoardCamera {
+    engine::Camera* cam;
+    game::CamFollow* follow;
+};
 
-void BuildGamePlay(engine::Scene& /*scene*/) {
-    if (!game::RemoteConfig::instance && !game::GlobalConfig::instance) BuildConfigObject();
-
-    // Everything below waits, inactive, for the gate.
-    GameObject* board = Make(kBoardRootName, nullptr);
-
-    GameObject* ground = Make("ground", board);
+// The camera behind the ally side, following the fight over `ground`.
+BoardCamera BuildCamera(GameObject* board, GameObject* ground) {
     GameObject* camObj = Make("Main Camera", board, {0, 12.6f, -11.9f});
     camObj->tag = "MainCamera";
     camObj->transform().LookAt(Vector3(0, 0, -1.5f));
@@ -117,8 +115,12 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     cam->fieldOfView = 60;
     auto* camFollow = camObj->AddComponent<game::CamFollow>();
     camFollow->ground = &ground->transform();
+    return {cam, camFollow};
+}
 
-    // The surface the board input's ray casts hit; a trigger, so it never pushes units.
+// The surface the board input's ray casts hit, and what the board stands on.
+void BuildBoardGround(GameObject* board) {
+    // A trigger, so it never pushes units.
     GameObject* surface = Make("BoardSurface", board, {0, -0.05f, 0});
     surface->layer = kBoardLayer;
     auto* box = surface->AddComponent<engine::BoxCollider>();
@@ -138,12 +140,10 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     meadowLook->outline = false;
     meadowLook->badge = false;
     meadowLook->castShadow = false;
+}
 
-    std::vector<Transform*> allySlots = BuildSlots("AllySlots", board, false);
-    std::vector<Transform*> enemySlots = BuildSlots("EnemySlots", board, true);
-    BuildFloor(board);
-    GameObject* grid = BuildGrid(board);
-
+// The glow under the slot a carried unit would land on; hidden until one is carried.
+GameObject* BuildPointSelect(GameObject* board) {
     GameObject* pointSelect = Make("pointSelect", board);
     pointSelect->transform().localScale = {kSlotSpacing, 1, kSlotSpacing};
     auto* highlight = pointSelect->AddComponent<engine::MeshRenderer>();
@@ -152,13 +152,11 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     highlight->outline = false;
     highlight->badge = false;
     pointSelect->SetActive(false);
-    GameObject* cube = Make("cube", board);
-    cube->transform().localScale = {0.2f, 0.2f, 0.2f};
+    return pointSelect;
+}
 
-    GameObject* worldCanvas = Make("WorldCanvas", board);
-    worldCanvas->AddComponent<engine::RectTransform>()->sizeDelta = {kBoardWidth, kBoardDepth};
-    worldCanvas->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
-
+// The burst over the board when a level is won.
+engine::ParticleSystem* BuildConfetti(GameObject* board) {
     GameObject* confettiObj = Make("Confetti", board, {0, 1, 1});
     auto* confetti = confettiObj->AddComponent<engine::ParticleSystem>();
     confetti->loop = false;
@@ -173,24 +171,34 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     confetti->gravity = 0.6f;
     confetti->shape = {.type = engine::ParticleSystem::ShapeType::Cone, .radius = 1, .angle = 35};
     confetti->maxParticles = 120;
+    return confetti;
+}
 
+// What the battle manager is handed of the scene.
+struct BattleParts {
+    BoardCamera camera;
+    std::vector<Transform*> allySlots, enemySlots;
+    GameObject *cube, *pointSelect, *grid, *worldCanvas;
+    engine::ParticleSystem* confetti;
+};
+
+void BuildBattleManager(GameObject* board, BattleParts parts) {
     GameObject* managers = Make("BattleManager", board);
     auto* bm = managers->AddComponent<game::BattleManager>();
-    bm->cam = cam;
-    bm->camFollow = camFollow;
-    bm->liAllyPos = std::move(allySlots);
-    bm->liEnemyPos = std::move(enemySlots);
-    bm->cube = cube;
+    bm->cam = parts.camera.cam;
+    bm->camFollow = parts.camera.follow;
+    bm->liAllyPos = std::move(parts.allySlots);
+    bm->liEnemyPos = std::move(parts.enemySlots);
+    bm->cube = parts.cube;
     // The scale pop: up past full size, then settle.
     bm->curveScale = engine::AnimationCurve({{0, 0, 0, 4}, {0.6f, 1.2f, 0, 0}, {1, 1, 0, 0}});
-    bm->pointSelect = pointSelect;
-    bm->grid = grid;
-    bm->worldCanvas = worldCanvas;
-    bm->confettiEfx = confetti;
-    Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
-    AddDropHints(board);
-    Make("Tutorial", board)->AddComponent<game::Tutorial>();
+    bm->pointSelect = parts.pointSelect;
+    bm->grid = parts.grid;
+    bm->worldCanvas = parts.worldCanvas;
+    bm->confettiEfx = parts.confetti;
+}
 
+void BuildSoundManager(GameObject* board) {
     GameObject* soundObj = Make("SoundManager", board);
     auto* source = soundObj->AddComponent<engine::AudioSource>();
     source->playOnAwake = false;
@@ -201,6 +209,38 @@ void BuildGamePlay(engine::Scene& /*scene*/) {
     sound->coinSound = sounds.coin;
     sound->victorySound = sounds.victory;
     sound->defeatSound = sounds.defeat;
+}
+
+}  // namespace
+
+void BuildGamePlay(engine::Scene& /*scene*/) {
+    if (!game::RemoteConfig::instance && !game::GlobalConfig::instance) BuildConfigObject();
+
+    // Everything below waits, inactive, for the gate.
+    GameObject* board = Make(kBoardRootName, nullptr);
+    GameObject* ground = Make("ground", board);
+    BattleParts parts;
+    parts.camera = BuildCamera(board, ground);
+    BuildBoardGround(board);
+    parts.allySlots = BuildSlots("AllySlots", board, false);
+    parts.enemySlots = BuildSlots("EnemySlots", board, true);
+    BuildFloor(board);
+    parts.grid = BuildGrid(board);
+    parts.pointSelect = BuildPointSelect(board);
+    parts.cube = Make("cube", board);
+    parts.cube->transform().localScale = {0.2f, 0.2f, 0.2f};
+
+    parts.worldCanvas = Make("WorldCanvas", board);
+    parts.worldCanvas->AddComponent<engine::RectTransform>()->sizeDelta = {kBoardWidth,
+                                                                           kBoardDepth};
+    parts.worldCanvas->AddComponent<engine::Canvas>()->renderMode = engine::RenderMode::WorldSpace;
+    parts.confetti = BuildConfetti(board);
+
+    BuildBattleManager(board, std::move(parts));
+    Make("BattleEvent", board)->AddComponent<game::BattleEvent>();
+    AddDropHints(board);
+    Make("Tutorial", board)->AddComponent<game::Tutorial>();
+    BuildSoundManager(board);
 
     BuildHudUI(board);
     AddSmallDialogs(*board);

@@ -1,26 +1,10 @@
 #include "platform/RemoteValues.h"
 
-#include <charconv>
-
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/text/ParseNumber.h"
 
 namespace platform {
-
-namespace {
-
-// The whole text must be the number.
-template <class T>
-bool ParseAll(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
-}
-
-}  // namespace
 
 std::vector<std::string> RemoteValues::Keys() const {
     std::vector<std::string> keys;
@@ -67,12 +51,12 @@ bool RemoteValues::GetString(const std::string& key, std::string& out) const {
 
 bool RemoteValues::GetDouble(const std::string& key, double& out) const {
     const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return v && engine::ParseWholeNumber(*v, out);
 }
 
 bool RemoteValues::GetInt64(const std::string& key, int64_t& out) const {
     const std::string* v = Find(key);
-    return v && ParseAll(*v, out);
+    return v && engine::ParseWholeNumber(*v, out);
 }
 
 std::optional<engine::FetchStatus> AnswerWithoutTransfer(const RemoteValues& values,

@@ -2,20 +2,21 @@
 #include "platform/Settings.h"
 
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/json/FieldRef.h"
 #include "engine/json/Record.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/text/ParseNumber.h"
 
 namespace platform {
 
 namespace {
 
-enum class Kind { Text, Int, Float, Bool };
+using Kind = engine::FieldType;
 
 struct Key {
     const char* name;
@@ -23,6 +24,8 @@ struct Key {
     void* (*field)(Settings&);
     float min = 0;
     float max = 0;  // min == max: no range
+
+    engine::FieldRef In(Settings& s) const { return {name, kind, field(s)}; }
 };
 
 #define MB_FIELD(f) [](Settings& s) -> void* { return &s.f; }
@@ -50,46 +53,36 @@ const Key kKeys[] = {
 
 #undef MB_FIELD
 
-template <class T>
-bool ParseNumber(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return false;
-    out = value;
-    return true;
-}
-
 bool InRange(const Key& key, double v) {
     return std::isfinite(v) && (key.min == key.max || (v >= key.min && v <= key.max));
 }
 
 // Sets one key from its text form; false when the text does not fit the key.
 bool SetFromText(const Key& key, const std::string& text, Settings& s) {
-    void* field = key.field(s);
+    const engine::FieldRef field = key.In(s);
     switch (key.kind) {
         case Kind::Text:
-            *static_cast<std::string*>(field) = text;
+            field.As<std::string>() = text;
             return true;
         case Kind::Int: {
             int v;
-            if (!ParseNumber(text, v) || !InRange(key, v)) return false;
-            *static_cast<int*>(field) = v;
+            if (!engine::ParseWholeNumber(text, v) || !InRange(key, v)) return false;
+            field.As<int>() = v;
             return true;
         }
         case Kind::Float: {
             float v;
-            if (!ParseNumber(text, v) || !InRange(key, v)) return false;
-            *static_cast<float*>(field) = v;
+            if (!engine::ParseWholeNumber(text, v) || !InRange(key, v)) return false;
+            field.As<float>() = v;
             return true;
         }
         case Kind::Bool:
             if (text == "1" || text == "true") {
-                *static_cast<bool*>(field) = true;
+                field.As<bool>() = true;
                 return true;
             }
             if (text == "0" || text == "false") {
-                *static_cast<bool*>(field) = false;
+                field.As<bool>() = false;
                 return true;
             }
             return false;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/text/ParseNumber.h"
+
 namespace tools {
 
 std::optional<int> ParseInt(const std::string& text, int min, int max) {
     int v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || v < min || v > max)
-        return std::nullopt;
+    if (!engine::ParseWholeNumber(text, v) || v < min || v > max) return std::nullopt;
     return v;
 }
 
@@ -71,15 +71,6 @@ bool ParseRange(const std::string& text, double min, double max, Range& out) {
         lo < min || hi > max)
         return false;
     out = {lo, hi};
-    return true;
-}
-
-bool ArgReader::Value(const std::string& option, std::string& out, std::string& error) {
-    if (Done()) {
-        error = option + " needs a value";
-        return false;
-    }
-    out = Next();
     return true;
 }
 

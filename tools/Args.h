@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ArgReader.h"
 #include "app/Autoplayer.h"
 
 namespace tools {
@@ -23,19 +24,7 @@ bool ParsePlayers(const std::string& text, std::vector<app::PlayerModel>& out);
 // "LOW-HIGH" with LOW <= HIGH, both within [min, max].
 bool ParseRange(const std::string& text, double min, double max, Range& out);
 
-// Walks argv: options (`--name value`) and positional words.
-class ArgReader {
-public:
-    explicit ArgReader(std::vector<std::string> args) : args_(std::move(args)) {}
-    bool Done() const { return i_ >= args_.size(); }
-    const std::string& Peek() const { return args_[i_]; }
-    std::string Next() { return args_[i_++]; }
-    // The value after an option; false with `error` set when it is missing.
-    bool Value(const std::string& option, std::string& out, std::string& error);
-
-private:
-    std::vector<std::string> args_;
-    size_t i_ = 0;
-};
+// The command-line walker the game's options use too.
+using app::ArgReader;
 
 }  // namespace tools

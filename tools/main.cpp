@@ -9,6 +9,7 @@
 #include "tools/ReportCommand.h"
 #include "tools/SimCommand.h"
 #include "tools/TuneCommand.h"
+#include "tools/Usage.h"
 
 namespace {
 
@@ -33,6 +34,11 @@ int main(int argc, char** argv) {
     }
     std::string command = args[0];
     args.erase(args.begin());
+    if (std::string usage = tools::CommandUsage(kUsage, command);
+        !usage.empty() && tools::AsksForHelp(args)) {
+        std::cout << usage;
+        return 0;
+    }
     if (command == "check") return tools::CheckCommand(args, std::cout, std::cerr);
     if (command == "sim") return tools::SimCommand(args, std::cout, std::cerr);
     if (command == "tune") return tools::TuneCommand(args, std::cout, std::cerr);

@@ -37,11 +37,7 @@ void FirebaseSDK::CheckDependencies(engine::Component& owner, std::function<void
 }
 
 void FirebaseSDK::Awake() {
-    if (instance && instance != this) {
-        engine::Destroy(&gameObject());  // a duplicate removes itself
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance()) return;      // a duplicate removes itself
     firebaseStatus = FirebaseStatus::INIT;  // this check's outcome is still to come
 }
 
@@ -51,10 +47,6 @@ void FirebaseSDK::Start() {
         firebaseStatus = ready ? FirebaseStatus::READY : FirebaseStatus::FAILED;
         onInitialized.Invoke(ready);
     });
-}
-
-void FirebaseSDK::OnDestroy() {
-    if (instance == this) instance = nullptr;
 }
 
 }  // namespace vsdk

@@ -8,16 +8,16 @@
 #include "engine/core/Event.h"
 #include "engine/platform/IAppServicesCore.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace vsdk {
 
 enum class FirebaseStatus { INIT = 0, AVAILABLE = 1, READY = 2, FAILED = 3 };
 
-class FirebaseSDK : public engine::Component {
+class FirebaseSDK : public engine::SingleInstance<FirebaseSDK> {
 public:
     using InitializedHandler = engine::Event<bool>::Handler;
 
-    static inline FirebaseSDK* instance = nullptr;
     static inline FirebaseStatus firebaseStatus = FirebaseStatus::INIT;
 
     // Raised once, on the main thread, when the check has finished: true when every dependency
@@ -31,7 +31,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 };
 
 }  // namespace vsdk

@@ -45,16 +45,28 @@ void RegisterGameLooks() {
     content::RegisterLooks(looks ? std::optional<std::string>(*looks) : std::nullopt);
 }
 
-SampleScene BuildSampleScene(const SampleSceneOptions& options) {
-    RegisterGameLooks();
-    SampleScene scene;
-    scene.camera = GameObject::Create("Main Camera");
-    scene.camera->tag = "MainCamera";
-    auto* cam = scene.camera->AddComponent<Camera>();
-    cam->fieldOfView = 50;
-    scene.camera->transform().SetPosition({0, 12.5f, -8.4f});
-    scene.camera->transform().LookAt({0, 0, 0.9f});
+// A health bar over a unit, as the game's: a dark back and a fill of the side's colour.
+static void AddHealthBar(GameObject* unit, int index, bool enemy) {
+    GameObject* bar = GameObject::Create("HpBar", &unit->transform());
+    bar->transform().localPosition = {0, 2.6f, 0};
+    bar->transform().localScale = {0.01f, 0.01f, 0.01f};
+    auto* canvas = bar->AddComponent<Canvas>();
+    canvas->renderMode = RenderMode::WorldSpace;
+    auto* crt = bar->AddComponent<RectTransform>();
+    crt->sizeDelta = {90, 14};
+    auto* bg = Node("Bg", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {90, 14});
+    bg->gameObject().AddComponent<Image>()->sprite = "bar_bg";
+    auto* fill = Node("Fill", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {84, 9});
+    auto* img = fill->gameObject().AddComponent<Image>();
+    img->sprite = "bar_fill";
+    img->type = Image::Type::Filled;
+    img->SetFillAmount(0.35f + 0.065f * static_cast<float>(index % 10));
+    img->color = enemy ? Color{0.95f, 0.25f, 0.25f, 1} : Color{0.35f, 0.9f, 0.3f, 1};
+}
 
+// The board's 30 tiles, and a unit on each of the first `options.units` of them. Rows 0..2 are
+// the allies' (near the camera), 3..5 the enemies'.
+static void BuildBoard(const SampleSceneOptions& options) {
     auto controller = std::make_shared<AnimatorController>();
     controller->AddState({.name = "Idle", .length = 1, .loop = true, .events = {}});
     controller->AddState({.name = "Attack",
@@ -62,8 +74,6 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
                           .loop = true,
                           .events = {{.time = 0.4f, .name = "Attack"}}});
     controller->defaultState = "Idle";
-
-    // Rows 0..2 are the allies' (near the camera), 3..5 the enemies'.
     int placed = 0;
     for (int row = 0; row < 6; ++row)
         for (int col = 0; col < 5; ++col) {
@@ -88,66 +98,64 @@ SampleScene BuildSampleScene(const SampleSceneOptions& options) {
             if (enemy) body->color = {1, 0.82f, 0.82f, 1};
             auto* anim = unit->AddComponent<Animator>();
             anim->controller = controller;
-            if (options.healthBars) {
-                GameObject* bar = GameObject::Create("HpBar", &unit->transform());
-                bar->transform().localPosition = {0, 2.6f, 0};
-                bar->transform().localScale = {0.01f, 0.01f, 0.01f};
-                auto* canvas = bar->AddComponent<Canvas>();
-                canvas->renderMode = RenderMode::WorldSpace;
-                auto* crt = bar->AddComponent<RectTransform>();
-                crt->sizeDelta = {90, 14};
-                auto* bg = Node("Bg", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {90, 14});
-                bg->gameObject().AddComponent<Image>()->sprite = "bar_bg";
-                auto* fill = Node("Fill", &bar->transform(), {0.5f, 0.5f}, {0, 0}, {84, 9});
-                auto* img = fill->gameObject().AddComponent<Image>();
-                img->sprite = "bar_fill";
-                img->type = Image::Type::Filled;
-                img->SetFillAmount(0.35f + 0.065f * static_cast<float>(index % 10));
-                img->color = enemy ? Color{0.95f, 0.25f, 0.25f, 1} : Color{0.35f, 0.9f, 0.3f, 1};
-            }
+            if (options.healthBars) AddHealthBar(unit, index, enemy);
         }
+}
 
-    if (options.particles) {
-        GameObject* fx = GameObject::Create("Sparkles");
-        fx->transform().SetPosition({0, 0.6f, 0});
-        auto* ps = fx->AddComponent<ParticleSystem>();
-        ps->rateOverTime = 0;
-        ps->loop = false;
-        ps->startSpeed = {1.5f, 3};
-        ps->startSize = {0.15f, 0.3f};
-        ps->startLifetime = {1.5f, 2};
-        ps->startColor = {1, 0.85f, 0.3f, 1};
-        ps->shape.type = ParticleSystem::ShapeType::Sphere;
-        ps->Emit(40);
-        ps->Simulate(0.3f);
-    }
+static void AddSparkles() {
+    GameObject* fx = GameObject::Create("Sparkles");
+    fx->transform().SetPosition({0, 0.6f, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->loop = false;
+    ps->startSpeed = {1.5f, 3};
+    ps->startSize = {0.15f, 0.3f};
+    ps->startLifetime = {1.5f, 2};
+    ps->startColor = {1, 0.85f, 0.3f, 1};
+    ps->shape.type = ParticleSystem::ShapeType::Sphere;
+    ps->Emit(40);
+    ps->Simulate(0.3f);
+}
 
-    if (options.hud) {
-        GameObject* root = GameObject::Create("Canvas");
-        root->AddComponent<Canvas>();
-        root->AddComponent<RectTransform>();
-        scene.panel = Node("TopPanel", &root->transform(), {0.5f, 1}, {0, -40}, {900, 170});
-        scene.panel->gameObject().AddComponent<Image>()->sprite = "panel_dark";
-        scene.title = Label(&scene.panel->transform(), "LEVEL 12", 96, {860, 140});
-        auto* coins = Node("Coins", &root->transform(), {0, 1}, {40, -260}, {340, 110});
-        coins->pivot = {0, 1};
-        coins->gameObject().AddComponent<Image>()->sprite = "panel_dark";
-        auto* coin = Node("Coin", &coins->transform(), {0, 0.5f}, {60, 0}, {84, 84});
-        coin->gameObject().AddComponent<Image>()->sprite = "coin";
-        auto* amount = Label(&coins->transform(), "12.5K", 72, {220, 100});
-        amount->transform().gameObject().GetComponent<RectTransform>()->anchoredPosition = {50, 0};
-        auto* fight = Node("Fight", &root->transform(), {0.5f, 0}, {0, 90}, {520, 170});
-        fight->pivot = {0.5f, 0};
-        fight->gameObject().AddComponent<Image>()->sprite = "button_orange";
-        Label(&fight->transform(), "FIGHT", 100, {500, 150})->bold = true;
-        for (int i = 0; i < 2; ++i) {
-            auto* buy =
-                Node("Buy", &root->transform(), {i ? 0.82f : 0.18f, 0}, {0, 110}, {300, 140});
-            buy->pivot = {0.5f, 0};
-            buy->gameObject().AddComponent<Image>()->sprite = i ? "button_blue" : "button_green";
-            Label(&buy->transform(), i ? "300" : "250", 72, {280, 120});
-        }
+// A HUD like the game's: the level panel, the coins, Fight and the two buy buttons.
+static void BuildHud(SampleScene& scene) {
+    GameObject* root = GameObject::Create("Canvas");
+    root->AddComponent<Canvas>();
+    root->AddComponent<RectTransform>();
+    scene.panel = Node("TopPanel", &root->transform(), {0.5f, 1}, {0, -40}, {900, 170});
+    scene.panel->gameObject().AddComponent<Image>()->sprite = "panel_dark";
+    scene.title = Label(&scene.panel->transform(), "LEVEL 12", 96, {860, 140});
+    auto* coins = Node("Coins", &root->transform(), {0, 1}, {40, -260}, {340, 110});
+    coins->pivot = {0, 1};
+    coins->gameObject().AddComponent<Image>()->sprite = "panel_dark";
+    auto* coin = Node("Coin", &coins->transform(), {0, 0.5f}, {60, 0}, {84, 84});
+    coin->gameObject().AddComponent<Image>()->sprite = "coin";
+    auto* amount = Label(&coins->transform(), "12.5K", 72, {220, 100});
+    amount->transform().gameObject().GetComponent<RectTransform>()->anchoredPosition = {50, 0};
+    auto* fight = Node("Fight", &root->transform(), {0.5f, 0}, {0, 90}, {520, 170});
+    fight->pivot = {0.5f, 0};
+    fight->gameObject().AddComponent<Image>()->sprite = "button_orange";
+    Label(&fight->transform(), "FIGHT", 100, {500, 150})->bold = true;
+    for (int i = 0; i < 2; ++i) {
+        auto* buy = Node("Buy", &root->transform(), {i ? 0.82f : 0.18f, 0}, {0, 110}, {300, 140});
+        buy->pivot = {0.5f, 0};
+        buy->gameObject().AddComponent<Image>()->sprite = i ? "button_blue" : "button_green";
+        Label(&buy->transform(), i ? "300" : "250", 72, {280, 120});
     }
+}
+
+SampleScene BuildSampleScene(const SampleSceneOptions& options) {
+    RegisterGameLooks();
+    SampleScene scene;
+    scene.camera = GameObject::Create("Main Camera");
+    scene.camera->tag = "MainCamera";
+    auto* cam = scene.camera->AddComponent<Camera>();
+    cam->fieldOfView = 50;
+    scene.camera->transform().SetPosition({0, 12.5f, -8.4f});
+    scene.camera->transform().LookAt({0, 0, 0.9f});
+    BuildBoard(options);
+    if (options.particles) AddSparkles();
+    if (options.hud) BuildHud(scene);
     return scene;
 }
 

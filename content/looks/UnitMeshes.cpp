@@ -67,50 +67,86 @@ const DinoShape kDinos[10] = {
      .crown = true},
 };
 
-}  // namespace
+// A crown on `top`: a ring and five points around it.
+struct CrownSize {
+    float bottom, rim, height;  // the ring's radii and height
+    float spread, lift;         // where the points stand around and above it
+    float point, pointHeight;
+};
 
-MeshData DinoMesh(int level, Vector3 main) {
-    level = std::clamp(level, 1, kUnitMeshLevels);
-    const DinoShape& s = kDinos[level - 1];
-    Vector3 belly = glm::mix(main, Vector3(1, 0.97f, 0.82f), 0.65f);
-    Vector3 accent = level == 10 ? Vector3(0.62f, 0.35f, 0.95f) : glm::mix(main, Vector3(1), 0.55f);
-    if (level == 9) accent = {0.95f, 0.55f, 0.25f};
-    MeshBuilder b;
-    float k = 0.85f + 0.035f * static_cast<float>(level);  // higher levels stand bigger
+void Crown(MeshBuilder& b, Vector3 top, const CrownSize& c, Vector4 gold) {
+    b.Frustum(Place(top), c.bottom, c.rim, c.height, 8, gold);
+    for (int i = 0; i < 5; ++i) {
+        float a = 2 * kPi * static_cast<float>(i) / 5;
+        b.Frustum(Place(top + Vector3(c.spread * engine::Mathf::Cos(a), c.lift,
+                                      c.spread * engine::Mathf::Sin(a))),
+                  c.point, 0, c.pointHeight, 4, gold);
+    }
+}
 
-    float legH = s.biped ? 0.32f : 0.22f;
-    float bodyY = legH + 0.28f;
-    float bodyLen = s.biped ? 0.42f : 0.52f;
-    Vector3 bodyScale = s.biped ? Vector3(0.38f, 0.40f, bodyLen) : Vector3(0.42f, 0.33f, bodyLen);
-    Vector3 body = {0, bodyY, 0};
-    b.Ellipsoid(Place(body, bodyScale, {s.biped ? -15.f : 0.f, 0, 0}), PaintMain(main));
-    b.Ellipsoid(Place(body + Vector3(0, -0.08f, 0.05f), bodyScale * Vector3(0.82f, 0.8f, 0.85f),
+// The model scaled by `k` about its feet: higher levels stand bigger.
+MeshData Scaled(MeshBuilder& b, float k) {
+    MeshData m = b.Finish();
+    for (auto& v : m.vertices) v.position *= k;
+    m.boundsMin *= k;
+    m.boundsMax *= k;
+    return m;
+}
+
+// --- dinosaurs --------------------------------------------------------------------------------
+
+struct DinoColours {
+    Vector3 main, belly, accent;
+};
+
+// Where a dinosaur's parts hang from: worked out from its shape alone.
+struct DinoFrame {
+    float legH, bodyY, bodyLen;
+    Vector3 bodyScale, body;
+};
+
+DinoFrame FrameOf(const DinoShape& s) {
+    DinoFrame f;
+    f.legH = s.biped ? 0.32f : 0.22f;
+    f.bodyY = f.legH + 0.28f;
+    f.bodyLen = s.biped ? 0.42f : 0.52f;
+    f.bodyScale = s.biped ? Vector3(0.38f, 0.40f, f.bodyLen) : Vector3(0.42f, 0.33f, f.bodyLen);
+    f.body = {0, f.bodyY, 0};
+    return f;
+}
+
+// Body and belly, the legs (four stumps, or two thick legs and little arms) and the tail.
+void DinoBody(MeshBuilder& b, const DinoShape& s, const DinoFrame& f, const DinoColours& c) {
+    Vector3 main = c.main;
+    b.Ellipsoid(Place(f.body, f.bodyScale, {s.biped ? -15.f : 0.f, 0, 0}), PaintMain(main));
+    b.Ellipsoid(Place(f.body + Vector3(0, -0.08f, 0.05f), f.bodyScale * Vector3(0.82f, 0.8f, 0.85f),
                       {s.biped ? -15.f : 0.f, 0, 0}),
-                PaintAccent(belly));
-
-    // Legs: four stumps, or two thick legs and little arms.
+                PaintAccent(c.belly));
     if (s.biped) {
         for (float x : {-0.2f, 0.2f}) {
-            b.Frustum(Place({x, 0, -0.08f}), 0.13f, 0.15f, legH + 0.12f, 7, PaintMain(main * 0.9f));
+            b.Frustum(Place({x, 0, -0.08f}), 0.13f, 0.15f, f.legH + 0.12f, 7,
+                      PaintMain(main * 0.9f));
             b.Ellipsoid(Place({x, 0.04f, 0.0f}, {0.12f, 0.06f, 0.16f}), PaintMain(main * 0.8f), 7,
                         4);
-            b.Frustum(Place({x * 0.9f, bodyY + 0.08f, 0.32f}, {1, 1, 1}, {70, 0, 0}), 0.05f, 0.035f,
-                      0.18f, 5, PaintMain(main));
+            b.Frustum(Place({x * 0.9f, f.bodyY + 0.08f, 0.32f}, {1, 1, 1}, {70, 0, 0}), 0.05f,
+                      0.035f, 0.18f, 5, PaintMain(main));
         }
     } else {
         for (float x : {-0.24f, 0.24f})
             for (float z : {-0.26f, 0.26f})
-                b.Frustum(Place({x, 0, z}), 0.1f, 0.12f, legH + 0.14f, 7, PaintMain(main * 0.9f));
+                b.Frustum(Place({x, 0, z}), 0.1f, 0.12f, f.legH + 0.14f, 7, PaintMain(main * 0.9f));
     }
-
-    // Tail: a cone out of the back, drooping a little.
+    // A cone out of the back, drooping a little.
     float tailLen = s.tail * 1.2f;
-    b.Frustum(Place(body + Vector3(0, 0.02f, -bodyLen * 0.75f), {1, 1, 1}, {-100, 0, 0}), 0.2f,
+    b.Frustum(Place(f.body + Vector3(0, 0.02f, -f.bodyLen * 0.75f), {1, 1, 1}, {-100, 0, 0}), 0.2f,
               0.02f, tailLen, 8, PaintMain(main));
+}
 
-    // Neck and head.
+// Neck and head with what the level puts on it: teeth, horns, a frill, a crown.
+void DinoHead(MeshBuilder& b, const DinoShape& s, const DinoFrame& f, const DinoColours& c) {
+    Vector3 main = c.main;
     float headR = 0.27f * s.head;
-    Vector3 neckBase = body + Vector3(0, bodyScale.y * 0.6f, bodyLen * 0.7f);
+    Vector3 neckBase = f.body + Vector3(0, f.bodyScale.y * 0.6f, f.bodyLen * 0.7f);
     Vector3 head = neckBase + Vector3(0, 0.12f + s.neck, 0.12f + headR * 0.4f);
     if (s.neck > 0)
         b.Frustum(Place(neckBase, {1, 1, 1}, {20, 0, 0}), 0.14f, 0.1f, s.neck + 0.15f, 8,
@@ -134,53 +170,51 @@ MeshData DinoMesh(int level, Vector3 main) {
                       0.05f, 0, 0.3f, 6, PaintFixed(1, 0.96f, 0.85f));
     if (s.frill)
         b.Frustum(Place(head + Vector3(0, 0.3f * headR, -0.55f * headR), {1, 1, 1}, {-70, 0, 0}),
-                  headR * 1.5f, headR * 1.3f, 0.06f, 12, PaintAccent(accent));
-    if (s.crown) {
-        Vector3 top = head + Vector3(0, 0.8f * headR, -0.05f);
-        b.Frustum(Place(top), 0.16f, 0.18f, 0.1f, 8, PaintFixed(1, 0.82f, 0.15f));
-        for (int i = 0; i < 5; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 5;
-            b.Frustum(Place(top + Vector3(0.15f * engine::Mathf::Cos(a), 0.1f,
-                                          0.15f * engine::Mathf::Sin(a))),
-                      0.04f, 0, 0.1f, 4, PaintFixed(1, 0.82f, 0.15f));
-        }
-    }
+                  headR * 1.5f, headR * 1.3f, 0.06f, 12, PaintAccent(c.accent));
+    if (s.crown)
+        Crown(b, head + Vector3(0, 0.8f * headR, -0.05f),
+              {.bottom = 0.16f,
+               .rim = 0.18f,
+               .height = 0.1f,
+               .spread = 0.15f,
+               .lift = 0.1f,
+               .point = 0.04f,
+               .pointHeight = 0.1f},
+              PaintFixed(1, 0.82f, 0.15f));
+}
 
-    // Back ridge: spikes and plates from the shoulders to the tail.
-    float top = bodyY + bodyScale.y * 0.92f;
+// The back ridge: spikes and plates from the shoulders to the tail.
+void DinoRidge(MeshBuilder& b, const DinoShape& s, const DinoFrame& f, const DinoColours& c) {
+    float top = f.bodyY + f.bodyScale.y * 0.92f;
     for (int i = 0; i < s.spikes; ++i) {
         float t = s.spikes == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(s.spikes - 1);
-        float z = bodyLen * (0.55f - 1.25f * t);
+        float z = f.bodyLen * (0.55f - 1.25f * t);
         float y = top - 0.09f * (t - 0.35f) * (t - 0.35f) * 4 - 0.02f;
-        b.Frustum(Place({0, y, z}, {1, 1, 1}, {-20, 0, 0}), 0.07f, 0, 0.2f, 5, PaintAccent(accent));
+        b.Frustum(Place({0, y, z}, {1, 1, 1}, {-20, 0, 0}), 0.07f, 0, 0.2f, 5,
+                  PaintAccent(c.accent));
     }
     if (s.plates)
         for (int i = 0; i < 4; ++i) {
-            float z = bodyLen * (0.45f - 0.35f * static_cast<float>(i));
+            float z = f.bodyLen * (0.45f - 0.35f * static_cast<float>(i));
             float side = (i % 2) ? 0.06f : -0.06f;
             b.Frustum(Place({side, top - 0.04f, z}, {0.35f, 1, 1}), 0.16f, 0.0f, 0.3f, 4,
-                      PaintAccent(accent));
+                      PaintAccent(c.accent));
         }
-
-    MeshData m = b.Finish();
-    for (auto& v : m.vertices) v.position *= k;
-    m.boundsMin *= k;
-    m.boundsMax *= k;
-    return m;
 }
 
-MeshData WarriorMesh(int level, Vector3 cloth) {
-    level = std::clamp(level, 1, kUnitMeshLevels);
-    Vector3 metal = level >= 9 ? Vector3(1, 0.8f, 0.2f) : Vector3(0.78f, 0.82f, 0.9f);
-    Vector4 skin = PaintFixed(1, 0.8f, 0.62f);
-    Vector4 wood = PaintFixed(0.62f, 0.4f, 0.22f);
-    Vector4 dark = PaintFixed(0.25f, 0.25f, 0.3f);
-    Vector4 glow = PaintFixed(0.55f, 0.95f, 1.0f);
-    Vector4 gold = PaintFixed(1, 0.82f, 0.15f);
-    MeshBuilder b;
-    float k = 0.85f + 0.03f * static_cast<float>(level);
+// --- warriors ---------------------------------------------------------------------------------
 
-    // Legs, torso, arms, head.
+struct WarriorPaint {
+    Vector3 cloth, metal;
+    Vector4 skin, wood, dark, glow, gold;
+};
+
+const Vector3 kWarriorHead = {0, 0.84f, 0.02f};
+constexpr float kWarriorHeadRadius = 0.21f;
+
+// Legs, torso, arms and head.
+void WarriorBody(MeshBuilder& b, const WarriorPaint& p) {
+    const Vector3 cloth = p.cloth;
     for (float x : {-0.11f, 0.11f}) {
         b.Frustum(Place({x, 0, 0}), 0.08f, 0.08f, 0.28f, 6, PaintMain(cloth * 0.6f));
         b.Ellipsoid(Place({x, 0.03f, 0.04f}, {0.08f, 0.05f, 0.11f}), PaintFixed(0.45f, 0.3f, 0.2f),
@@ -188,17 +222,20 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
     }
     b.Frustum(Place({0, 0.25f, 0}), 0.24f, 0.19f, 0.38f, 8, PaintMain(cloth));
     b.Ellipsoid(Place({0, 0.3f, 0}, {0.245f, 0.08f, 0.245f}), PaintFixed(0.5f, 0.32f, 0.2f), 8, 4);
-    Vector3 head = {0, 0.84f, 0.02f};
-    float hr = 0.21f;
-    b.Ellipsoid(Place(head, Vector3(hr)), skin);
-    Eyes(b, head, hr, 0.4f, 0.8f);
+    b.Ellipsoid(Place(kWarriorHead, Vector3(kWarriorHeadRadius)), p.skin);
+    Eyes(b, kWarriorHead, kWarriorHeadRadius, 0.4f, 0.8f);
     for (float x : {-1.f, 1.f}) {
         b.Frustum(Place({x * 0.22f, 0.58f, 0.02f}, {1, 1, 1}, {-60, 0, x * 20}), 0.06f, 0.05f,
                   0.24f, 6, PaintMain(cloth * 0.9f));
-        b.Ellipsoid(Place({x * 0.27f, 0.5f, 0.22f}, Vector3(0.06f)), skin, 6, 4);
+        b.Ellipsoid(Place({x * 0.27f, 0.5f, 0.22f}, Vector3(0.06f)), p.skin, 6, 4);
     }
+}
 
-    // Armour grows with level.
+// Armour grows with level: a band, a cap, a helmet and shoulders, a plume, a breastplate,
+// horns, a cape and at the top a crown.
+void WarriorArmour(MeshBuilder& b, int level, const WarriorPaint& p) {
+    const Vector3 head = kWarriorHead;
+    const float hr = kWarriorHeadRadius;
     if (level == 2)
         b.Frustum(Place(head + Vector3(0, 0.08f, 0)), hr * 1.02f, hr * 0.98f, 0.06f, 10,
                   PaintFixed(0.95f, 0.25f, 0.25f));
@@ -207,14 +244,15 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
                     PaintFixed(0.6f, 0.4f, 0.25f), 10, 5);
     if (level >= 4)
         b.Ellipsoid(Place(head + Vector3(0, 0.05f, -0.02f), {hr * 1.12f, hr * 0.8f, hr * 1.12f}),
-                    PaintAccent(metal), 10, 5);
+                    PaintAccent(p.metal), 10, 5);
     if (level >= 5)
         for (float x : {-0.23f, 0.23f})
-            b.Ellipsoid(Place({x, 0.62f, 0}, {0.11f, 0.07f, 0.12f}), PaintAccent(metal), 8, 4);
+            b.Ellipsoid(Place({x, 0.62f, 0}, {0.11f, 0.07f, 0.12f}), PaintAccent(p.metal), 8, 4);
     if (level == 6 || level == 7)
         b.Frustum(Place(head + Vector3(0, hr * 0.75f, -0.02f), {0.4f, 1, 1}, {-15, 0, 0}), 0.06f,
                   0.02f, 0.22f, 6, PaintFixed(0.95f, 0.2f, 0.3f));
-    if (level >= 7) b.Frustum(Place({0, 0.34f, 0.03f}), 0.235f, 0.2f, 0.26f, 8, PaintAccent(metal));
+    if (level >= 7)
+        b.Frustum(Place({0, 0.34f, 0.03f}), 0.235f, 0.2f, 0.26f, 8, PaintAccent(p.metal));
     if (level == 8)
         for (float x : {-1.f, 1.f})
             b.Frustum(
@@ -223,19 +261,22 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
     if (level >= 9)
         b.Box(Place({0, 0.4f, -0.2f}, {0.36f, 0.46f, 0.03f}, {-8, 0, 0}),
               PaintFixed(0.85f, 0.15f, 0.2f));
-    if (level == 10) {
-        Vector3 top = head + Vector3(0, hr * 0.8f, 0);
-        b.Frustum(Place(top), 0.14f, 0.16f, 0.08f, 8, gold);
-        for (int i = 0; i < 5; ++i) {
-            float a = 2 * kPi * static_cast<float>(i) / 5;
-            b.Frustum(Place(top + Vector3(0.13f * engine::Mathf::Cos(a), 0.08f,
-                                          0.13f * engine::Mathf::Sin(a))),
-                      0.035f, 0, 0.09f, 4, gold);
-        }
-    }
+    if (level == 10)
+        Crown(b, head + Vector3(0, hr * 0.8f, 0),
+              {.bottom = 0.14f,
+               .rim = 0.16f,
+               .height = 0.08f,
+               .spread = 0.13f,
+               .lift = 0.08f,
+               .point = 0.035f,
+               .pointHeight = 0.09f},
+              p.gold);
+}
 
-    // The weapon, held in the right hand and aimed forward (+Z).
-    Vector3 hand = {0.27f, 0.5f, 0.22f};
+// The weapon, held in the right hand and aimed forward (+Z).
+void WarriorWeapon(MeshBuilder& b, int level, const WarriorPaint& p) {
+    const Vector3 hand = {0.27f, 0.5f, 0.22f};
+    const Vector4 wood = p.wood, dark = p.dark, gold = p.gold;
     switch (level) {
         case 1:  // slingshot
             b.Frustum(Place(hand + Vector3(0, -0.1f, 0)), 0.02f, 0.02f, 0.22f, 5, wood);
@@ -265,7 +306,7 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
         case 5:  // wand
             b.Frustum(Place(hand + Vector3(0, -0.05f, 0), {1, 1, 1}, {40, 0, 0}), 0.02f, 0.015f,
                       0.3f, 5, wood);
-            b.Ellipsoid(Place(hand + Vector3(0, 0.18f, 0.2f), Vector3(0.07f)), glow, 8, 5);
+            b.Ellipsoid(Place(hand + Vector3(0, 0.18f, 0.2f), Vector3(0.07f)), p.glow, 8, 5);
             break;
         case 6:  // long gun
             b.Frustum(Place(hand + Vector3(0, 0, -0.1f), {1, 1, 1}, {90, 0, 0}), 0.035f, 0.03f,
@@ -276,7 +317,7 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
         case 10: {  // staff and crystal
             Vector3 staff = {0.3f, 0.05f, 0.22f};
             b.Frustum(Place(staff), 0.025f, 0.025f, 0.95f, 6, level == 10 ? gold : wood);
-            Vector4 gem = level == 10 ? PaintFixed(1, 0.45f, 0.85f) : glow;
+            Vector4 gem = level == 10 ? PaintFixed(1, 0.45f, 0.85f) : p.glow;
             b.Ellipsoid(Place(staff + Vector3(0, 1.05f, 0), {0.09f, 0.14f, 0.09f}), gem, 6, 3);
             break;
         }
@@ -287,11 +328,41 @@ MeshData WarriorMesh(int level, Vector3 cloth) {
                       gold);
             break;
     }
-    MeshData m = b.Finish();
-    for (auto& v : m.vertices) v.position *= k;
-    m.boundsMin *= k;
-    m.boundsMax *= k;
-    return m;
+}
+
+}  // namespace
+
+MeshData DinoMesh(int level, Vector3 main) {
+    level = std::clamp(level, 1, kUnitMeshLevels);
+    const DinoShape& s = kDinos[level - 1];
+    DinoColours c;
+    c.main = main;
+    c.belly = glm::mix(main, Vector3(1, 0.97f, 0.82f), 0.65f);
+    c.accent = level == 10 ? Vector3(0.62f, 0.35f, 0.95f) : glm::mix(main, Vector3(1), 0.55f);
+    if (level == 9) c.accent = {0.95f, 0.55f, 0.25f};
+    MeshBuilder b;
+    const DinoFrame f = FrameOf(s);
+    DinoBody(b, s, f, c);
+    DinoHead(b, s, f, c);
+    DinoRidge(b, s, f, c);
+    return Scaled(b, 0.85f + 0.035f * static_cast<float>(level));
+}
+
+MeshData WarriorMesh(int level, Vector3 cloth) {
+    level = std::clamp(level, 1, kUnitMeshLevels);
+    WarriorPaint p;
+    p.cloth = cloth;
+    p.metal = level >= 9 ? Vector3(1, 0.8f, 0.2f) : Vector3(0.78f, 0.82f, 0.9f);
+    p.skin = PaintFixed(1, 0.8f, 0.62f);
+    p.wood = PaintFixed(0.62f, 0.4f, 0.22f);
+    p.dark = PaintFixed(0.25f, 0.25f, 0.3f);
+    p.glow = PaintFixed(0.55f, 0.95f, 1.0f);
+    p.gold = PaintFixed(1, 0.82f, 0.15f);
+    MeshBuilder b;
+    WarriorBody(b, p);
+    WarriorArmour(b, level, p);
+    WarriorWeapon(b, level, p);
+    return Scaled(b, 0.85f + 0.03f * static_cast<float>(level));
 }
 
 }  // namespace content

@@ -128,18 +128,11 @@ GameObject* BuildCardUI(Transform* parent) {
     ui->cardItemPrefab = [](Transform* list) {
         return engine::Resources::Instantiate(kCardItemTemplate, list);
     };
-    AddImage(StretchedNode("blocker", root), "blocker", true);
-
-    GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
-    AddImage(panel, "panel", true);
-    panel->AddComponent<FitBetweenBands>();
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
-    AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "CARDS", 84, "title");
-    AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
-              "CardUI.OnClickClose", [self] {
-                  if (self) self->OnClickClose();
-              });
+    ui::AddBlocker(root);
+    GameObject* panel = ui::AddDialogPanel(root, {.size = {980, 1560}, .title = "CARDS"}).panel;
+    ui::CloseButton(panel, {}, "CardUI.OnClickClose", [self] {
+        if (self) self->OnClickClose();
+    });
 
     ui->tagDino =
         BuildTab(panel, "tabDino", -225, "icon_dino", "DINOSAURS", "CardUI.OnClickDinoTag", [self] {
@@ -167,20 +160,17 @@ public:
 
 GameObject* BuildNewCardUI(Transform* parent) {
     GameObject* holder = StretchedNode("NewCardUI", ParentObject(parent));
-    GameObject* bg = StretchedNode("bg", holder);
-    AddImage(bg, "blocker", true);
+    GameObject* bg = ui::AddBlocker(holder, "bg");
     GameObject* root = DialogRoot("popup", holder);
     holder->AddComponent<PopupHolder>()->popup = root;
     auto* ui = root->AddComponent<game::NewCardUI>();
     engine::Ref<game::NewCardUI> self(ui);
     ui->bg = bg;
 
-    GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {900, 1240});
-    AddImage(panel, "panel", true);
-    panel->AddComponent<FitBetweenBands>();
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {900, 160});
-    AddImage(header, "panel_header");
-    ui->title = AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {600, 120}), "", 66, "title");
+    ui::DialogPanel frame = ui::AddDialogPanel(
+        root, {.size = {900, 1240}, .title = "", .titleBox = {600, 120}, .titleSize = 66});
+    GameObject* panel = frame.panel;
+    ui->title = frame.title;
 
     GameObject* glow = Node("glow", panel, {0.5f, 0.5f}, {0, 190}, {500, 500});
     AddImage(glow, "glow");
@@ -204,8 +194,7 @@ GameObject* BuildNewCardUI(Transform* parent) {
     AddText(Node("text", ui->btnCloseEnd, {0.5f, 0.5f}, {0, 0}, {400, 110}), "OK", 64);
     ui->btnCloseEnd->SetActive(false);
 
-    ui->btnClose = Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120});
-    AddButton(ui->btnClose, "close", "NewCardUI.OnClickClose", [self] {
+    ui->btnClose = ui::CloseButton(panel, {}, "NewCardUI.OnClickClose", [self] {
         if (self) self->OnClickClose();
     });
 

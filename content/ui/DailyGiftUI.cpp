@@ -78,18 +78,12 @@ GameObject* BuildDailyGift(Transform* parent) {
     root->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -500};
     auto* gift = root->AddComponent<game::DailyGift>();
     engine::Ref<game::DailyGift> self(gift);
-    AddImage(StretchedNode("blocker", root), "blocker", true);
-
-    GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
-    AddImage(panel, "panel", true);
-    panel->AddComponent<FitBetweenBands>();
-    GameObject* header = Node("header", panel, {0.5f, 1}, {0, 0}, {980, 160});
-    AddImage(header, "panel_header");
-    AddText(Node("title", header, {0.5f, 0.5f}, {0, 0}, {660, 120}), "DAILY GIFT", 84, "title");
-    AddButton(Node("btnClose", panel, {1, 1}, {-20, -20}, {120, 120}), "close",
-              "DailyGift.OnClickClose", [self] {
-                  if (self) self->OnClickClose();
-              });
+    ui::AddBlocker(root);
+    GameObject* panel =
+        ui::AddDialogPanel(root, {.size = {980, 1500}, .title = "DAILY GIFT"}).panel;
+    ui::CloseButton(panel, {}, "DailyGift.OnClickClose", [self] {
+        if (self) self->OnClickClose();
+    });
 
     for (int day = 0; day < 6; ++day) {
         float x = static_cast<float>(day % 3 - 1) * 300;

@@ -35,7 +35,6 @@ using engine::Transform;
 using engine::Vector2;
 
 const Vector2 kCentre{0.5f, 0.5f};
-const Vector2 kTop{0.5f, 1};
 const Vector2 kBottom{0.5f, 0};
 
 using ui::ButtonNode;
@@ -51,22 +50,19 @@ struct Frame {
 Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
                   const std::string& title) {
     GameObject* root = ui::DialogRoot(name, parent ? &parent->gameObject() : nullptr);
-    GameObject* blocker = ui::StretchedNode("blocker", root);
-    ui::AddImage(blocker, "blocker", true);
-    GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
-    ui::AddImage(panel, "panel", true);
-    panel->AddComponent<ui::FitBetweenBands>();
-    GameObject* header = Node("header", panel, kTop, {0, 0}, {panelSize.x, 160});
-    ui::AddImage(header, "panel_header");
-    // Narrow enough to stay clear of the close button in the corner.
-    TextNode("textTitle", header, kCentre, {0, 0}, {panelSize.x - 320, 130}, 80, title, "title");
+    ui::AddBlocker(root);
+    GameObject* panel = ui::AddDialogPanel(root, {.size = panelSize,
+                                                  .title = title,
+                                                  .titleNode = "textTitle",
+                                                  .titleBox = {panelSize.x - 320, 130},
+                                                  .titleSize = 80})
+                            .panel;
     return {root, panel};
 }
 
 GameObject* CloseButton(GameObject* panel, const std::string& handlerName,
                         std::function<void()> handler) {
-    return ButtonNode("btnClose", panel, {1, 1}, {-15, -15}, {130, 130}, "close", handlerName,
-                      std::move(handler));
+    return ui::CloseButton(panel, {.size = 130, .inset = 15}, handlerName, std::move(handler));
 }
 
 GameObject* BuildSettingUI(Transform* parent) {

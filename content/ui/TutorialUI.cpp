@@ -71,11 +71,15 @@ GameObject* HandNode(const char* name, GameObject* parent, GameObject* button, V
 GameObject* InstructionPanel(const char* name, GameObject* parent, const char* title,
                              const char* line) {
     const Vector2 centre{0.5f, 0.5f};
-    GameObject* panel = ui::Node(name, parent, centre, {0, 0}, {880, 420});
-    ui::AddImage(panel, "panel");
-    GameObject* header = ui::Node("header", panel, {0.5f, 1}, {0, 0}, {880, 120});
-    ui::AddImage(header, "panel_header");
-    ui::TextNode("title", header, centre, {0, 0}, {860, 110}, 64, title, "title");
+    GameObject* panel = ui::AddDialogPanel(parent,
+                                           {.size = {880, 420},
+                                            .title = title,
+                                            .titleBox = {860, 110},
+                                            .titleSize = 64,
+                                            .headerHeight = 120,
+                                            .modal = false},
+                                           name)
+                            .panel;
     ui::TextNode("text", panel, centre, {0, -40}, {840, 200}, 48, line);
     ui::TextNode("hint", panel, centre, {0, -160}, {840, 70}, 40, "TAP TO CONTINUE");
     panel->SetActive(false);

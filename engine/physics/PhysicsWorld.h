@@ -67,6 +67,8 @@ private:
     static constexpr size_t kPlainPassBodies = 128;
     // From this many bodies on, the near pairs kept between steps cost less than the plain pass.
     static constexpr size_t kNearPairBodies = 24;
+    // Where the lane of bodies past the last one stands: far from everything.
+    static constexpr float kPadding = 1e18f;
     // Fills the bodies of this step from the registered colliders; returns whether any moves.
     bool GatherBodies(float& maxRadius);
     void SeparateEveryPair(float maxRadius);

@@ -49,15 +49,7 @@ void MoveTo(engine::GameObject* obj, engine::Vector3 position) {
 }  // namespace
 
 void BattleEvent::Awake() {
-    instance = this;
-}
-
-void BattleEvent::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-BattleEvent::~BattleEvent() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void BattleEvent::Start() {

@@ -6,14 +6,14 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace game {
 
 class BattleObj;
 
-class BattleEvent : public engine::Component {
+class BattleEvent : public engine::SingleInstance<BattleEvent> {
 public:
-    static inline BattleEvent* instance = nullptr;
     // The board's collision surface lies on layer 8.
     static constexpr int kBoardLayerMask = 1 << 8;
     // Where the slot highlight waits out of view.
@@ -44,9 +44,6 @@ public:
     // The highlight hides by waiting out of view, so it is made active there once.
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~BattleEvent() override;
 
 private:
     // Board point of a ray from the camera through the pointer / towards currBObj; the world

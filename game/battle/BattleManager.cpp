@@ -42,11 +42,6 @@ constexpr int kCachedLevels = 20;  // template names built once for unit levels 
 constexpr float kEfxSeconds = 3.f;
 constexpr float kResultDelay = 1.5f;
 
-GlobalConfig& Config() {
-    assert(GlobalConfig::instance && "the battle needs a GlobalConfig in the scene");
-    return *GlobalConfig::instance;
-}
-
 bool AnyAlive(const std::vector<BattleObj*>& units) {
     for (const BattleObj* u : units)
         if (!u->isDie) return true;
@@ -57,11 +52,13 @@ bool AnyAlive(const std::vector<BattleObj*>& units) {
 
 // --- hooks for the saved data -------------------------------------------------------------
 
-int CurrentBattleLevel() {
+namespace {
+
+int LevelInPlay() {
     return BattleManager::instance ? BattleManager::instance->lv : 0;
 }
 
-std::vector<BObjData> CurrentAllyFormation() {
+std::vector<BObjData> FormationInPlay() {
     std::vector<BObjData> out;
     BattleManager* bm = BattleManager::instance;
     if (!bm) return out;
@@ -72,22 +69,17 @@ std::vector<BObjData> CurrentAllyFormation() {
     return out;
 }
 
+}  // namespace
+
 // --- lifecycle ----------------------------------------------------------------------------
 
 void BattleManager::Awake() {
-    instance = this;
+    ClaimInstance();
+    SetBattleHooks({.currentLevel = &LevelInPlay, .allyFormation = &FormationInPlay});
     for (int i = 0; i <= kCachedLevels; ++i) {
         dinoNames_.push_back(GameDefine::prefix_dino + std::to_string(i));
         charNames_.push_back(GameDefine::prefix_character + std::to_string(i));
     }
-}
-
-void BattleManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-BattleManager::~BattleManager() {
-    if (instance == this) instance = nullptr;
 }
 
 void BattleManager::Start() {
@@ -110,7 +102,7 @@ void BattleManager::UpdateCoinUI() {
 }
 
 void BattleManager::UpdateCoin() {
-    coin = Config().GetCoin();
+    coin = GlobalConfig::Get().GetCoin();
     UpdateCoinUI();
 }
 
@@ -129,7 +121,7 @@ void BattleManager::Prepare() {
     liObjAlly.clear();
     liObjEnemy.clear();
 
-    GlobalConfig& config = Config();
+    GlobalConfig& config = GlobalConfig::Get();
     static const LvData kNoLevel;
     const LvData* level = &kNoLevel;
     RemoteConfig* rc = RemoteConfig::instance;
@@ -161,7 +153,7 @@ void BattleManager::Prepare() {
 }
 
 void BattleManager::NextLevel() {
-    Config().IncreaseLv();
+    GlobalConfig::Get().IncreaseLv();
     ResetData();
     Prepare();
     if (UIController* ui = UIController::instance) {
@@ -241,7 +233,7 @@ engine::Routine BattleManager::ShowUIResult() {
 
 void BattleManager::CheckShowRate() {
     RemoteConfig* rc = RemoteConfig::instance;
-    int level = Config().GetLv();
+    int level = GlobalConfig::Get().GetLv();
     if (rc && level >= rc->LvShowRate &&
         engine::PlayerPrefs::GetInt(GameDefine::is_show_rate, 0) == 0 && UIController::instance)
         UIController::instance->ShowRateUI();
@@ -249,7 +241,7 @@ void BattleManager::CheckShowRate() {
 
 void BattleManager::CheckShowDailyGift() {
     RemoteConfig* rc = RemoteConfig::instance;
-    int level = Config().GetLv();
+    int level = GlobalConfig::Get().GetLv();
     if (rc && rc->DailyGiftMode != 0 && level >= rc->LvShowDailyGift &&
         engine::PlayerPrefs::GetInt(GameDefine::is_show_daily_gift, 0) == 0 &&
         UIController::instance)
@@ -261,14 +253,14 @@ std::string BattleManager::LevelEventName(int level) {
 }
 
 void BattleManager::LogLevel() {
-    int level = Config().GetLv();
+    int level = GlobalConfig::Get().GetLv();
     engine::Engine::Get().platform().analytics->LogEvent(
         LevelEventName(level), {{"level_in_game", static_cast<int64_t>(level)}});
 }
 
 void BattleManager::LogBattleEnd() {
     using engine::PlayerPrefs;
-    int level = Config().GetLv();
+    int level = GlobalConfig::Get().GetLv();
     // Tries follow the saved level: a win moves it on, so the count starts again there.
     int tries = PlayerPrefs::GetInt(battle_try_lv, -1) == level
                     ? PlayerPrefs::GetInt(battle_try_count, 0) + 1
@@ -321,7 +313,7 @@ BattleObj* BattleManager::SpawnBattleObj(const std::string& charType, int posInd
     obj->transform().SetPosition(slots[posIndex]->position());
     obj->transform().SetRotation(engine::IdentityRotation());
 
-    GlobalConfig& config = Config();
+    GlobalConfig& config = GlobalConfig::Get();
     const std::vector<Card>& cards = isDino ? config.liDinoCard : config.liCharCard;
     int cardIndex =
         engine::Mathf::Clamp(unitLevel - 1, 0, static_cast<int>(config.liDinoCard.size()) - 1);

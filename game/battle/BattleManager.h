@@ -11,6 +11,7 @@
 #include "engine/math/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 #include "game/data/BObjData.h"
 #include "game/data/GameEnums.h"
 #include "game/data/Util.h"
@@ -28,9 +29,8 @@ namespace game {
 class BattleObj;
 class CamFollow;
 
-class BattleManager : public engine::Component {
+class BattleManager : public engine::SingleInstance<BattleManager> {
 public:
-    static inline BattleManager* instance = nullptr;
     // Every effect and the hit effect are placed this far from the unit concerned.
     static inline const engine::Vector3 kEfxOffset{0, 0.7f, -0.5f};
 
@@ -105,9 +105,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~BattleManager() override;
 
 private:
     void SpawnRandom(const std::string& charType, int posIndex, int lv);

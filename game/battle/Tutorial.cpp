@@ -27,15 +27,7 @@ bool Pressed() {
 }  // namespace
 
 void Tutorial::Awake() {
-    instance = this;
-}
-
-void Tutorial::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-Tutorial::~Tutorial() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void Tutorial::DisableUITut() {

@@ -6,6 +6,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace engine {
 class GameObject;
@@ -13,10 +14,8 @@ class GameObject;
 
 namespace game {
 
-class Tutorial : public engine::Component {
+class Tutorial : public engine::SingleInstance<Tutorial> {
 public:
-    static inline Tutorial* instance = nullptr;
-
     // Scene objects of the tutorial's overlay; any may be absent.
     engine::GameObject* blockBG = nullptr;  // covers the screen behind the hand
     engine::GameObject* tutStep1 = nullptr;
@@ -39,9 +38,6 @@ public:
     engine::Routine TutorialStep2();
 
     void Awake() override;
-    void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~Tutorial() override;
 
 private:
     // Steps 1 and 2: a press hides the hand, the panel follows, a press on it ends the step.

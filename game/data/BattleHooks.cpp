@@ -1,14 +1,22 @@
-// Fallbacks for a program that links no battle manager (the data tests, tools): no battle in
-// play, so level 0 and no units. BattleManager.cpp's definitions replace these when linked.
+// The battle's registered answers for the saved data, and what they are with no battle.
 #include "game/data/BattleHooks.h"
 
 namespace game {
 
-[[gnu::weak]] int CurrentBattleLevel() {
-    return 0;
+namespace {
+BattleHooks hooks;
 }
-[[gnu::weak]] std::vector<BObjData> CurrentAllyFormation() {
-    return {};
+
+void SetBattleHooks(BattleHooks h) {
+    hooks = h;
+}
+
+int CurrentBattleLevel() {
+    return hooks.currentLevel ? hooks.currentLevel() : 0;
+}
+
+std::vector<BObjData> CurrentAllyFormation() {
+    return hooks.allyFormation ? hooks.allyFormation() : std::vector<BObjData>{};
 }
 
 }  // namespace game

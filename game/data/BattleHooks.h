@@ -1,5 +1,6 @@
-// What the data layer needs from the battle in play, without depending on the battle code:
-// BattleManager.cpp defines both. With no battle manager: level 0 and no units.
+// What the data layer needs from the battle in play, without depending on the battle code: the
+// battle manager registers its answers when it wakes (BattleManager::Awake). Until one has, and
+// in a program with no battle at all (the data tests, the tools): level 0 and no units.
 #pragma once
 
 #include <vector>
@@ -7,6 +8,14 @@
 #include "game/data/BObjData.h"
 
 namespace game {
+
+struct BattleHooks {
+    int (*currentLevel)() = nullptr;
+    std::vector<BObjData> (*allyFormation)() = nullptr;
+};
+
+// Replaces the registered answers (an unset one answers as no battle does).
+void SetBattleHooks(BattleHooks hooks);
 
 // BattleManager::instance->lv, or 0.
 int CurrentBattleLevel();

@@ -30,11 +30,6 @@ namespace {
 constexpr const char* kNotificationPermission = "android.permission.POST_NOTIFICATIONS";
 constexpr int kReminderDays[] = {1, 2, 4, 6, 8, 10, 12, 14};
 
-const RemoteConfig& Tuning() {
-    assert(RemoteConfig::instance && "GlobalConfig needs a RemoteConfig component in the scene");
-    return *RemoteConfig::instance;
-}
-
 // A stored number the game cannot play with (NaN coins, a negative price) is replaced by its
 // default before anything reads it, once, with an error naming the key.
 void RepairStoredNumber(const char* key, float defaultValue) {
@@ -71,7 +66,7 @@ std::optional<float> Saturated(float value) {
 }  // namespace
 
 void GlobalConfig::Awake() {
-    instance = this;
+    ClaimInstance();
     RepairStoredNumber("coin", 0.f);
     RepairStoredNumber("dinoPrice", 160.f);
     RepairStoredNumber("charPrice", 160.f);
@@ -83,7 +78,7 @@ void GlobalConfig::Awake() {
 void GlobalConfig::OnDestroy() {
     engine::Engine::Get().platform().application.quitting.Remove(quitToken_);
     OnApplicationQuit();
-    if (instance == this) instance = nullptr;
+    SingleInstance::OnDestroy();
 }
 
 void GlobalConfig::OnApplicationQuit() {
@@ -93,7 +88,7 @@ void GlobalConfig::OnApplicationQuit() {
 void GlobalConfig::Start() {
     if (PlayerPrefs::GetInt(GameDefine::is_first_opened, 0) == 0) {
         PlayerPrefs::SetInt(GameDefine::is_first_opened, 1);
-        UpdateCoin(static_cast<float>(Tuning().StartCoin));
+        UpdateCoin(static_cast<float>(RemoteConfig::Get().StartCoin));
     }
     SetUnlockDefaultCharacter();
     isTurnOnSound = PlayerPrefs::GetInt(GameDefine::is_turn_on_sound, 1) == 1;
@@ -127,7 +122,7 @@ void GlobalConfig::UpdateCoin(float change) {
     }
     float c = *sum;
     if (c <= 0.f) c = 0.f;
-    if (Tuning().ClampCoin == 1) c = c < 0.f ? 0.f : engine::Mathf::Min(c, 1e17f);
+    if (RemoteConfig::Get().ClampCoin == 1) c = c < 0.f ? 0.f : engine::Mathf::Min(c, 1e17f);
     PlayerPrefs::SetFloat("coin", engine::Mathf::Floor(c));
 }
 
@@ -156,7 +151,7 @@ void GlobalConfig::StorePrice(const char* key, float value) {
         return;
     }
     value = *finite;
-    const RemoteConfig& rc = Tuning();
+    const RemoteConfig& rc = RemoteConfig::Get();
     if (rc.ClampCoin == 1) {
         float cap = rc.ClampDinoPrice == 1 ? 2.5e16f : 1e17f;
         value = value < 0.f ? 0.f : engine::Mathf::Min(value, cap);

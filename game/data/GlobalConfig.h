@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 #include "game/data/AllyData.h"
 #include "game/data/Card.h"
 
 namespace game {
 
-class GlobalConfig : public engine::Component {
+class GlobalConfig : public engine::SingleInstance<GlobalConfig> {
 public:
-    static inline GlobalConfig* instance = nullptr;
-
     std::vector<Card> liDinoCard;  // entry i: dinosaur level i + 1
     std::vector<Card> liCharCard;  // entry i: warrior level i + 1
     std::string spHpAlly;          // health-bar sprite names by side

@@ -1,20 +1,18 @@
 // The game's tuning values: the field table for the merge and cache, and the level design.
 #include "game/data/RemoteConfig.h"
 
-#include <atomic>
 #include <memory>
 #include <set>
-#include <thread>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/platform/PlatformServices.h"
 #include "engine/resources/ResourceStore.h"
+#include "engine/routine/Worker.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/Format.h"
 #include "game/data/GameDefine.h"
 #include "game/data/LvDesignRules.h"
-#include "platform/WorkerWait.h"
 
 namespace game {
 
@@ -34,11 +32,7 @@ bool ParseDesign(const std::string& text, const char* source, ConfigLvDesign& ou
 }  // namespace
 
 void RemoteConfig::Awake() {
-    if (instance && instance != this) {
-        engine::Destroy(&gameObject());  // a duplicate removes itself
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance()) return;  // a duplicate removes itself
     RefuseBadValues("scene");  // takes the defaults and scene values as the first good ones
 }
 
@@ -47,19 +41,13 @@ void RemoteConfig::Start() {
     RemoteConfigSDK::Start();
 }
 
-void RemoteConfig::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
 void RemoteConfig::EndLoad(bool isNew) {
     if (loaded || parsingDesign_) return;
-#ifndef __EMSCRIPTEN__
-    if (LvDesign.size() > kInlineDesignBytes) {
+    if (engine::CanRunOnWorker() && LvDesign.size() > kInlineDesignBytes) {
         parsingDesign_ = true;
         StartRoutine(CEndLoadAfterParse(isNew));
         return;
     }
-#endif
     LoadConfigLvDesign();
     RemoteConfigSDK::EndLoad(isNew);
 }
@@ -70,7 +58,6 @@ namespace {
 struct DesignParse {
     std::string text;
     LvDesignCheck check;
-    std::atomic<bool> done{false};
 };
 
 }  // namespace
@@ -90,17 +77,9 @@ engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
                     known->insert(prefix + std::to_string(lv));
         board.hasTemplate = [known](const std::string& name) { return known->count(name) > 0; };
     }
-    std::thread([parse, board] {
-        parse->check = LoadLvDesign(parse->text, board);
-        parse->done.store(true, std::memory_order_release);
-    }).detach();
     // A named awaiter: g++ 12 destroys non-trivial temporaries of a co_await expression twice.
-    engine::WaitUntil whenParsed([parse] { return parse->done.load(std::memory_order_acquire); });
-    if (platform::WaitsForWorkers()) {
-        engine::NextFrame nextFrame;
-        co_await nextFrame;
-        platform::WaitForWorker(parse->done);
-    }
+    engine::WaitUntil whenParsed =
+        engine::RunOnWorker([parse, board] { parse->check = LoadLvDesign(parse->text, board); });
     co_await whenParsed;
     parsingDesign_ = false;
     LogFindings("RemoteConfig: the remote LvDesign", parse->check.findings);
@@ -158,15 +137,14 @@ std::string RemoteConfig::DeploymentValue(const char* key) {
 namespace {
 
 double Read(const vsdk::ConfigField& f) {
-    return f.type == vsdk::FieldType::Float ? *static_cast<float*>(f.ptr)
-                                            : *static_cast<int*>(f.ptr);
+    return f.type == vsdk::FieldType::Float ? f.As<float>() : f.As<int>();
 }
 
 void Write(const vsdk::ConfigField& f, double value) {
     if (f.type == vsdk::FieldType::Float)
-        *static_cast<float*>(f.ptr) = static_cast<float>(value);
+        f.As<float>() = static_cast<float>(value);
     else
-        *static_cast<int*>(f.ptr) = static_cast<int>(value);
+        f.As<int>() = static_cast<int>(value);
 }
 
 }  // namespace

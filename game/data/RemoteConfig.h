@@ -7,16 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/scene/SingleInstance.h"
 #include "game/data/ConfigLvDesign.h"
 #include "game/data/TuningRanges.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
 namespace game {
 
-class RemoteConfig : public vsdk::RemoteConfigSDK {
+class RemoteConfig : public engine::SingleInstance<RemoteConfig, vsdk::RemoteConfigSDK> {
 public:
-    static inline RemoteConfig* instance = nullptr;
-
     std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
     std::optional<ConfigLvDesign> configLvDesign;
     std::string Max_BannerAdUnitId;
@@ -84,7 +83,6 @@ protected:
     std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
 
     void Start() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game

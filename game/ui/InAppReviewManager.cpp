@@ -26,15 +26,7 @@ void LogUnexpected(const engine::ReviewFailure& failure) {
 }  // namespace
 
 void InAppReviewManager::Awake() {
-    instance = this;
-}
-
-void InAppReviewManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-InAppReviewManager::~InAppReviewManager() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void InAppReviewManager::Start() {

@@ -9,13 +9,12 @@
 #include "engine/platform/IInAppReview.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace game {
 
-class InAppReviewManager : public engine::Component {
+class InAppReviewManager : public engine::SingleInstance<InAppReviewManager> {
 public:
-    static inline InAppReviewManager* instance = nullptr;
-
     void RequestInAppReview();
 
     // Read-only views for tools and tests.
@@ -24,9 +23,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~InAppReviewManager() override;
 
 private:
     engine::Routine HandleInAppReview();

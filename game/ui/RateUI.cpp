@@ -15,7 +15,7 @@ constexpr float kTweenSeconds = 0.3f;
 }
 
 void RateUI::Awake() {
-    instance = this;
+    ClaimInstance();
 }
 
 void RateUI::Start() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace engine {
 class GameObject;
@@ -12,10 +13,9 @@ class GameObject;
 
 namespace game {
 
-class RateUI : public engine::Component {
+class RateUI : public engine::SingleInstance<RateUI> {
 public:
     // The dialog last created; kept after it is destroyed.
-    static inline RateUI* instance = nullptr;
 
     std::vector<engine::GameObject*> liStar;  // the lit stars, in order
 

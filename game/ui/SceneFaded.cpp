@@ -10,11 +10,7 @@
 namespace game {
 
 void SceneFaded::Awake() {
-    instance = this;
-}
-
-void SceneFaded::OnDestroy() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void SceneFaded::Start() {

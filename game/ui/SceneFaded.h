@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/SingleInstance.h"
 #include "engine/ui/CanvasGroup.h"
 
 namespace engine {
@@ -18,9 +19,8 @@ class Scene;
 
 namespace game {
 
-class SceneFaded : public engine::Component {
+class SceneFaded : public engine::SingleInstance<SceneFaded> {
 public:
-    static inline SceneFaded* instance = nullptr;
     static constexpr float kFadeSeconds = 0.5f;
 
     engine::Ref<engine::GameObject> loadingUI;     // the full-screen overlay
@@ -43,7 +43,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     void SetAlpha(float alpha);

@@ -43,7 +43,7 @@ void MoveAnchored(engine::RectTransform& rect, engine::Vector2 to) {
 }  // namespace
 
 void SettingUI::Awake() {
-    instance = this;
+    ClaimInstance();
 }
 
 void SettingUI::Start() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace engine {
 class GameObject;
@@ -10,10 +11,9 @@ class GameObject;
 
 namespace game {
 
-class SettingUI : public engine::Component {
+class SettingUI : public engine::SingleInstance<SettingUI> {
 public:
     // The dialog last created; kept after it is destroyed.
-    static inline SettingUI* instance = nullptr;
 
     engine::GameObject* soundOnState = nullptr;
     engine::GameObject* soundOffState = nullptr;

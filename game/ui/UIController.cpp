@@ -38,16 +38,6 @@ constexpr int kTutorialDinoSlot = 13;
 constexpr float kResultTween = 0.25f;
 constexpr float kNewCardDelay = 0.4f;
 
-GlobalConfig& Config() {
-    assert(GlobalConfig::instance && "the HUD needs a GlobalConfig in the scene");
-    return *GlobalConfig::instance;
-}
-
-BattleManager& Battle() {
-    assert(BattleManager::instance && "the HUD needs a BattleManager in the scene");
-    return *BattleManager::instance;
-}
-
 void SetActive(engine::GameObject* o, bool active) {
     if (o) o->SetActive(active);
 }
@@ -61,7 +51,8 @@ void LoadCollapBanner() {
 }
 
 void ShowRewardedAd(std::function<void()> onReward) {
-    vsdk::AdsManager::Instance()->ShowRewardedAd(std::move(onReward), nullptr, Config().GetLv() + 1,
+    vsdk::AdsManager::Instance()->ShowRewardedAd(std::move(onReward), nullptr,
+                                                 GlobalConfig::Get().GetLv() + 1,
                                                  vsdk::LevelDifficulty::Normal, "");
 }
 
@@ -78,7 +69,7 @@ std::string TwoDigits(int value) {
 }  // namespace
 
 void UIController::Awake() {
-    instance = this;
+    ClaimInstance();
     // The ads manager restarts the notice when no advertisement can be shown.
     vsdk::KitHooks::Current().restartAdsNotAvailableNotice = [] {
         UIController* ui = UIController::instance;
@@ -115,14 +106,8 @@ void UIController::Update() {
 }
 
 void UIController::OnDestroy() {
-    if (instance == this) {
-        instance = nullptr;
-        vsdk::KitHooks::Current().restartAdsNotAvailableNotice = nullptr;
-    }
-}
-
-UIController::~UIController() {
-    if (instance == this) instance = nullptr;
+    if (instance == this) vsdk::KitHooks::Current().restartAdsNotAvailableNotice = nullptr;
+    SingleInstance::OnDestroy();
 }
 
 void UIController::UpdateTextCoin(float coin) {
@@ -135,7 +120,7 @@ void UIController::ShowPrices() {
 }
 
 void UIController::UpdateCardPrice() {
-    GlobalConfig& config = Config();
+    GlobalConfig& config = GlobalConfig::Get();
     float d = config.GetDinoPrice();
     float c = config.GetCharPrice();
     float coins = config.GetCoin();
@@ -158,7 +143,7 @@ void UIController::UpdateCardPrice() {
 }
 
 void UIController::IncreaseCardPrice(bool isDino) {
-    GlobalConfig& config = Config();
+    GlobalConfig& config = GlobalConfig::Get();
     float stored = isDino ? config.GetDinoPrice() : config.GetCharPrice();
     float price = engine::Mathf::Floor(stored * 1.1f);
     if (isDino) {
@@ -172,7 +157,7 @@ void UIController::IncreaseCardPrice(bool isDino) {
 }
 
 void UIController::UpdateBtnSpawnState() {
-    GlobalConfig& config = Config();
+    GlobalConfig& config = GlobalConfig::Get();
     float coins = config.GetCoin();
     if (!std::isfinite(coins)) {
         SetActive(btnSpawnDinoAds, true);
@@ -196,32 +181,33 @@ void UIController::UpdateBtnSpawnState() {
 }
 
 void UIController::OnClickSpawnCharacterCoin() {
-    BattleManager& bm = Battle();
+    BattleManager& bm = BattleManager::Get();
     int pos = bm.GetRandomPosIndex();
     if (pos == -1) return;
     bm.SpawnRandomCharacter(pos, 1);
-    Config().UpdateCoin(-charPrice);
+    GlobalConfig::Get().UpdateCoin(-charPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(false);
     UpdateBtnSpawnState();
 }
 
 void UIController::OnClickSpawnDinoCoin() {
-    BattleManager& bm = Battle();
+    BattleManager& bm = BattleManager::Get();
     int pos = bm.GetRandomPosIndex();
-    if (Config().GetLv() == 1 && kTutorialDinoSlot < static_cast<int>(bm.liAllyPosObj.size()) &&
+    if (GlobalConfig::Get().GetLv() == 1 &&
+        kTutorialDinoSlot < static_cast<int>(bm.liAllyPosObj.size()) &&
         !bm.liAllyPosObj[kTutorialDinoSlot])
         pos = kTutorialDinoSlot;
     if (pos == -1) return;
     bm.SpawnRandomDino(pos, 1);
-    Config().UpdateCoin(-dinoPrice);
+    GlobalConfig::Get().UpdateCoin(-dinoPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(true);
     UpdateBtnSpawnState();
 }
 
 void UIController::OnClickSpawnCharacterAds() {
-    int pos = Battle().GetRandomPosIndex();
+    int pos = BattleManager::Get().GetRandomPosIndex();
     if (pos == -1) return;
     ShowRewardedAd([pos] {
         if (BattleManager::instance) BattleManager::instance->SpawnRandomCharacter(pos, 1);
@@ -229,7 +215,7 @@ void UIController::OnClickSpawnCharacterAds() {
 }
 
 void UIController::OnClickSpawnDinoAds() {
-    int pos = Battle().GetRandomPosIndex();
+    int pos = BattleManager::Get().GetRandomPosIndex();
     if (pos == -1) return;
     ShowRewardedAd([pos] {
         if (BattleManager::instance) BattleManager::instance->SpawnRandomDino(pos, 1);
@@ -238,7 +224,7 @@ void UIController::OnClickSpawnDinoAds() {
 
 void UIController::OnClickFight() {
     SetActive(uiPrepare, false);
-    BattleManager& bm = Battle();
+    BattleManager& bm = BattleManager::Get();
     bm.state = G_STATE::BATTLE;
     bm.ActiveObjCol();
     SetActive(bm.grid, false);
@@ -249,7 +235,7 @@ void UIController::OnClickFight() {
 void UIController::UpdateProgressItem() {
     // A negative saved level shows the first block, as it plays the first level; 64 bits keep
     // the block's last entries from overflowing near the largest int.
-    long long level = engine::Mathf::Max(Config().GetLv(), 0);
+    long long level = engine::Mathf::Max(GlobalConfig::Get().GetLv(), 0);
     long long k = level % 10;
     long long b = level - k;
     const std::vector<LvData>* levels =

@@ -9,6 +9,7 @@
 
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 #include "engine/text/DateTime.h"
 #include "game/data/Card.h"
 
@@ -24,10 +25,8 @@ namespace game {
 class ProgressItem;
 class UIResult;
 
-class UIController : public engine::Component {
+class UIController : public engine::SingleInstance<UIController> {
 public:
-    static inline UIController* instance = nullptr;
-
     engine::Text* lv = nullptr;  // "LEVEL " + the 1-based level number
     engine::GameObject* uiPrepare = nullptr;
     UIResult* uiResult = nullptr;
@@ -80,8 +79,6 @@ public:
     void Start() override;
     void Update() override;
     void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~UIController() override;
 
 private:
     void ShowPrices();

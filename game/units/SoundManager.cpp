@@ -7,15 +7,7 @@
 namespace game {
 
 void SoundManager::Awake() {
-    instance = this;
-}
-
-void SoundManager::OnDestroy() {
-    if (instance == this) instance = nullptr;
-}
-
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
+    ClaimInstance();
 }
 
 void SoundManager::PlayIfSoundOn(engine::AudioSource* source,

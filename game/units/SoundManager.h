@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/SingleInstance.h"
 
 namespace engine {
 class AudioSource;
@@ -13,10 +14,8 @@ class AudioSource;
 
 namespace game {
 
-class SoundManager : public engine::Component {
+class SoundManager : public engine::SingleInstance<SoundManager> {
 public:
-    static inline SoundManager* instance = nullptr;
-
     engine::AudioSource* audioSource = nullptr;
     std::shared_ptr<engine::AudioClip> btnSound;
     std::shared_ptr<engine::AudioClip> coinSound;
@@ -33,9 +32,6 @@ public:
                               const std::shared_ptr<engine::AudioClip>& clip);
 
     void Awake() override;
-    void OnDestroy() override;
-    // Also on engine teardown, which destroys objects without OnDestroy.
-    ~SoundManager() override;
 };
 
 }  // namespace game

@@ -5,6 +5,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/math/Random.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "platform/ads/OverlayUI.h"
 
 namespace platform {
@@ -153,23 +159,22 @@ void LocalAdNetwork::CloseNow(bool watchedToEnd) {
 }
 
 void LocalAdNetwork::BuildOverlay(LocalAdShowing kind) {
-    using namespace overlay;
+    namespace ui = engine::ui;
     DestroyIfAlive(overlay_);
-    engine::GameObject* root = MakeCanvas("[AdOverlay]", kOverlaySortingOrder);
+    engine::GameObject* root = ui::ScreenCanvas("[AdOverlay]", kOverlaySortingOrder);
     overlay_ = root;
-    auto& rt = root->transform();
+    const ui::Anchoring across{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}};
     // The dark panel catches every touch, so the game below cannot be played during the ad.
-    AddImage(MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-             engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
+    overlay::Fill(ui::Node("Panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
+                  engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
     const char* title = kind == LocalAdShowing::Rewarded ? "Rewarded video" : "Advertisement";
-    AddText(MakeNode(rt, "Title", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 200}, {0, 160}), title,
-            96);
-    countdown_ = AddText(
-        MakeNode(rt, "Countdown", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, -40}, {0, 120}), "", 72);
-    auto* close = MakeNode(rt, "Close", {1, 1}, {1, 1}, {1, 1}, {-40, -190}, {160, 160});
-    AddButton(close, "X", kCloseHandler, [this] { CloseNow(true); });
-    close->gameObject().SetActive(false);
-    closeButton_ = &close->gameObject();
+    overlay::Label(ui::Node("Title", root, across, {0, 200}, {0, 160}), title, 96);
+    countdown_ = overlay::Label(ui::Node("Countdown", root, across, {0, -40}, {0, 120}), "", 72);
+    engine::GameObject* close =
+        ui::Node("Close", root, {{1, 1}, {1, 1}, {1, 1}}, {-40, -190}, {160, 160});
+    overlay::LabelButton(close, "X", kCloseHandler, [this] { CloseNow(true); });
+    close->SetActive(false);
+    closeButton_ = close;
     UpdateOverlay();
 }
 
@@ -226,16 +231,15 @@ void LocalAdNetwork::RefreshBannerStrip() {
     if (!visible && !bannerStrip_) return;
     if (!bannerStrip_) {
         if (!engine::Engine::HasInstance()) return;
-        using namespace overlay;
-        engine::GameObject* root = MakeCanvas("[AdBanner]", kOverlaySortingOrder - 10);
+        namespace ui = engine::ui;
+        engine::GameObject* root = ui::ScreenCanvas("[AdBanner]", kOverlaySortingOrder - 10);
         bool top = bannerEdge_ == engine::MediationBannerEdge::Top;
         engine::Vector2 edge{0.5f, top ? 1.f : 0.f};
-        auto* strip =
-            MakeNode(root->transform(), "Strip", {0, edge.y}, {1, edge.y}, edge, {0, 0}, {0, 150});
-        AddImage(strip, engine::Color{0.2f, 0.2f, 0.25f, 1});
-        AddText(MakeNode(strip->gameObject().transform(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f},
-                         {0, 0}, {0, 0}),
-                "Banner", 48);
+        engine::GameObject* strip =
+            ui::Node("Strip", root, {{0, edge.y}, {1, edge.y}, edge}, {0, 0}, {0, 150});
+        overlay::Fill(strip, engine::Color{0.2f, 0.2f, 0.25f, 1});
+        overlay::Label(ui::Node("Label", strip, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
+                       "Banner", 48);
         bannerStrip_ = root;
     }
     bannerStrip_->SetActive(visible);

@@ -3,7 +3,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "platform/ads/OverlayUI.h"
 
 namespace platform {
@@ -90,29 +96,28 @@ public:
 
 private:
     void ShowStrip(bool collapsible) {
-        using namespace overlay;
+        namespace ui = engine::ui;
         if (!state_->strip) {
-            engine::GameObject* root = MakeCanvas("[CollapsibleBanner]", 29980);
+            engine::GameObject* root = ui::ScreenCanvas("[CollapsibleBanner]", 29980);
             bool top = position_ == engine::BannerViewPosition::Top;
             engine::Vector2 edge{0.5f, top ? 1.f : 0.f};
-            auto* strip = MakeNode(root->transform(), "Strip", {0, edge.y}, {1, edge.y}, edge,
-                                   {0, 0}, {0, LocalBannerAds::kCollapsedHeight});
+            engine::GameObject* strip = ui::Node("Strip", root, {{0, edge.y}, {1, edge.y}, edge},
+                                                 {0, 0}, {0, LocalBannerAds::kCollapsedHeight});
             // Raycast target: a press on the ad stays on the ad.
-            AddImage(strip, engine::Color{0.25f, 0.22f, 0.3f, 1});
-            AddText(MakeNode(strip->gameObject().transform(), "Label", {0, 0}, {1, 1}, {0.5f, 0.5f},
-                             {0, 0}, {0, 0}),
-                    "Banner", 48);
+            overlay::Fill(strip, engine::Color{0.25f, 0.22f, 0.3f, 1});
+            overlay::Label(ui::Node("Label", strip, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
+                           "Banner", 48);
             // Inside the strip's top-right corner, so nothing of the banner reaches beyond it.
-            auto* collapse = MakeNode(strip->gameObject().transform(), "Collapse", {1, 1}, {1, 1},
-                                      {1, 1}, {-16, -16}, {120, 80});
+            engine::GameObject* collapse =
+                ui::Node("Collapse", strip, {{1, 1}, {1, 1}, {1, 1}}, {-16, -16}, {120, 80});
             std::weak_ptr<LocalBannerAds::State> weak = state_;
-            AddArrowButton(collapse, LocalBannerAds::kCollapseHandler, [weak] {
+            overlay::ArrowButton(collapse, LocalBannerAds::kCollapseHandler, [weak] {
                 if (auto state = weak.lock()) state->SetCollapsed(true);
             });
             root->AddComponent<FoldWhenIgnored>()->state = state_;
             state_->strip = root;
-            state_->stripRect = strip;
-            state_->toggle = &collapse->gameObject();
+            state_->stripRect = strip->GetComponent<engine::RectTransform>();
+            state_->toggle = collapse;
         }
         ownsStrip_ = true;
         // Each new ad opens expanded when the request asks for a collapsible one.

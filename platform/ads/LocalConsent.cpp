@@ -3,6 +3,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiBuild.h"
 #include "platform/ads/OverlayUI.h"
 
 namespace platform {
@@ -47,15 +53,16 @@ void LocalConsent::LoadAndShowConsentFormIfRequired(Done dismissed) {
     }
     formDismissed_ = std::move(dismissed);
     if (form_) return;  // already open: the latest caller hears of its close
-    using namespace overlay;
-    engine::GameObject* root = MakeCanvas("[ConsentForm]", 30010);
-    auto& rt = root->transform();
-    AddImage(MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-             engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
-    AddText(MakeNode(rt, "Message", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 120}, {-120, 300}),
-            "We use your data to show ads.", 56);
-    AddButton(MakeNode(rt, "Ok", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {360, 140}),
-              "OK", kOkHandler, [this] { OnClickOk(); });
+    namespace ui = engine::ui;
+    engine::GameObject* root = ui::ScreenCanvas("[ConsentForm]", 30010);
+    overlay::Fill(ui::Node("Panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
+                  engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
+    overlay::Label(
+        ui::Node("Message", root, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}}, {0, 120}, {-120, 300}),
+        "We use your data to show ads.", 56);
+    overlay::LabelButton(
+        ui::Node("Ok", root, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}, {0, -200}, {360, 140}),
+        "OK", kOkHandler, [this] { OnClickOk(); });
     form_ = root;
 }
 

@@ -108,4 +108,21 @@ TEST_F(GameDriver, RemoteConfigurationReplacesTheLevelDesign) {
     EXPECT_EQ(r.dumps[1].value("rc_TimeInterIG", Json()), 45) << r.dumps[1].dump();
 }
 
+// A side with no unit ends the battle inside `fight` itself, before any frame: the dump taken
+// right then must already show the result, since its state says END.
+TEST_F(GameDriver, ABattleEndedByFightShowsItsResultAtOnce) {
+    Json design = {{"liLvData",
+                    {{{"lv", 1},
+                      {"liAOData", {{{"type", "DINOSAUR"}, {"lv", 1}, {"posIndex", 1}}}},
+                      {"liEOData", Json::array()},
+                      {"lvInfo", 1}}}}};
+    std::ofstream(dir / "remote.json") << Json{{"LvDesign", design}}.dump();
+    RunResult r = Run("until state=PREPARE 10\nwait 0.5\nfight\ndump\n",
+                      "--remote-config \"" + (dir / "remote.json").string() + "\"");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    ASSERT_EQ(r.dumps.size(), 1u);
+    EXPECT_EQ(r.dumps[0]["state"], "END");
+    EXPECT_EQ(r.dumps[0]["result"], "WIN");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -44,13 +45,10 @@ bool HasRow(const std::vector<std::string>& cells, const std::string& word) {
     return false;
 }
 
-TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
-    std::vector<std::string> cells = FirstCells();
-    ASSERT_FALSE(cells.empty()) << "README.md has no tables";
-
+// Runs `use` on a headless app with every driver command, in a data folder of its own.
+void WithDriver(const std::string& folder, const std::function<void(HeadlessDriver&)>& use) {
     namespace fs = std::filesystem;
-    fs::path data = fs::temp_directory_path() / ("mb_readme_" + std::to_string(getpid()));
-    std::vector<std::string> commands;
+    fs::path data = fs::temp_directory_path() / (folder + "_" + std::to_string(getpid()));
     {
         engine::Log::SetQuiet(true);
         Options options;
@@ -61,15 +59,46 @@ TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
         HeadlessDriver driver(application, out);
         AddCommonCommands(driver, application);
         AddRenderCommands(driver, application);
-        commands = driver.CommandNames();
+        use(driver);
         engine::Log::SetQuiet(false);
     }
     fs::remove_all(data);
+}
+
+TEST(Readme, TablesListEveryDriverCommandAndEveryOption) {
+    std::vector<std::string> cells = FirstCells();
+    ASSERT_FALSE(cells.empty()) << "README.md has no tables";
+    std::vector<std::string> commands;
+    WithDriver("mb_readme", [&](HeadlessDriver& driver) { commands = driver.CommandNames(); });
     ASSERT_GT(commands.size(), 10u);
     for (const std::string& name : commands) EXPECT_TRUE(HasRow(cells, name)) << name;
     for (const OptionInfo& option : OptionTable())
         EXPECT_TRUE(HasRow(cells, option.name)) << option.name;
     EXPECT_FALSE(HasRow(cells, "no-such-command"));
+}
+
+// The paragraph that begins "A dump holds".
+std::string DumpParagraph() {
+    std::ifstream in(std::string(MERGEBOARD_SOURCE_DIR) + "/README.md");
+    std::stringstream all;
+    all << in.rdbuf();
+    std::string text = all.str();
+    size_t start = text.find("A dump holds");
+    if (start == std::string::npos) return "";
+    return text.substr(start, text.find("\n\n", start) - start);
+}
+
+TEST(Readme, DumpParagraphNamesEveryTopLevelField) {
+    std::string paragraph = DumpParagraph();
+    ASSERT_FALSE(paragraph.empty()) << "README.md has no paragraph on the dump";
+    nlohmann::ordered_json dump;
+    WithDriver("mb_readme_dump", [&](HeadlessDriver& driver) {
+        driver.RunFrames(6);
+        dump = driver.Dump();
+    });
+    ASSERT_GT(dump.size(), 10u);
+    for (const auto& [key, value] : dump.items())
+        EXPECT_NE(paragraph.find("`" + key + "`"), std::string::npos) << key;
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ inline std::string ReadResource(const std::string& relative) {
     return text.str();
 }
 
-// An engine that goes away takes its objects without their OnDestroy, so the managers'
-// static instances would still name the previous test's components.
+// Each test starts with no manager's static instance set, whatever the previous test left
+// (an engine that goes away clears them through OnDestroy; a test may set one by hand).
 inline void ResetGameInstances() {
     game::GlobalConfig::instance = nullptr;
     game::RemoteConfig::instance = nullptr;

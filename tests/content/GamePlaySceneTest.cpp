@@ -20,6 +20,7 @@
 #include "game/data/GlobalConfig.h"
 #include "game/data/RemoteConfig.h"
 #include "game/units/Dinosaur.h"
+#include "vsdk/KitHooks.h"
 
 namespace content {
 namespace {
@@ -205,6 +206,32 @@ TEST_F(GamePlayScene, BoardWaitsForTheRemoteConfiguration) {
     ASSERT_TRUE(service->pending);
     service->pending();
     EXPECT_TRUE(RunUntilPrepared(30));
+}
+
+// Ending the engine ends every object as Destroy would, so each manager's OnDestroy lets go of
+// its static instance and of what it lent the kit.
+TEST(GamePlayTeardown, EndingTheEngineRunsEachManagersOnDestroy) {
+    test::ErrorLog log;
+    test::ResetGameInstances();
+    {
+        engine::Engine engine;
+        engine.resources().SetRoot(std::string(MERGEBOARD_SOURCE_DIR) + "/resources");
+        RegisterContent();
+        engine.scenes().LoadSceneAsync("GamePlay");
+        for (int i = 0; i < 180 && !BattleManager::instance; ++i) engine.Tick(1.f / 60);
+        ASSERT_TRUE(BattleManager::instance && game::UIController::instance &&
+                    game::SoundManager::instance && game::Tutorial::instance &&
+                    game::BattleEvent::instance && game::GlobalConfig::instance);
+        ASSERT_TRUE(vsdk::KitHooks::Current().restartAdsNotAvailableNotice);
+    }
+    EXPECT_EQ(BattleManager::instance, nullptr);
+    EXPECT_EQ(game::UIController::instance, nullptr);
+    EXPECT_EQ(game::SoundManager::instance, nullptr);
+    EXPECT_EQ(game::Tutorial::instance, nullptr);
+    EXPECT_EQ(game::BattleEvent::instance, nullptr);
+    EXPECT_EQ(game::GlobalConfig::instance, nullptr);
+    EXPECT_EQ(game::RemoteConfig::instance, nullptr);
+    EXPECT_FALSE(vsdk::KitHooks::Current().restartAdsNotAvailableNotice);
 }
 
 }  // namespace

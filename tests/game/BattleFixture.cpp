@@ -73,8 +73,8 @@ GameObject* BuildUnit(const std::string& name, Transform* parent,
 }  // namespace
 
 void BattleFixture::SetUp() {
-    // An engine's teardown runs no OnDestroy, so the data components of an earlier test may
-    // still be registered: forget them before this scene registers its own.
+    // A test may have set a data component's instance by hand: forget it before this scene
+    // registers its own.
     RemoteConfig::instance = nullptr;
     GlobalConfig::instance = nullptr;
     auto log = std::make_unique<AnalyticsLog>();
@@ -84,6 +84,16 @@ void BattleFixture::SetUp() {
     engine.screenHeight = 1920;
 
     engine.BeginDeferAwake();
+    BuildManagers();
+    BuildHud();
+    BuildBoard();
+    engine.EndDeferAwake();
+    RegisterTemplates();
+    SetLevels({Level({})});
+}
+
+// The data components, the battle event, the tutorial and the sound, on one object.
+void BattleFixture::BuildManagers() {
     GameObject* managers = GameObject::Create("managers");
     rc = managers->AddComponent<RemoteConfig>();
     rc->SetEnabled(false);  // no remote load: the tests set the level design themselves
@@ -111,7 +121,9 @@ void BattleFixture::SetUp() {
     sound->coinSound = Clip("coin");
     sound->victorySound = Clip("victory");
     sound->defeatSound = Clip("defeat");
+}
 
+void BattleFixture::BuildHud() {
     GameObject* hud = GameObject::Create("hud");
     ui = hud->AddComponent<UIController>();
     ui->uiPrepare = GameObject::Create("prepare", &hud->transform());
@@ -121,7 +133,10 @@ void BattleFixture::SetUp() {
     ui->lv = textLevel;
     ui->textDinoPrice = GameObject::Create("dino", &hud->transform())->AddComponent<engine::Text>();
     ui->textCharPrice = GameObject::Create("char", &hud->transform())->AddComponent<engine::Text>();
+}
 
+// The battle manager with 15 slots a side and the camera.
+void BattleFixture::BuildBoard() {
     GameObject* board = GameObject::Create("board");
     bm = board->AddComponent<BattleManager>();
     bm->curveScale = engine::AnimationCurve::Linear(0, 0, 1, 1);
@@ -145,8 +160,10 @@ void BattleFixture::SetUp() {
     camFollow = camObj->AddComponent<CamFollow>();
     camFollow->ground = &ground->transform();
     bm->camFollow = camFollow;
-    engine.EndDeferAwake();
+}
 
+// Unit, bullet, effect and coin templates of levels 1 to 12, built to `options`.
+void BattleFixture::RegisterTemplates() {
     engine::ResourceStore& store = engine.resources();
     auto dinoCtrl = UnitController(options.dinoHitTime, false);
     auto charCtrl = UnitController(options.charFireTime, true);
@@ -184,7 +201,6 @@ void BattleFixture::SetUp() {
         drop->money = o->AddComponent<engine::Text>();
         return o;
     });
-    SetLevels({Level({})});
 }
 
 void BattleFixture::TearDown() {

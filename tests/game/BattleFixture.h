@@ -68,6 +68,10 @@ protected:
 
     void SetUp() override;
     void TearDown() override;
+    void BuildManagers();
+    void BuildHud();
+    void BuildBoard();
+    void RegisterTemplates();
 
     // The level design: levels of enemies (and optional preset allies).
     void SetLevels(std::vector<LvData> levels);

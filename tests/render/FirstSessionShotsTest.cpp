@@ -175,80 +175,85 @@ protected:
         ADD_FAILURE() << "no " << part << " of " << name;
         return {};
     }
+
+    void CheckLevel(const Json& level);
+    void CheckBattle(const Json& level, const Json& battle);
+    void CheckResult(const Json& result, int dp);
+    void CheckDrag();
+    void CheckDialogs(const Json& consent, int dp);
 };
 
-TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
-    const Json &consent = s.dumps[0], &level = s.dumps[1], &battle = s.dumps[2],
-               &result = s.dumps[3];
-    const int dp = std::max(1, std::min(width, height) / 540);  // pixels of a 540-wide phone
+// The board, Fight and the banners on the level's first picture.
+void FirstSessionShots::CheckLevel(const Json& level) {
+    SCOPED_TRACE("level.png");
+    EXPECT_EQ(level["state"], "PREPARE");
+    Picture p = Shot("level.png");
+    ASSERT_FALSE(p.rgba.empty());
+    // The ally rows warm, the enemy rows cool, in the middle of each row.
+    const Json& rows = level["board"];
+    ASSERT_EQ(rows.size(), 6u);
+    for (int i = 0; i < 3; ++i) EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Cool), 0.5) << i;
+    for (int i = 3; i < 6; ++i) EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Warm), 0.5) << i;
+    // Fight, orange, where its button is.
+    EXPECT_GT(p.Share(Button(level, "UIController.OnClickFight").Middle(0.6f), Orange), 0.4);
+    // "LEVEL 1": white letters with their dark outline.
+    Box label = Box::Of(level["layout"]["hud"]["textLevel"]);
+    EXPECT_GT(p.Share(label, White), 0.08) << label;
+    EXPECT_GT(p.Share(label, Dark), 0.03) << label;
+    // Both banners, their strips drawn where the dump has them; the bottom one expanded and
+    // nothing of the game's beneath it.
+    ASSERT_EQ(level["banners"].size(), 2u);
+    for (const Json& b : level["banners"])
+        EXPECT_GT(p.Share(Box::Of(b).Middle(0.4f), BannerGrey), 0.6) << b;
+    EXPECT_TRUE(level["banners"][1]["expanded"]);
+}
 
-    {
-        SCOPED_TRACE("level.png");
-        EXPECT_EQ(level["state"], "PREPARE");
-        Picture p = Shot("level.png");
-        ASSERT_FALSE(p.rgba.empty());
-        // The ally rows warm, the enemy rows cool, in the middle of each row.
-        const Json& rows = level["board"];
-        ASSERT_EQ(rows.size(), 6u);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Cool), 0.5) << i;
-        for (int i = 3; i < 6; ++i)
-            EXPECT_GT(p.Share(Box::Of(rows[i]).Middle(0.6f), Warm), 0.5) << i;
-        // Fight, orange, where its button is.
-        EXPECT_GT(p.Share(Button(level, "UIController.OnClickFight").Middle(0.6f), Orange), 0.4);
-        // "LEVEL 1": white letters with their dark outline.
-        Box label = Box::Of(level["layout"]["hud"]["textLevel"]);
-        EXPECT_GT(p.Share(label, White), 0.08) << label;
-        EXPECT_GT(p.Share(label, Dark), 0.03) << label;
-        // Both banners, their strips drawn where the dump has them; the bottom one expanded and
-        // nothing of the game's beneath it.
-        ASSERT_EQ(level["banners"].size(), 2u);
-        for (const Json& b : level["banners"])
-            EXPECT_GT(p.Share(Box::Of(b).Middle(0.4f), BannerGrey), 0.6) << b;
-        EXPECT_TRUE(level["banners"][1]["expanded"]);
-    }
-    {
-        SCOPED_TRACE("battle.png");
-        EXPECT_EQ(battle["state"], "BATTLE");
-        Picture p = Shot("battle.png");
-        ASSERT_FALSE(p.rgba.empty());
-        Box fight = Button(level, "UIController.OnClickFight");
-        EXPECT_LT(p.Share(fight.Middle(0.6f), Orange), 0.05) << "Fight is gone";
-    }
-    {
-        SCOPED_TRACE("result.png");
-        EXPECT_EQ(result["result"], "WIN");
-        Picture p = Shot("result.png");
-        ASSERT_FALSE(p.rgba.empty());
-        Box panel = Screen(result, "uiResult", "panel");
-        int margin = (panel.x1 - panel.x0) / 12;
-        // The panel's white margins beside the dial, the dial's gold and blue sectors.
-        Box left{panel.x0 + 4 * dp, panel.y0 + (panel.y1 - panel.y0) / 3, panel.x0 + margin,
-                 panel.y0 + (panel.y1 - panel.y0) * 2 / 3};
-        EXPECT_GT(p.Share(left, White), 0.9) << left;
-        EXPECT_GT(p.Share(left.Shift(panel.x1 - margin - left.x0, 0), White), 0.9);
-        Box dial = panel.Middle(0.4f);
-        EXPECT_GT(p.Share(dial, Gold), 0.2) << dial;
-        EXPECT_GT(p.Share(dial, Cool), 0.2) << dial;
-        EXPECT_GT(p.Share(Screen(result, "uiResult", "title"), White), 0.1);
-    }
+void FirstSessionShots::CheckBattle(const Json& level, const Json& battle) {
+    SCOPED_TRACE("battle.png");
+    EXPECT_EQ(battle["state"], "BATTLE");
+    Picture p = Shot("battle.png");
+    ASSERT_FALSE(p.rgba.empty());
+    Box fight = Button(level, "UIController.OnClickFight");
+    EXPECT_LT(p.Share(fight.Middle(0.6f), Orange), 0.05) << "Fight is gone";
+}
 
-    {
-        // Carrying a unit over an equal one: the gold marker floats above the slot it will merge
-        // on, over the units, where nothing gold shows before.
-        SCOPED_TRACE("drag.png");
-        Picture p = Shot("drag.png");
-        Picture before = Shot("level.png");
-        ASSERT_FALSE(p.rgba.empty());
-        const Json& rows = s.dumps[7]["board"];
-        Box front = Box::Of(rows[3]);  // the ally front row, where slot 1 lies
-        int h = front.y1 - front.y0;
-        Box above{front.x0, front.y0 - 2 * h, front.x0 + (front.x1 - front.x0) * 2 / 5, front.y0};
-        auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && g < 225 && b < 80; };
-        EXPECT_GT(p.Share(above, gold), 0.01) << above;
-        EXPECT_LT(before.Share(above, gold), 0.002) << above;
-    }
+// The result screen's panel, dial and title.
+void FirstSessionShots::CheckResult(const Json& result, int dp) {
+    SCOPED_TRACE("result.png");
+    EXPECT_EQ(result["result"], "WIN");
+    Picture p = Shot("result.png");
+    ASSERT_FALSE(p.rgba.empty());
+    Box panel = Screen(result, "uiResult", "panel");
+    int margin = (panel.x1 - panel.x0) / 12;
+    // The panel's white margins beside the dial, the dial's gold and blue sectors.
+    Box left{panel.x0 + 4 * dp, panel.y0 + (panel.y1 - panel.y0) / 3, panel.x0 + margin,
+             panel.y0 + (panel.y1 - panel.y0) * 2 / 3};
+    EXPECT_GT(p.Share(left, White), 0.9) << left;
+    EXPECT_GT(p.Share(left.Shift(panel.x1 - margin - left.x0, 0), White), 0.9);
+    Box dial = panel.Middle(0.4f);
+    EXPECT_GT(p.Share(dial, Gold), 0.2) << dial;
+    EXPECT_GT(p.Share(dial, Cool), 0.2) << dial;
+    EXPECT_GT(p.Share(Screen(result, "uiResult", "title"), White), 0.1);
+}
 
+void FirstSessionShots::CheckDrag() {
+    // Carrying a unit over an equal one: the gold marker floats above the slot it will merge
+    // on, over the units, where nothing gold shows before.
+    SCOPED_TRACE("drag.png");
+    Picture p = Shot("drag.png");
+    Picture before = Shot("level.png");
+    ASSERT_FALSE(p.rgba.empty());
+    const Json& rows = s.dumps[7]["board"];
+    Box front = Box::Of(rows[3]);  // the ally front row, where slot 1 lies
+    int h = front.y1 - front.y0;
+    Box above{front.x0, front.y0 - 2 * h, front.x0 + (front.x1 - front.x0) * 2 / 5, front.y0};
+    auto gold = [](int r, int g, int b) { return r > 200 && g > 150 && g < 225 && b < 80; };
+    EXPECT_GT(p.Share(above, gold), 0.01) << above;
+    EXPECT_LT(before.Share(above, gold), 0.002) << above;
+}
+
+// Each dialog's orange header, white body and the dimmed screen around it.
+void FirstSessionShots::CheckDialogs(const Json& consent, int dp) {
     struct Dialog {
         const char* file;
         int dump;
@@ -277,6 +282,17 @@ TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
             EXPECT_LT(p.Share(outside, White), 0.02) << outside;
         }
     }
+}
+
+TEST_P(FirstSessionShots, EachScreenShowsWhereItsDumpPutsIt) {
+    const Json &consent = s.dumps[0], &level = s.dumps[1], &battle = s.dumps[2],
+               &result = s.dumps[3];
+    const int dp = std::max(1, std::min(width, height) / 540);  // pixels of a 540-wide phone
+    CheckLevel(level);
+    CheckBattle(level, battle);
+    CheckResult(result, dp);
+    CheckDrag();
+    CheckDialogs(consent, dp);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FirstSessionShots,

@@ -15,6 +15,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Object.h"
+#include "engine/text/ParseNumber.h"
 #include "vsdk/FirebaseSDK.h"
 
 namespace vsdk {
@@ -22,16 +23,6 @@ namespace vsdk {
 using engine::PlayerPrefs;
 
 namespace {
-
-template <class T>
-bool ParseWhole(const std::string& text, T& out) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end || text.empty()) return false;
-    out = value;
-    return true;
-}
 
 // The text form of a group member: strings as they are, numbers in plain decimal.
 std::string MemberText(const engine::json::Json& v) {
@@ -210,23 +201,23 @@ void RemoteConfigSDK::MergeKeys(const engine::IRemoteConfigService& from, bool t
         if (!field) continue;
         switch (field->type) {
             case FieldType::Text:
-                service->GetString(k, *static_cast<std::string*>(field->ptr));
+                service->GetString(k, field->As<std::string>());
                 break;
             case FieldType::Float: {
                 double d;
-                if (service->GetDouble(k, d)) *static_cast<float*>(field->ptr) = NarrowToFloat(d);
+                if (service->GetDouble(k, d)) field->As<float>() = NarrowToFloat(d);
                 break;
             }
             case FieldType::Int: {
                 int64_t i;
                 if (service->GetInt64(k, i))
-                    *static_cast<int*>(field->ptr) =
+                    field->As<int>() =
                         static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(i)));
                 break;
             }
             case FieldType::Bool: {
                 int64_t i;
-                if (service->GetInt64(k, i)) *static_cast<bool*>(field->ptr) = i == 1;
+                if (service->GetInt64(k, i)) field->As<bool>() = i == 1;
                 break;
             }
         }
@@ -243,17 +234,17 @@ void RemoteConfigSDK::MergePreKeys(const engine::json::Json& jsonDict, const std
         std::string text = MemberText(it.value());
         switch (field->type) {
             case FieldType::Text:
-                *static_cast<std::string*>(field->ptr) = text;
+                field->As<std::string>() = text;
                 break;
             case FieldType::Float:
-                ParseWhole(text, *static_cast<float*>(field->ptr));
+                engine::ParseWholeNumber(text, field->As<float>());
                 break;
             case FieldType::Int:
-                ParseWhole(text, *static_cast<int*>(field->ptr));
+                engine::ParseWholeNumber(text, field->As<int>());
                 break;
             case FieldType::Bool: {
                 int i;
-                if (ParseWhole(text, i)) *static_cast<bool*>(field->ptr) = i == 1;
+                if (engine::ParseWholeNumber(text, i)) field->As<bool>() = i == 1;
                 break;
             }
         }
@@ -265,16 +256,16 @@ void RemoteConfigSDK::SaveToPrefs() {
         std::string key = prefix + f.name;
         switch (f.type) {
             case FieldType::Text:
-                PlayerPrefs::SetString(key, *static_cast<std::string*>(f.ptr));
+                PlayerPrefs::SetString(key, f.As<std::string>());
                 break;
             case FieldType::Float:
-                PlayerPrefs::SetFloat(key, *static_cast<float*>(f.ptr));
+                PlayerPrefs::SetFloat(key, f.As<float>());
                 break;
             case FieldType::Int:
-                PlayerPrefs::SetInt(key, *static_cast<int*>(f.ptr));
+                PlayerPrefs::SetInt(key, f.As<int>());
                 break;
             case FieldType::Bool:
-                PlayerPrefs::SetInt(key, *static_cast<bool*>(f.ptr) ? 1 : 0);
+                PlayerPrefs::SetInt(key, f.As<bool>() ? 1 : 0);
                 break;
         }
     }
@@ -286,22 +277,22 @@ void RemoteConfigSDK::LoadFromPrefs() {
         std::string key = prefix + f.name;
         switch (f.type) {
             case FieldType::Text: {
-                auto& s = *static_cast<std::string*>(f.ptr);
+                auto& s = f.As<std::string>();
                 s = PlayerPrefs::GetString(key, s);
                 break;
             }
             case FieldType::Float: {
-                auto& v = *static_cast<float*>(f.ptr);
+                auto& v = f.As<float>();
                 v = PlayerPrefs::GetFloat(key, v);
                 break;
             }
             case FieldType::Int: {
-                auto& v = *static_cast<int*>(f.ptr);
+                auto& v = f.As<int>();
                 v = PlayerPrefs::GetInt(key, v);
                 break;
             }
             case FieldType::Bool: {
-                auto& b = *static_cast<bool*>(f.ptr);
+                auto& b = f.As<bool>();
                 b = PlayerPrefs::GetInt(key, b ? 1 : 0) == 1;
                 break;
             }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/json/FieldRef.h"
 #include "engine/json/Record.h"
 #include "engine/routine/Routine.h"
 #include "engine/scene/Component.h"
@@ -23,14 +24,9 @@ class IRemoteConfigService;
 
 namespace vsdk {
 
-enum class FieldType { Text, Float, Int, Bool };
-
 // One public setting: its remote key (the field name), type and storage.
-struct ConfigField {
-    const char* name;
-    FieldType type;
-    void* ptr;  // std::string*, float*, int* or bool* by type
-};
+using FieldType = engine::FieldType;
+using ConfigField = engine::FieldRef;
 
 class RemoteConfigSDK : public engine::Component {
 public:

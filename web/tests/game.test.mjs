@@ -179,3 +179,24 @@ test("with every request off the page's origin blocked, the game loads and plays
   assert.deepEqual(problems, []);
   await context.close();
 });
+
+test("the driver called before the game has started answers with a clear error, then plays once ready", async () => {
+  const page = await phonePage(env);
+  // The game's binary is held back, so the page is still loading when the driver is called.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.route("**/mergeboard.wasm", async (route) => { await held; await route.continue(); });
+  await page.goto(`${env.origin}/?headless`);
+  await page.waitForFunction(() => window.mergeboard && typeof window.mergeboard.run === "function");
+  const early = await run(page, "dump");
+  assert.equal(early.code, 2);
+  assert.deepEqual(early.output, []);
+  assert.match(early.errors.join("\n"), /not started yet.*mergeboard\.ready/);
+  release();
+  await page.evaluate(() => window.mergeboard.ready);
+  const later = await run(page, "dump");
+  assert.equal(later.code, 0, later.errors.join("\n"));
+  assert.equal(JSON.parse(later.output[0]).frame >= 0, true);
+  assert.deepEqual(badMessages(page), []);
+  await page.context().close();
+});

@@ -6,9 +6,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/scene/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiBuild.h"
 #include "platform/ads/MainThreadQueue.h"
-#include "platform/ads/OverlayUI.h"
 
 namespace platform::webads {
 
@@ -95,9 +97,10 @@ struct WebBannerAds::State {
     void ShowStrip() {
         if (strip || !engine::Engine::HasInstance()) return;
         // An empty node: the game draws nothing there, the page's slot covers it.
-        engine::GameObject* canvas = overlay::MakeCanvas("[WebBanner]", 29980);
-        strip = overlay::MakeNode(canvas->transform(), "Strip", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
-                                  {0, kCollapsedHeight});
+        engine::GameObject* canvas = engine::ui::ScreenCanvas("[WebBanner]", 29980);
+        strip = engine::ui::Node("Strip", canvas, {{0, 0}, {1, 0}, {0.5f, 0}}, {0, 0},
+                                 {0, kCollapsedHeight})
+                    ->GetComponent<engine::RectTransform>();
         root = canvas;
     }
 

@@ -30,10 +30,8 @@ ParticleSystem* MakeBurst(const char* name) {
     return ps;
 }
 
-// Four systems through pooling, a cap, a pause, a speed-up and a restart; the hash covers every
-// field of every particle in array order after every frame.
-uint64_t RunAndHash() {
-    Engine engine;
+// A burst ball, rotated, with gravity.
+ParticleSystem* MakeBall() {
     GameObject* ballObj = GameObject::Create("ball");
     ballObj->transform().SetPosition({1.5f, 0.25f, -3});
     ballObj->transform().SetEulerAngles({20, 35, -10});
@@ -48,7 +46,11 @@ uint64_t RunAndHash() {
     ball->shape = {.type = ParticleSystem::ShapeType::Sphere, .radius = 0.5f};
     ball->gravity = 1;
     ball->seed = 7;
+    return ball;
+}
 
+// A looping cone whose rate reaches its cap.
+ParticleSystem* MakeCone() {
     GameObject* coneObj = GameObject::Create("cone");
     coneObj->transform().SetEulerAngles({-30, 0, 15});
     auto* cone = coneObj->AddComponent<ParticleSystem>();
@@ -62,7 +64,11 @@ uint64_t RunAndHash() {
     cone->gravity = -0.3f;
     cone->maxParticles = 40;  // reached: the rate is capped
     cone->seed = 3;
+    return cone;
+}
 
+// The hit effect, lent again and again by the pool.
+ParticleSystem* MakeHit() {
     GameObject* hitObj = GameObject::Create("hit");
     auto* hit = hitObj->AddComponent<ParticleSystem>();
     hit->duration = 0.3f;
@@ -76,7 +82,10 @@ uint64_t RunAndHash() {
     hit->shape.type = ParticleSystem::ShapeType::Sphere;
     hit->shape.radius = 0.2f;
     hit->maxParticles = 8;
+    return hit;
+}
 
+ParticleSystem* MakeStill() {
     // Unrotated at a -0, with no radius and no speed: every offset and velocity is a signed zero.
     GameObject* stillObj = GameObject::Create("still");
     stillObj->transform().SetPosition({-0.f, 1, 2});
@@ -87,6 +96,18 @@ uint64_t RunAndHash() {
     still->startSpeed = 0;
     still->shape = {.type = ParticleSystem::ShapeType::Sphere, .radius = 0};
     still->gravity = 0;
+    return still;
+}
+
+// Four systems through pooling, a cap, a pause, a speed-up and a restart; the hash covers every
+// field of every particle in array order after every frame.
+uint64_t RunAndHash() {
+    Engine engine;
+    ParticleSystem* ball = MakeBall();
+    ParticleSystem* cone = MakeCone();
+    ParticleSystem* hit = MakeHit();
+    GameObject* hitObj = &hit->gameObject();
+    ParticleSystem* still = MakeStill();
 
     uint64_t hash = 1469598103934665603ull;
     const auto mix = [&hash](float f) {

@@ -12,6 +12,7 @@
 #include "engine/math/Random.h"
 #include "engine/pool/ObjectPool.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "game/data/BattleHooks.h"
 #include "game/data/GameDefine.h"
 
 namespace game::test {
@@ -293,6 +294,25 @@ TEST_F(BattleManagerTest, ASmallBattleIsWonAndTheFormationComesBack) {
     EXPECT_EQ(bm->liAllyPosObj[2]->transform().position(), bm->liAllyPos[2]->position());
     EXPECT_TRUE(bm->grid->activeSelf());
     EXPECT_EQ(ActiveCount("DinoLv1"), 1);  // the dead enemy went back to the pool and returned
+}
+
+// The saved data asks the battle in play through the hooks the manager registers when it
+// wakes; with none in play they answer level 0 and no units.
+TEST_F(BattleManagerTest, TheSavedDataReadsTheBattleInPlayThroughItsHooks) {
+    SetLevels({Level({Dino(2)}), Level({Dino(2)}, {Dino(4, 3), Warrior(11)})});
+    PlayerPrefs::SetInt("lv", 1);
+    Begin();
+    ASSERT_EQ(bm->lv, 1);
+    EXPECT_EQ(CurrentBattleLevel(), 1);
+    std::vector<BObjData> formation = CurrentAllyFormation();
+    ASSERT_EQ(formation.size(), 2u);
+    EXPECT_EQ(formation[0].type, "DINOSAUR");
+    EXPECT_EQ(formation[0].lv, 3);
+    EXPECT_EQ(formation[0].posIndex, 4);
+    engine::Destroy(&bm->gameObject());
+    Frames(1);
+    EXPECT_EQ(CurrentBattleLevel(), 0);
+    EXPECT_TRUE(CurrentAllyFormation().empty());
 }
 
 }  // namespace

@@ -204,6 +204,7 @@ TEST_F(DialogTest, SettingsFlyFromTheIconAndBackIntoItThenGo) {
     EXPECT_LT(glm::distance(rect->WorldPivot(), icon), 200.f) << "ends at the icon";
     Frames(2);
     EXPECT_FALSE(Alive(dialog));
+    EXPECT_EQ(SettingUI::instance, nullptr) << "no pointer left to the gone dialog";
 }
 
 TEST_F(DialogTest, RatingPromptOpensOnceAtItsLevelWhetherOrNotRated) {
@@ -216,14 +217,14 @@ TEST_F(DialogTest, RatingPromptOpensOnceAtItsLevelWhetherOrNotRated) {
     Frames(1);
     ASSERT_NE(RateUI::instance, nullptr);
     EXPECT_EQ(PlayerPrefs::GetInt(GameDefine::is_show_rate), 1);
-    RateUI* first = RateUI::instance;
     Click("RateUI.Close");  // not rated
     Frames(20);
+    EXPECT_EQ(RateUI::instance, nullptr) << "the closed prompt is gone, and its instance with it";
     for (int lv : {2, 3}) {
         PlayerPrefs::SetInt("lv", lv);
         bm->ReloadLevel();
         Frames(20);
-        EXPECT_EQ(RateUI::instance, first);
+        EXPECT_EQ(RateUI::instance, nullptr) << "no second prompt";
         EXPECT_TRUE(engine.ui().FindButtons("RateUI.Submit").empty());
     }
 }
