@@ -14,7 +14,7 @@ namespace {
 constexpr int kSlots = 15;
 constexpr int kRowLength = 5;
 constexpr int kMaxUnitLevel = 10;
-constexpr int kFixedLevels = 2;  // the tutorial's levels keep their battles
+constexpr int kFixedLevels = kTutorialLevels;
 
 std::string Pct(double rate) {
     char buf[32];
@@ -59,9 +59,8 @@ bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
     return false;
 }
 
-// A rough enemy strength for ordering formations: the sum of hit points times the sum of
-// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
-// the one below, and a dinosaur about half as strong again as a warrior.
+}  // namespace
+
 double RoughStrength(const game::LvData& level) {
     double hp = 0, atk = 0;
     for (const game::BObjData& u : level.liEOData) {
@@ -70,8 +69,6 @@ double RoughStrength(const game::LvData& level) {
     }
     return hp * atk;
 }
-
-}  // namespace
 
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what) {
     if (moreUnits && AddUnit(level, what)) return true;

@@ -48,6 +48,14 @@ struct Verdict {
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
               const TuneTarget& target, const SimOptions& sim);
 
+// The first levels are the tutorial's: their battles are scripted, so no tool moves them.
+constexpr int kTutorialLevels = 2;
+
+// A rough enemy strength for ordering formations: the sum of hit points times the sum of
+// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
+// the one below, and a dinosaur about half as strong again as a warrior.
+double RoughStrength(const game::LvData& level);
+
 // One step on a level's enemies; false when the formation cannot move that way.
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what);
 bool StepEasier(game::LvData& level, bool fewerUnits, std::string& what);

@@ -11,8 +11,6 @@ namespace tools {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int& probes,
                       std::string& error) {
     std::string v;
@@ -61,8 +59,6 @@ bool TakeTargetOption(const std::string& a, ArgReader& args, TuneTarget& t, int&
     }
     return true;
 }
-
-}  // namespace
 
 int TuneCommand(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     ArgReader args(argv);

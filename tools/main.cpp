@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "tools/CheckCommand.h"
+#include "tools/ExtendCommand.h"
+#include "tools/PublishCommand.h"
 #include "tools/SimCommand.h"
 #include "tools/TuneCommand.h"
 
@@ -17,6 +19,10 @@ const char* kUsage =
     "       mergeboard-tools tune FILE [--out DIR] [--player P] [--normal LO-HI] [--boss LO-HI]\n"
     "                            [--battle LO-HI] [--most-tries N] [--nomerge-through N]\n"
     "                            [--probes N] [sim options]\n"
+    "       mergeboard-tools extend FILE --to N [--out DIR] [tune options]\n"
+    "       mergeboard-tools publish [FILE] [--design FILE] [--tuning FILE] [--version V]\n"
+    "                            [--out FILE] [--experiment ID --variant FILE [--weight W]\n"
+    "                            [--audience all|new] [--start DATE]]\n"
     "See docs/level-design.md.\n";
 
 }  // namespace
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
     if (command == "check") return tools::CheckCommand(args, std::cout, std::cerr);
     if (command == "sim") return tools::SimCommand(args, std::cout, std::cerr);
     if (command == "tune") return tools::TuneCommand(args, std::cout, std::cerr);
+    if (command == "publish") return tools::PublishCommand(args, std::cout, std::cerr);
+    if (command == "extend") return tools::ExtendCommand(args, std::cout, std::cerr);
     std::cerr << "mergeboard-tools: unknown command '" << command << "'\n" << kUsage;
     return 2;
 }

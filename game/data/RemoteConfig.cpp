@@ -61,7 +61,13 @@ void RemoteConfig::EndLoad(bool isNew) {
     }
 #endif
     LoadConfigLvDesign();
+    LogVersion();
     RemoteConfigSDK::EndLoad(isNew);
+}
+
+void RemoteConfig::LogVersion() {
+    if (!ConfigVersion.empty())
+        engine::Log::Info("RemoteConfig: playing configuration " + ConfigVersion);
 }
 
 namespace {
@@ -108,6 +114,7 @@ engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
         configLvDesign = std::move(parse->check.design);
     else
         LoadBuiltInDesign(true);
+    LogVersion();
     RemoteConfigSDK::EndLoad(isNew);
 }
 
@@ -197,6 +204,7 @@ std::vector<vsdk::ConfigField> RemoteConfig::Fields() {
         fields.end(),
         {
             {"LvDesign", FieldType::Text, &LvDesign},
+            {"ConfigVersion", FieldType::Text, &ConfigVersion},
             {"Max_BannerAdUnitId", FieldType::Text, &Max_BannerAdUnitId},
             {"Max_InterstitialAdUnitId", FieldType::Text, &Max_InterstitialAdUnitId},
             {"Max_RewardedAdUnitId", FieldType::Text, &Max_RewardedAdUnitId},

@@ -19,6 +19,7 @@ public:
 
     std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
     std::optional<ConfigLvDesign> configLvDesign;
+    std::string ConfigVersion;  // the published document's version and date, logged at load
     std::string Max_BannerAdUnitId;
     std::string Max_InterstitialAdUnitId;
     std::string Max_RewardedAdUnitId;
@@ -76,6 +77,7 @@ protected:
     void Awake() override;
     engine::Routine CEndLoadAfterParse(bool isNew);
     void LoadBuiltInDesign(bool remoteRefused);
+    void LogVersion();
     bool parsingDesign_ = false;
     std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
 
