@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 double GrowthPerBlock(const game::ConfigLvDesign& design) {
     const int n = static_cast<int>(design.liLvData.size());
@@ -63,6 +67,19 @@ ExtendResult Extend(const game::ConfigLvDesign& start, int to, TuneTarget target
     r.growth = GrowthPerBlock(start);
     const int designed = static_cast<int>(start.liLvData.size());
     if (target.nomergeThrough <= designed) target.nomergeThrough = 0;
+    // Probes carry on from saved games, so a new level costs a level's play, not the road to it.
+    std::string tmpl = (fs::temp_directory_path() / "mergeboard-extend-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) {
+        r.errors.push_back("cannot make a working folder");
+        return r;
+    }
+    struct RemoveAfter {
+        std::string dir;
+        ~RemoveAfter() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } saved{tmpl};
     for (int first = designed; first < to; first += kBlockLength) {
         int last = std::min(first + kBlockLength, to) - 1;
         GrowDesign(r.design, last + 1, r.growth);
@@ -71,7 +88,8 @@ ExtendResult Extend(const game::ConfigLvDesign& start, int to, TuneTarget target
         SimOptions block = sim;
         block.firstLevel = first;
         block.lastLevel = last;
-        TuneResult tuned = Tune(r.design, target, block, probes, remoteConfigFor, progress);
+        TuneResult tuned = Tune(r.design, target, block, probes, remoteConfigFor, progress,
+                                TuneResume{.fromLevel = designed, .dir = saved.dir});
         r.errors = tuned.errors;
         if (!r.errors.empty()) return r;
         r.design = std::move(tuned.design);

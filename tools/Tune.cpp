@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 
 namespace tools {
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -231,6 +234,7 @@ struct TuneRun {
     TuneResult& r;
     std::string player, nomerge;
     int through = 0;  // the never-merging player is to clear the levels before this one
+    TuneResume resume;
 };
 
 // The players a simulation of `level` (or of the whole design, at -1) plays.
@@ -242,6 +246,32 @@ std::vector<app::PlayerModel> ProbePlayers(const TuneRun& run, int level) {
     return players;
 }
 
+bool Resumes(const TuneRun& run, int level) {
+    return run.resume.fromLevel >= 0 && level >= run.resume.fromLevel;
+}
+
+fs::path SavedBefore(const TuneRun& run, int level) {
+    return fs::path(run.resume.dir) / ("before-" + std::to_string(level));
+}
+
+// Saves the games as they stand before `level` (once): played from a fresh install, or carried
+// on over the level before from those saved before it, which then go.
+bool SaveGamesBefore(TuneRun& run, int level) {
+    std::error_code ec;
+    if (fs::exists(SavedBefore(run, level), ec)) return true;
+    SimOptions s = run.sim;
+    s.players = ProbePlayers(run, level);
+    s.firstLevel = s.lastLevel = level - 1;
+    s.remoteConfig = run.remoteConfigFor(run.r.design);
+    s.keepDir = SavedBefore(run, level).string();
+    fs::create_directories(s.keepDir, ec);
+    if (Resumes(run, level - 1)) s.resumeDir = SavedBefore(run, level - 1).string();
+    SimResult out = RunSim(s);
+    for (const std::string& e : out.errors) run.r.errors.push_back(e);
+    if (!s.resumeDir.empty()) fs::remove_all(s.resumeDir, ec);
+    return out.errors.empty();
+}
+
 // One simulation of the design with `formation` at `level`, played up to that level.
 Outcome Probe(TuneRun& run, int level, const game::LvData& formation) {
     game::ConfigLvDesign design = run.r.design;
@@ -250,6 +280,7 @@ Outcome Probe(TuneRun& run, int level, const game::LvData& formation) {
     one.firstLevel = one.lastLevel = level;
     one.players = ProbePlayers(run, level);
     one.remoteConfig = run.remoteConfigFor(design);
+    if (Resumes(run, level)) one.resumeDir = SavedBefore(run, level).string();
     SimResult s = RunSim(one);
     for (const std::string& e : s.errors) run.r.errors.push_back(e);
     const bool ownNomerge = run.t.player != app::PlayerModel::NeverMerge;
@@ -479,7 +510,7 @@ void Finish(TuneRun& run) {
 
 TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptions sim, int probes,
                 const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
-                const std::function<void(const std::string&)>& progress) {
+                const std::function<void(const std::string&)>& progress, const TuneResume& resume) {
     TuneResult r;
     r.design = start;
     sim.maxTries = std::max(sim.maxTries, t.mostTries + 1);
@@ -491,7 +522,8 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                 .r = r,
                 .player = app::PlayerModelName(t.player),
                 .nomerge = app::PlayerModelName(app::PlayerModel::NeverMerge),
-                .through = std::min(t.nomergeThrough, sim.lastLevel + 1)};
+                .through = std::min(t.nomergeThrough, sim.lastLevel + 1),
+                .resume = resume};
     // Levels that should be lost at the first try now and then: every boss, and every
     // `every`-th normal level.
     const int every = FlipEvery(t);
@@ -500,9 +532,12 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
         bool boss = IsBoss(start, level);
         bool flip = boss || (every > 0 && ++normalSeen % every == 0);
         std::string line;
+        if (Resumes(run, level) && !SaveGamesBefore(run, level)) return r;
         if (!LevelTune(run, level, boss, flip).Settle(line)) return r;
         progress(line);
     }
+    // Kept for a caller that tunes on from here.
+    if (Resumes(run, sim.lastLevel + 1) && !SaveGamesBefore(run, sim.lastLevel + 1)) return r;
     Finish(run);
     return r;
 }

@@ -94,12 +94,24 @@ struct TuneResult {
     std::vector<std::string> errors;
 };
 
+// Probes of the levels from `fromLevel` on carry on from the games as they stood before the
+// level (saved in `dir` once the level before is settled) instead of playing every level
+// before from a fresh install: each probe is then one level long, not the whole road to it.
+// A level depends only on the player's state when it starts, which the saved game holds (the
+// game's random draws start afresh). -1: every probe plays from a fresh install.
+struct TuneResume {
+    int fromLevel = -1;
+    std::string dir;  // an empty folder of the caller's
+};
+
 // `sim.players` is ignored: the tuner plays the target's player and, for the first levels the
 // target names, the never-merging one. At most `probes` simulations a level. `remoteConfigFor`
 // turns a design into the document the games are served; `progress` hears a line a level.
+// The tuned design's last simulation always plays from a fresh install.
 TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& target, SimOptions sim,
                 int probes,
                 const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
-                const std::function<void(const std::string&)>& progress);
+                const std::function<void(const std::string&)>& progress,
+                const TuneResume& resume = {});
 
 }  // namespace tools
