@@ -142,10 +142,39 @@ Fit Classify(const Outcome& o, const LevelWant& w) {
     return Fit::Good;
 }
 
-Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
+std::string TargetName(const TuneTarget& t) {
+    return t.population.empty() ? app::PlayerModelName(t.player) : kPopulationName;
+}
+
+std::vector<SimGame> MergingPopulation(const Population& population,
+                                       const std::vector<unsigned>& seeds) {
+    Population merging;
+    for (const PopulationShare& s : population.shares)
+        if (s.player != app::PlayerModel::NeverMerge && s.share > 0) merging.shares.push_back(s);
+    return DealSeeds(merging, seeds);
+}
+
+namespace {
+
+// The rows of a population's games under its name (once: rows that already are stay).
+std::vector<LevelRow> TargetRows(const TuneTarget& t, std::vector<LevelRow> rows) {
+    if (t.population.empty()) return rows;
+    for (const LevelRow& r : rows)
+        if (r.player == kPopulationName) return rows;
+    for (LevelRow& r : rows)
+        for (const auto& [player, seed] : t.population)
+            if (r.seed == seed && r.player == app::PlayerModelName(player))
+                r.player = kPopulationName;
+    return rows;
+}
+
+}  // namespace
+
+Verdict Judge(const std::vector<LevelRow>& given, const game::ConfigLvDesign& design,
               const TuneTarget& t, const SimOptions& sim) {
     Verdict v;
-    std::string player = app::PlayerModelName(t.player);
+    const std::vector<LevelRow> rows = TargetRows(t, given);
+    std::string player = TargetName(t);
     v.player = Summarise(rows, player, design, sim.firstLevel);
     v.nomerge = Summarise(rows, app::PlayerModelName(app::PlayerModel::NeverMerge), design, 0);
     // Percentage points off, seconds off, and ten for each level too hard.
@@ -239,11 +268,19 @@ struct TuneRun {
 
 // The players a simulation of `level` (or of the whole design, at -1) plays.
 std::vector<app::PlayerModel> ProbePlayers(const TuneRun& run, int level) {
-    std::vector<app::PlayerModel> players{run.t.player};
+    std::vector<app::PlayerModel> players;
+    if (run.t.population.empty()) players.push_back(run.t.player);
     bool demand = level < 0 ? run.through > 0 : level < run.through;
-    if (demand && run.t.player != app::PlayerModel::NeverMerge)
+    if (demand && (run.t.player != app::PlayerModel::NeverMerge || !run.t.population.empty()))
         players.push_back(app::PlayerModel::NeverMerge);
     return players;
+}
+
+// The target's games beside the players: a population's, or none.
+SimOptions WithTargetGames(const TuneRun& run, SimOptions s, int level) {
+    s.players = ProbePlayers(run, level);
+    s.games = run.t.population;
+    return s;
 }
 
 bool Resumes(const TuneRun& run, int level) {
@@ -259,8 +296,7 @@ fs::path SavedBefore(const TuneRun& run, int level) {
 bool SaveGamesBefore(TuneRun& run, int level) {
     std::error_code ec;
     if (fs::exists(SavedBefore(run, level), ec)) return true;
-    SimOptions s = run.sim;
-    s.players = ProbePlayers(run, level);
+    SimOptions s = WithTargetGames(run, run.sim, level);
     s.firstLevel = s.lastLevel = level - 1;
     s.remoteConfig = run.remoteConfigFor(run.r.design);
     s.keepDir = SavedBefore(run, level).string();
@@ -276,14 +312,14 @@ bool SaveGamesBefore(TuneRun& run, int level) {
 Outcome Probe(TuneRun& run, int level, const game::LvData& formation) {
     game::ConfigLvDesign design = run.r.design;
     design.liLvData[level] = formation;
-    SimOptions one = run.sim;
+    SimOptions one = WithTargetGames(run, run.sim, level);
     one.firstLevel = one.lastLevel = level;
-    one.players = ProbePlayers(run, level);
     one.remoteConfig = run.remoteConfigFor(design);
     if (Resumes(run, level)) one.resumeDir = SavedBefore(run, level).string();
     SimResult s = RunSim(one);
     for (const std::string& e : s.errors) run.r.errors.push_back(e);
-    const bool ownNomerge = run.t.player != app::PlayerModel::NeverMerge;
+    const bool ownNomerge =
+        run.t.player != app::PlayerModel::NeverMerge || !run.t.population.empty();
     Outcome o;
     int games = 0, wins = 0, nomergeGames = 0;
     for (const LevelRow& row : s.rows) {
@@ -298,7 +334,11 @@ Outcome Probe(TuneRun& run, int level, const game::LvData& formation) {
         o.blocked = o.blocked || !row.cleared || row.tries > run.t.mostTries;
     }
     int seeds = static_cast<int>(run.sim.seeds.size());
-    if (games < seeds || (one.players.size() > 1 && nomergeGames < seeds)) o.blocked = true;
+    int wanted = run.t.population.empty() ? seeds : static_cast<int>(run.t.population.size());
+    bool demand =
+        std::count(one.players.begin(), one.players.end(), app::PlayerModel::NeverMerge) > 0 &&
+        ownNomerge;
+    if (games < wanted || (demand && nomergeGames < seeds)) o.blocked = true;
     o.rate = games ? static_cast<double>(wins) / games : 0;
     return o;
 }
@@ -492,8 +532,7 @@ int FlipEvery(const TuneTarget& t) {
 
 // The tuned design played once more on every level, judged, and its changes listed.
 void Finish(TuneRun& run) {
-    SimOptions all = run.sim;
-    all.players = ProbePlayers(run, -1);
+    SimOptions all = WithTargetGames(run, run.sim, -1);
     all.remoteConfig = run.remoteConfigFor(run.r.design);
     SimResult s = RunSim(all);
     TuneResult& r = run.r;
@@ -520,7 +559,7 @@ TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& t, SimOptio
                 .probes = probes,
                 .remoteConfigFor = remoteConfigFor,
                 .r = r,
-                .player = app::PlayerModelName(t.player),
+                .player = TargetName(t),
                 .nomerge = app::PlayerModelName(app::PlayerModel::NeverMerge),
                 .through = std::min(t.nomergeThrough, sim.lastLevel + 1),
                 .resume = resume};

@@ -36,7 +36,17 @@ struct TuneTarget {
     double battleLow = 12, battleHigh = 30;  // median battle seconds of the first tries
     int mostTries = 5;                       // no level needs more tries than this
     int nomergeThrough = 10;  // the never-merging player clears this many levels (0: no demand)
+    // A population's games of merging players (see Population.h), tuned for instead of
+    // `player` on every seed; its rows go by the name "population".
+    std::vector<SimGame> population;
 };
+
+// "population" for a population's target, else the player's name.
+std::string TargetName(const TuneTarget& target);
+// The games a population file's merging players play on `seeds` (the never-merging share has
+// its own demand and is left out).
+std::vector<SimGame> MergingPopulation(const Population& population,
+                                       const std::vector<unsigned>& seeds);
 
 // How far a simulation is from the target; empty `misses` means it meets it.
 struct Verdict {
