@@ -66,8 +66,12 @@ void RemoteConfig::EndLoad(bool isNew) {
 }
 
 void RemoteConfig::LogVersion() {
-    if (!ConfigVersion.empty())
-        engine::Log::Info("RemoteConfig: playing configuration " + ConfigVersion);
+    if (ConfigVersion.empty()) return;
+    // A remote text: one short line, so it cannot pass for other lines of the log.
+    std::string shown = ConfigVersion.substr(0, 80);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    engine::Log::Info("RemoteConfig: playing configuration " + shown);
 }
 
 namespace {

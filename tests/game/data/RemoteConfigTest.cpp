@@ -84,7 +84,7 @@ TEST_F(RemoteConfigTest, LevelDesignComesFromTheRemoteValueOrFallsBack) {
 TEST_F(RemoteConfigTest, EndOfLoadParsesTheMergedDesignOnce) {
     engine.resources().RegisterText("Configs/LvDesign", kBuiltIn);
     service->values = {{"LvDesign", R"({"liLvData":[{"lvInfo":1}]})"},
-                       {"ConfigVersion", "3 (published 2027-01-05 10:00:00 UTC)"}};
+                       {"ConfigVersion", "3 (published 2027-01-05 10:00:00 UTC)\n[error] forged"}};
     std::vector<std::string> infos;
     engine::Log::SetQuiet(true);
     engine::Log::SetSink([&](engine::LogLevel level, std::string_view text) {
@@ -105,10 +105,10 @@ TEST_F(RemoteConfigTest, EndOfLoadParsesTheMergedDesignOnce) {
     EXPECT_EQ(rc->configLvDesign->liLvData.size(), 1u) << "a loaded config parses nothing";
     engine::Log::SetSink(nullptr);
     engine::Log::SetQuiet(false);
-    // The version played is logged once, at the end of the load.
-    EXPECT_EQ(infos,
-              std::vector<std::string>{
-                  "RemoteConfig: playing configuration 3 (published 2027-01-05 10:00:00 UTC)"});
+    // The version played is logged once, at the end of the load, on one line.
+    EXPECT_EQ(infos, std::vector<std::string>{
+                         "RemoteConfig: playing configuration 3 (published 2027-01-05 10:00:00 "
+                         "UTC)?[error] forged"});
 }
 
 TEST_F(RemoteConfigTest, MergeRules) {
