@@ -128,24 +128,32 @@ PlayerStyle StyleForSeed(unsigned seed, int losses) {
                        .dinosForward = ((z >> 4) & 1) != 0};
 }
 
-Autoplayer::Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model, unsigned styleSeed)
+Autoplayer::Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model, unsigned styleSeed,
+                       int losses)
     : driver_(driver),
       app_(app),
       model_(model),
       styleSeed_(styleSeed),
-      style_(StyleForSeed(styleSeed)) {}
+      losses_(losses),
+      style_(StyleForSeed(styleSeed, losses)) {}
 
 std::string Autoplayer::PlayLevel(LevelPlay& out) {
     if (!driver_.RunUntil(Preparing, kReadySeconds)) return "no level is being prepared";
     game::GlobalConfig* gc = game::GlobalConfig::instance;
     if (!gc) return "the game's configuration is missing";
     out = LevelPlay{.level = gc->GetLv()};
+    if (game::UIController* ui = game::UIController::instance) {
+        out.dinoPrice = ui->dinoPrice;
+        out.charPrice = ui->charPrice;
+    }
     reserve_ = model_ == PlayerModel::Cautious ? std::floor(gc->GetCoin() / 2) : 0;
     std::string err = Prepare();
+    double beforeResult = gc->GetCoin();
     if (err.empty()) err = Fight(out);
     if (err.empty()) err = LeaveResult();
     if (!err.empty()) return "level " + std::to_string(out.level) + ": " + err;
     out.coins = gc->GetCoin();
+    out.earned = out.coins - beforeResult;
     if (!out.won) style_ = StyleForSeed(styleSeed_, ++losses_);
     videosLeft_ = out.won ? 0 : kVideosAfterLoss;
     return "";

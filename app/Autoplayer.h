@@ -45,18 +45,23 @@ struct PlayerStyle {
 PlayerStyle StyleForSeed(unsigned seed, int losses = 0);
 
 // One try of one level: the saved level index it was played at, the outcome, how long the
-// battle took in game seconds, and the saved coin balance once the result screen was left.
+// battle took in game seconds, and the saved coin balance once the result screen was left;
+// the coins the result screen paid, and the two buy prices when the level started.
 struct LevelPlay {
     int level = 0;
     bool won = false;
     double battleSeconds = 0;
     double coins = 0;
+    double earned = 0;
+    double dinoPrice = 0, charPrice = 0;
 };
 
 class Autoplayer {
 public:
-    // `styleSeed` picks the player's style (StyleForSeed); a lost battle changes it.
-    Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model, unsigned styleSeed = 1);
+    // `styleSeed` picks the player's style (StyleForSeed); a lost battle changes it. `losses`
+    // are the battles this player lost before (a game carried on from a saved one).
+    Autoplayer(HeadlessDriver& driver, App& app, PlayerModel model, unsigned styleSeed = 1,
+               int losses = 0);
 
     // Plays the level being prepared once, through to the next level's preparation. Returns an
     // error message (naming the level), empty on success.

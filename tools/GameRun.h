@@ -17,6 +17,11 @@ struct GamePlan {
     int maxTries = 10;         // a level not won in this many battles ends the game
     std::string dataDir;       // fresh folder of this game
     std::string remoteConfig;  // remote-configuration document served to the game
+    // A saved game to carry on from (a folder `keepIn` of an earlier game): its data folder
+    // and its player's lost battles. The game then starts at `firstLevel`, where it was left.
+    std::string resumeFrom;
+    // Where the game is saved when its last level was cleared, for a later game to carry on.
+    std::string keepIn;
 };
 
 // Plays the game and appends one CSV row a level to `rowsPath`. Returns an error message,

@@ -1,5 +1,6 @@
 #include "tools/Report.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,37 @@ Chart PerLevel(const ReportInput& in, const std::string& title, const std::strin
                 s.points.emplace_back(l.level, pick(l));
             c.series.push_back(std::move(s));
         }
+    return c;
+}
+
+// One player's economy, in the last run: what each level's result screens paid, what a unit
+// cost when it started, and the balance after it. Each grows by orders of magnitude, so the
+// axis is logarithmic (a zero is drawn at 1).
+Chart Economy(const ReportInput& in, const std::string& player) {
+    Chart c;
+    c.title = "Economy per level, " + player + " (median over seeds)";
+    c.xLabel = "level (index in liLvData)";
+    c.yLabel = "coins";
+    c.logY = true;
+    const RunSet& run = in.runs.back();
+    for (size_t i = 0; i < run.design.liLvData.size(); ++i)
+        if (IsBoss(run.design, static_cast<int>(i)) && static_cast<int>(i) >= in.firstLevel)
+            c.xMarks.push_back(static_cast<double>(i));
+    std::vector<Series> lines(4);
+    lines[0].title = "coins earned";
+    lines[1].title = "dinosaur price";
+    lines[2].title = "warrior price";
+    lines[3].title = "coins after the level";
+    auto add = [](Series& s, int level, double v) {
+        s.points.emplace_back(level, std::max(v, 1.0));
+    };
+    for (const LevelStats& l : StatsByLevel(run.rows, player, run.design)) {
+        add(lines[0], l.level, l.medianEarned);
+        add(lines[1], l.level, l.medianDinoPrice);
+        add(lines[2], l.level, l.medianCharPrice);
+        add(lines[3], l.level, l.medianCoins);
+    }
+    c.series = std::move(lines);
     return c;
 }
 
@@ -140,8 +172,11 @@ bool WriteReport(const ReportInput& in, const std::string& path, std::string& er
         page << "</ul>\n";
     }
     page << "<h2>Charts</h2>\n<p>Dashed red lines mark boss levels.</p>\n";
-    for (const Chart* c : {&win, &most, &tries, &battle, &coins}) {
-        std::string svg = RenderSvg(*c, error);
+    std::vector<Chart> charts = {win, most, tries, battle, coins};
+    if (!in.runs.empty())
+        for (const std::string& player : in.players) charts.push_back(Economy(in, player));
+    for (const Chart& c : charts) {
+        std::string svg = RenderSvg(c, error);
         if (svg.empty()) return false;
         page << "<figure>" << svg << "</figure>\n";
     }

@@ -1,7 +1,8 @@
 // The simulator's and the tuner's report: one HTML page that opens from disk with no network,
 // its charts inline SVG (see Plot.h). For each run (one for `sim`, "before" and "after" for
 // `tune`) and player: first-try win rate per level, tries per level, battle length per level,
-// and the coin balance per level on a log scale, with a summary table above them.
+// and the coin balance per level on a log scale, with a summary table above them; then for each
+// player the economy of the last run: coins earned, prices and coins after each level.
 #pragma once
 
 #include <string>

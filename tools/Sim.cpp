@@ -64,6 +64,33 @@ fs::path MakeWorkDir(const std::string& wanted, bool& owned) {
     return tmpl;
 }
 
+// One game per player and seed, in that order.
+std::vector<GamePlan> PlanGames(const SimOptions& options, const fs::path& config) {
+    std::vector<GamePlan> queue;
+    std::vector<SimGame> games;
+    for (app::PlayerModel p : options.players)
+        for (unsigned seed : options.seeds) games.emplace_back(p, seed);
+    for (const SimGame& g : options.games)
+        if (std::find(games.begin(), games.end(), g) == games.end()) games.push_back(g);
+    for (const auto& [p, seed] : games) {
+        GamePlan plan;
+        plan.player = p;
+        plan.seed = seed;
+        plan.firstLevel = options.firstLevel;
+        plan.lastLevel = options.lastLevel;
+        plan.maxTries = options.maxTries;
+        plan.remoteConfig = config.string();
+        std::string name = std::string(app::PlayerModelName(p)) + "-" + std::to_string(seed);
+        if (!options.keepDir.empty()) plan.keepIn = (fs::path(options.keepDir) / name).string();
+        if (!options.resumeDir.empty()) {
+            plan.resumeFrom = (fs::path(options.resumeDir) / name).string();
+            if (!fs::exists(fs::path(plan.resumeFrom) / "data")) continue;
+        }
+        queue.push_back(plan);
+    }
+    return queue;
+}
+
 }  // namespace
 
 int EffectiveJobs(int requested) {
@@ -85,18 +112,7 @@ SimResult RunSim(const SimOptions& options) {
     fs::path config = work / "remote-config.json";
     std::ofstream(config) << options.remoteConfig;
 
-    std::vector<GamePlan> queue;
-    for (app::PlayerModel p : options.players)
-        for (unsigned seed : options.seeds) {
-            GamePlan plan;
-            plan.player = p;
-            plan.seed = seed;
-            plan.firstLevel = options.firstLevel;
-            plan.lastLevel = options.lastLevel;
-            plan.maxTries = options.maxTries;
-            plan.remoteConfig = config.string();
-            queue.push_back(plan);
-        }
+    std::vector<GamePlan> queue = PlanGames(options, config);
     result.games = static_cast<int>(queue.size());
 
     std::fflush(nullptr);  // a child must not write the parent's buffered output again
@@ -149,7 +165,10 @@ SimResult RunSim(const SimOptions& options) {
     };
     std::sort(result.rows.begin(), result.rows.end(), [&](const LevelRow& a, const LevelRow& b) {
         if (a.level != b.level) return a.level < b.level;
-        if (a.player != b.player) return playerRank(a.player) < playerRank(b.player);
+        if (a.player != b.player) {
+            int ra = playerRank(a.player), rb = playerRank(b.player);
+            return ra != rb ? ra < rb : a.player < b.player;
+        }
         return a.seed < b.seed;
     });
     if (owned) fs::remove_all(work, ec);

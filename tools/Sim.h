@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "tools/Population.h"
 #include "tools/SimRows.h"
 
 namespace tools {
@@ -20,10 +21,19 @@ struct SimOptions {
     int lastLevel = 0;
     std::vector<app::PlayerModel> players;
     std::vector<unsigned> seeds;
+    // Games of a population (see Population.h), played besides every player of `players`
+    // with every seed.
+    std::vector<SimGame> games;
     int maxTries = 10;
     int jobs = 0;  // 0: one per core
     std::string
         workDir;  // empty: a fresh folder under the system's temporary folder, removed after
+    // Games carried on from saved ones: each (player, seed) from `resumeDir`/PLAYER-SEED, saved
+    // there by an earlier run with `keepDir`; it plays from `firstLevel` on. A game with no
+    // saved one is not played (its player did not clear the level before).
+    std::string resumeDir;
+    // Each game that cleared its last level is saved in `keepDir`/PLAYER-SEED.
+    std::string keepDir;
 };
 
 struct SimResult {

@@ -1,5 +1,6 @@
 #include "tools/SimCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,19 +71,57 @@ std::string SpeedLine(const SimResult& r) {
     return buf;
 }
 
+bool ApplyPopulation(const std::string& file, bool playersSet, SimOptions& sim,
+                     std::string& error) {
+    if (file.empty()) return true;
+    Population population;
+    if (!LoadPopulation(file, population, error)) return false;
+    sim.games = DealSeeds(population, sim.seeds);
+    if (!playersSet) sim.players.clear();
+    return true;
+}
+
+void AddPopulationRows(const SimOptions& sim, std::vector<LevelRow>& rows) {
+    if (sim.games.empty()) return;
+    std::vector<LevelRow> more;
+    for (const LevelRow& r : rows)
+        for (const auto& [player, seed] : sim.games)
+            if (r.seed == seed && r.player == app::PlayerModelName(player)) {
+                more.push_back(r);
+                more.back().player = kPopulationName;
+            }
+    rows.insert(rows.end(), more.begin(), more.end());
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LevelRow& a, const LevelRow& b) { return a.level < b.level; });
+}
+
+std::vector<std::string> ReportPlayers(const SimOptions& sim) {
+    std::vector<std::string> names;
+    for (app::PlayerModel p : sim.players) names.push_back(app::PlayerModelName(p));
+    if (sim.games.empty()) return names;
+    names.push_back(kPopulationName);
+    for (const auto& [player, seed] : sim.games)
+        if (std::find(names.begin(), names.end(), app::PlayerModelName(player)) == names.end())
+            names.push_back(app::PlayerModelName(player));
+    return names;
+}
+
 int SimCommand(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     ArgReader args(argv);
     SimOptions sim;
     sim.players = app::AllPlayerModels();
     sim.seeds = {1, 2, 3, 4, 5, 6, 7, 8};
-    std::string file, outDir = "sim-report", error;
-    bool levelsSet = false;
+    std::string file, outDir = "sim-report", population, error;
+    bool levelsSet = false, playersSet = false;
     while (!args.Done()) {
         std::string a = args.Next();
+        playersSet = playersSet || a == "--players";
         if (TakeSimOption(a, args, sim, levelsSet, error)) {
             if (!error.empty()) break;
         } else if (a == "--out") {
             args.Value(a, outDir, error);
+        } else if (a == "--population") {
+            args.Value(a, population, error);
         } else if (a == "--work") {
             args.Value(a, sim.workDir, error);
         } else if (a.rfind("--", 0) == 0 || !file.empty()) {
@@ -93,7 +132,8 @@ int SimCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
         if (!error.empty()) break;
     }
     DesignDoc doc;
-    if (error.empty() && LoadDesignDoc(file, doc, error)) FitLevels(doc, levelsSet, sim, error);
+    if (error.empty() && LoadDesignDoc(file, doc, error) && FitLevels(doc, levelsSet, sim, error))
+        ApplyPopulation(population, playersSet, sim, error);
     if (!error.empty()) {
         err << "sim: " << error << '\n';
         return 2;
@@ -103,6 +143,7 @@ int SimCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
     fs::create_directories(outDir, ec);
 
     SimResult r = RunSim(sim);
+    AddPopulationRows(sim, r.rows);
     for (const std::string& e : r.errors) err << "sim: " << e << '\n';
     {
         std::ofstream csv(fs::path(outDir) / "sim.csv");
@@ -112,7 +153,7 @@ int SimCommand(const std::vector<std::string>& argv, std::ostream& out, std::ost
     report.title = "Balance simulation";
     report.firstLevel = sim.firstLevel;
     report.runs.push_back(RunSet{"", r.rows, doc.design});
-    for (app::PlayerModel p : sim.players) report.players.push_back(app::PlayerModelName(p));
+    report.players = ReportPlayers(sim);
     report.notes.push_back("Design: " + (file.empty() ? BuiltInDesignPath() : file) + ". Levels " +
                            std::to_string(sim.firstLevel) + " to " + std::to_string(sim.lastLevel) +
                            ", " + std::to_string(sim.seeds.size()) + " seeds, at most " +

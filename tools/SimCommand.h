@@ -21,6 +21,14 @@ bool FitLevels(const DesignDoc& doc, bool levelsSet, SimOptions& sim, std::strin
 
 std::string SpeedLine(const SimResult& r);
 
+// --population FILE: the run plays the population's games (see Population.h), and the players
+// of --players only when it was given.
+bool ApplyPopulation(const std::string& file, bool playersSet, SimOptions& sim, std::string& error);
+// The rows of the population's games once more, under the population's name.
+void AddPopulationRows(const SimOptions& sim, std::vector<LevelRow>& rows);
+// The players a report shows: those of --players, then the population and its models.
+std::vector<std::string> ReportPlayers(const SimOptions& sim);
+
 int SimCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tools

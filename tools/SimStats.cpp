@@ -27,7 +27,7 @@ std::vector<LevelStats> StatsByLevel(const std::vector<LevelRow>& rows, const st
     for (const auto& [level, list] : byLevel) {
         LevelStats s{.level = level, .boss = IsBoss(design, level)};
         s.games = static_cast<int>(list.size());
-        std::vector<double> battles, coins;
+        std::vector<double> battles, coins, earned, dino, character;
         int wins = 0, tries = 0;
         for (const LevelRow* r : list) {
             wins += r->firstWon;
@@ -36,11 +36,17 @@ std::vector<LevelStats> StatsByLevel(const std::vector<LevelRow>& rows, const st
             s.uncleared += !r->cleared;
             battles.push_back(r->battleSeconds);
             coins.push_back(r->coinsAfter);
+            earned.push_back(r->coinsEarned);
+            dino.push_back(r->dinoPrice);
+            character.push_back(r->charPrice);
         }
         s.firstWinRate = static_cast<double>(wins) / s.games;
         s.meanTries = static_cast<double>(tries) / s.games;
         s.medianBattle = Median(battles);
         s.medianCoins = Median(coins);
+        s.medianEarned = Median(earned);
+        s.medianDinoPrice = Median(dino);
+        s.medianCharPrice = Median(character);
         out.push_back(s);
     }
     return out;

@@ -20,6 +20,8 @@ struct LevelStats {
     int uncleared = 0;  // seeds that never won it
     double medianBattle = 0;
     double medianCoins = 0;
+    double medianEarned = 0;                          // what the level's result screens paid
+    double medianDinoPrice = 0, medianCharPrice = 0;  // at the level's start
 };
 
 struct PlayerSummary {

@@ -36,7 +36,17 @@ struct TuneTarget {
     double battleLow = 12, battleHigh = 30;  // median battle seconds of the first tries
     int mostTries = 5;                       // no level needs more tries than this
     int nomergeThrough = 10;  // the never-merging player clears this many levels (0: no demand)
+    // A population's games of merging players (see Population.h), tuned for instead of
+    // `player` on every seed; its rows go by the name "population".
+    std::vector<SimGame> population;
 };
+
+// "population" for a population's target, else the player's name.
+std::string TargetName(const TuneTarget& target);
+// The games a population file's merging players play on `seeds` (the never-merging share has
+// its own demand and is left out).
+std::vector<SimGame> MergingPopulation(const Population& population,
+                                       const std::vector<unsigned>& seeds);
 
 // How far a simulation is from the target; empty `misses` means it meets it.
 struct Verdict {
@@ -47,6 +57,14 @@ struct Verdict {
 
 Verdict Judge(const std::vector<LevelRow>& rows, const game::ConfigLvDesign& design,
               const TuneTarget& target, const SimOptions& sim);
+
+// The first levels are the tutorial's: their battles are scripted, so no tool moves them.
+constexpr int kTutorialLevels = 2;
+
+// A rough enemy strength for ordering formations: the sum of hit points times the sum of
+// damage, with each unit level about 1.8 times the hit points and 1.75 times the damage of
+// the one below, and a dinosaur about half as strong again as a warrior.
+double RoughStrength(const game::LvData& level);
 
 // One step on a level's enemies; false when the formation cannot move that way.
 bool StepHarder(game::LvData& level, bool moreUnits, std::string& what);
@@ -86,12 +104,24 @@ struct TuneResult {
     std::vector<std::string> errors;
 };
 
+// Probes of the levels from `fromLevel` on carry on from the games as they stood before the
+// level (saved in `dir` once the level before is settled) instead of playing every level
+// before from a fresh install: each probe is then one level long, not the whole road to it.
+// A level depends only on the player's state when it starts, which the saved game holds (the
+// game's random draws start afresh). -1: every probe plays from a fresh install.
+struct TuneResume {
+    int fromLevel = -1;
+    std::string dir;  // an empty folder of the caller's
+};
+
 // `sim.players` is ignored: the tuner plays the target's player and, for the first levels the
 // target names, the never-merging one. At most `probes` simulations a level. `remoteConfigFor`
 // turns a design into the document the games are served; `progress` hears a line a level.
+// The tuned design's last simulation always plays from a fresh install.
 TuneResult Tune(const game::ConfigLvDesign& start, const TuneTarget& target, SimOptions sim,
                 int probes,
                 const std::function<std::string(const game::ConfigLvDesign&)>& remoteConfigFor,
-                const std::function<void(const std::string&)>& progress);
+                const std::function<void(const std::string&)>& progress,
+                const TuneResume& resume = {});
 
 }  // namespace tools

@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/Args.h"
+#include "tools/Tune.h"
+
 namespace tools {
+
+// The target's options (--player, --normal, --boss, --each-normal, --each-boss, --battle,
+// --most-tries, --nomerge-through) and --probes; true when `option` was one of them (with
+// `error` set when its value is bad).
+bool TakeTargetOption(const std::string& option, ArgReader& args, TuneTarget& target, int& probes,
+                      std::string& error);
 
 int TuneCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

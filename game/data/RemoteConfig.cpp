@@ -49,7 +49,17 @@ void RemoteConfig::EndLoad(bool isNew) {
         return;
     }
     LoadConfigLvDesign();
+    LogVersion();
     RemoteConfigSDK::EndLoad(isNew);
+}
+
+void RemoteConfig::LogVersion() {
+    if (ConfigVersion.empty()) return;
+    // A remote text: one short line, so it cannot pass for other lines of the log.
+    std::string shown = ConfigVersion.substr(0, 80);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    engine::Log::Info("RemoteConfig: playing configuration " + shown);
 }
 
 namespace {
@@ -87,6 +97,7 @@ engine::Routine RemoteConfig::CEndLoadAfterParse(bool isNew) {
         configLvDesign = std::move(parse->check.design);
     else if (!LoadDesignBeforeExperiments())
         LoadBuiltInDesign(true);
+    LogVersion();
     RemoteConfigSDK::EndLoad(isNew);
 }
 
@@ -187,6 +198,7 @@ std::vector<vsdk::ConfigField> RemoteConfig::Fields() {
         fields.end(),
         {
             {"LvDesign", FieldType::Text, &LvDesign},
+            {"ConfigVersion", FieldType::Text, &ConfigVersion},
             {"Max_BannerAdUnitId", FieldType::Text, &Max_BannerAdUnitId},
             {"Max_InterstitialAdUnitId", FieldType::Text, &Max_InterstitialAdUnitId},
             {"Max_RewardedAdUnitId", FieldType::Text, &Max_RewardedAdUnitId},

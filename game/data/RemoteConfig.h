@@ -18,6 +18,7 @@ class RemoteConfig : public engine::SingleInstance<RemoteConfig, vsdk::RemoteCon
 public:
     std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
     std::optional<ConfigLvDesign> configLvDesign;
+    std::string ConfigVersion;  // the published document's version and date, logged at load
     std::string Max_BannerAdUnitId;
     std::string Max_InterstitialAdUnitId;
     std::string Max_RewardedAdUnitId;
@@ -79,6 +80,7 @@ protected:
     void LoadBuiltInDesign(bool remoteRefused);
     // An experiment's design that is refused gives way to the one in force without it.
     bool LoadDesignBeforeExperiments();
+    void LogVersion();
     bool parsingDesign_ = false;
     std::map<std::string, double, std::less<>> lastGood_;  // by key; the defaults at first
 

@@ -37,7 +37,7 @@ TEST(LvDesign, BuiltInDesignKeepsTheInvariants) {
     ASSERT_TRUE(engine::FromJson(test::ReadResource("Configs/LvDesign.json"), design));
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
     const auto& levels = design.liLvData;
-    ASSERT_GE(levels.size(), 60u);
+    ASSERT_GE(levels.size(), 200u) << "extended by mergeboard-tools extend";
 
     for (size_t i = 0; i < levels.size(); ++i) {
         const game::LvData& l = levels[i];

@@ -70,6 +70,9 @@ TEST(Sim, PlaysEveryPlayerAndSeedAndReportsWithCharts) {
         EXPECT_GE(r.tries, 1);
         EXPECT_GT(r.battleSeconds, 0);
         EXPECT_GT(r.coinsAfter, 0);
+        EXPECT_GT(r.coinsEarned, 0) << "every result screen pays";
+        EXPECT_GT(r.dinoPrice, 0);
+        EXPECT_GT(r.charPrice, 0);
     }
     EXPECT_EQ(players, (std::set<std::string>{"sensible", "nomerge", "cautious"}));
     EXPECT_TRUE(rows[0].firstWon) << "the first level's preset wins";
@@ -77,7 +80,9 @@ TEST(Sim, PlaysEveryPlayerAndSeedAndReportsWithCharts) {
     std::string html = ReadAll(t.dir / "many" / "report.html");
     size_t charts = 0;
     for (size_t at = 0; (at = html.find("<svg", at)) != std::string::npos; ++at) ++charts;
-    EXPECT_EQ(charts, 5u) << "win rate, most and mean tries, battle length, coins";
+    EXPECT_EQ(charts, 8u)
+        << "win rate, most and mean tries, battle length, coins; an economy chart per player";
+    EXPECT_NE(html.find("Economy per level, cautious"), std::string::npos);
     EXPECT_NE(html.find("First-try win rate per level"), std::string::npos);
     EXPECT_NE(html.find(R"(>10</tspan><tspan font-family="sans"  font-size="8.8" dy="-5.50px">)"),
               std::string::npos)

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/resources/ResourceStore.h"
 #include "engine/scene/GameObject.h"
@@ -82,7 +83,13 @@ TEST_F(RemoteConfigTest, LevelDesignComesFromTheRemoteValueOrFallsBack) {
 
 TEST_F(RemoteConfigTest, EndOfLoadParsesTheMergedDesignOnce) {
     engine.resources().RegisterText("Configs/LvDesign", kBuiltIn);
-    service->values = {{"LvDesign", R"({"liLvData":[{"lvInfo":1}]})"}};
+    service->values = {{"LvDesign", R"({"liLvData":[{"lvInfo":1}]})"},
+                       {"ConfigVersion", "3 (published 2027-01-05 10:00:00 UTC)\n[error] forged"}};
+    std::vector<std::string> infos;
+    engine::Log::SetQuiet(true);
+    engine::Log::SetSink([&](engine::LogLevel level, std::string_view text) {
+        if (level == engine::LogLevel::Info) infos.emplace_back(text);
+    });
     int raised = 0;
     int token = vsdk::RemoteConfigSDK::onLoaded.Add([&] {
         ++raised;
@@ -96,6 +103,12 @@ TEST_F(RemoteConfigTest, EndOfLoadParsesTheMergedDesignOnce) {
     rc->LvDesign = "";
     rc->EndLoad(true);
     EXPECT_EQ(rc->configLvDesign->liLvData.size(), 1u) << "a loaded config parses nothing";
+    engine::Log::SetSink(nullptr);
+    engine::Log::SetQuiet(false);
+    // The version played is logged once, at the end of the load, on one line.
+    EXPECT_EQ(infos, std::vector<std::string>{
+                         "RemoteConfig: playing configuration 3 (published 2027-01-05 10:00:00 "
+                         "UTC)?[error] forged"});
 }
 
 TEST_F(RemoteConfigTest, MergeRules) {
