@@ -1,27 +1,16 @@
 #include "tools/Calibrate.h"
+#include "tools/Intervals.h"
 
 #include <cmath>
 #include <cstdio>
 #include <set>
 #include <sstream>
 
+#include "tools/Intervals.h"
+
 namespace tools {
 
 namespace {
-
-double Pearson(const std::vector<double>& x, const std::vector<double>& y) {
-    size_t n = x.size();
-    if (n < 2) return 0;
-    double mx = 0, my = 0;
-    for (size_t i = 0; i < n; ++i) mx += x[i] / n, my += y[i] / n;
-    double sxy = 0, sxx = 0, syy = 0;
-    for (size_t i = 0; i < n; ++i) {
-        sxy += (x[i] - mx) * (y[i] - my);
-        sxx += (x[i] - mx) * (x[i] - mx);
-        syy += (y[i] - my) * (y[i] - my);
-    }
-    return sxx > 0 && syy > 0 ? sxy / std::sqrt(sxx * syy) : 0;
-}
 
 // The weighted squared error of a mix over the observed levels it reaches.
 double Error(const std::vector<ObservedLevel>& observed, const ModelCurves& curves,
@@ -30,8 +19,8 @@ double Error(const std::vector<ObservedLevel>& observed, const ModelCurves& curv
     for (const ObservedLevel& o : observed) {
         double rate = 0;
         if (!MixRate(curves, shares, o.level, rate)) continue;
-        sum += o.tries * (rate - o.rate) * (rate - o.rate);
-        weight += o.tries;
+        sum += o.firstTries * (rate - o.rate) * (rate - o.rate);
+        weight += o.firstTries;
     }
     return weight > 0 ? sum / weight : 1e9;
 }
@@ -66,8 +55,9 @@ bool ParseObserved(const std::string& text, std::vector<ObservedLevel>& out, std
         if (line.empty() || (number == 1 && line.find_first_of("0123456789") != 0)) continue;
         ObservedLevel o;
         char extra = 0;
-        if (std::sscanf(line.c_str(), "%d,%lf,%d%c", &o.level, &o.rate, &o.tries, &extra) != 3 ||
-            o.level < 0 || !std::isfinite(o.rate) || o.rate < 0 || o.rate > 100 || o.tries < 0) {
+        int tries = 0;
+        if (std::sscanf(line.c_str(), "%d,%lf,%d%c", &o.level, &o.rate, &tries, &extra) != 3 ||
+            o.level < 0 || !std::isfinite(o.rate) || o.rate < 0 || o.rate > 100 || tries < 0) {
             error = "line " + std::to_string(number) +
                     ": expected LEVEL,FIRST_TRY_RATE,TRIES (a level index, a rate 0 to 1 or a "
                     "percentage, a count)";
@@ -79,7 +69,9 @@ bool ParseObserved(const std::string& text, std::vector<ObservedLevel>& out, std
             return false;
         }
         if (o.rate > 1) o.rate /= 100;
-        if (o.tries > 0) out.push_back(o);
+        o.firstTries = tries;
+        o.firstTryWins = std::llround(o.rate * tries);
+        if (o.firstTries > 0) out.push_back(o);
     }
     if (out.empty()) error = "no level with a first try in it";
     return !out.empty();
@@ -89,7 +81,8 @@ std::string ObservedCsv(const std::vector<ObservedLevel>& levels) {
     std::string text = "level,first_try_rate,tries\n";
     char buf[64];
     for (const ObservedLevel& o : levels) {
-        std::snprintf(buf, sizeof buf, "%d,%.4f,%d\n", o.level, o.rate, o.tries);
+        std::snprintf(buf, sizeof buf, "%d,%.4f,%lld\n", o.level, o.rate,
+                      static_cast<long long>(o.firstTries));
         text += buf;
     }
     return text;

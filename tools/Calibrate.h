@@ -12,17 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tools/LiveStats.h"
 #include "tools/Population.h"
 #include "tools/SimRows.h"
 
 namespace tools {
 
-struct ObservedLevel {
-    int level = 0;
-    double rate = 0;  // won at the first try, 0..1
-    int tries = 0;    // first tries seen: the weight of the level
-};
-
+// The observed levels are the live report's (tools/LiveStats.h: ObservedLevel); each level
+// weighs by its first tries.
 // "level,first_try_rate,tries" with a header line; a rate may be written in percent (a value
 // above 1). False with `error` naming the line.
 bool ParseObserved(const std::string& text, std::vector<ObservedLevel>& out, std::string& error);

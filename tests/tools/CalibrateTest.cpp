@@ -55,7 +55,10 @@ std::string Observed(const fs::path& simCsv) {
     }
     std::vector<tools::ObservedLevel> levels;
     for (const auto& [level, n] : byLevel)
-        levels.push_back({level, static_cast<double>(n.first) / n.second, n.second});
+        levels.push_back({.level = level,
+                          .firstTries = n.second,
+                          .firstTryWins = n.first,
+                          .rate = static_cast<double>(n.first) / n.second});
     return tools::ObservedCsv(levels);
 }
 

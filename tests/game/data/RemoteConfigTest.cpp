@@ -42,7 +42,7 @@ TEST_F(RemoteConfigTest, DefaultsBeforeTheLoad) {
     // Every field is in the table once, the level design object excepted.
     std::set<std::string> names;
     for (const auto& f : rc->Fields()) EXPECT_TRUE(names.insert(f.name).second) << f.name;
-    EXPECT_EQ(names.size(), 41u);
+    EXPECT_EQ(names.size(), 42u);
     EXPECT_EQ(names.count("configLvDesign"), 0u);
 }
 
