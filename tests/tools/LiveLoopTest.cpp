@@ -258,6 +258,22 @@ void ExpectSameFigures(const std::string& group, const Figures& want, const Figu
         EXPECT_TRUE(want.count(name)) << "group '" << group << "': unexpected " << name;
 }
 
+// A quit waits only so long for its last batch, and a busy machine may answer later: an
+// install whose queue still holds events has one short session more on its last day, which
+// sends them and plays nothing. How many needed it.
+size_t DeliverTheRest(const std::vector<population::Install>& installs,
+                      const std::vector<int>& sessions) {
+    std::vector<population::Install> late;
+    for (size_t i = 0; i < installs.size(); ++i) {
+        std::error_code ec;
+        if (fs::file_size(installs[i].dataDir / "upload_queue.jsonl", ec) == 0) continue;
+        late.push_back(installs[i]);
+        late.back().sessionTimes = {installs[i].sessionTimes[sessions[i] - 1]};
+    }
+    for (const auto& r : population::PlayRound(late, 99, {}, "wait 2\n")) EXPECT_EQ(r.exitCode, 0);
+    return late.size();
+}
+
 TEST(LiveLoop, TheReportFromClickHouseSaysWhatThePlayersDid) {
     auto started = std::chrono::steady_clock::now();
     fs::path root =
@@ -286,6 +302,7 @@ TEST(LiveLoop, TheReportFromClickHouseSaysWhatThePlayersDid) {
     }
     population::PointAt(installs, ch->UploadUrl(), ch->writerKey());
     std::vector<int> sessions = PlayPopulation(installs);
+    size_t late = DeliverTheRest(installs, sessions);
 
     // A quarter of the rows sent again, as an upload retried after a lost answer sends them.
     ASSERT_TRUE(
@@ -332,7 +349,8 @@ TEST(LiveLoop, TheReportFromClickHouseSaysWhatThePlayersDid) {
     std::cout << "live loop: " << installs.size() << " installs, " << total << " sessions, "
               << battles << " battles, " << std::stol(*distinct) << " events in the table ("
               << std::stol(*arrived) << " rows arrived, "
-              << std::stol(*arrived) - std::stol(*distinct) << " duplicates folded), "
+              << std::stol(*arrived) - std::stol(*distinct) << " duplicates folded), " << late
+              << " queues sent by a session more, "
               << std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - started)
                      .count()
