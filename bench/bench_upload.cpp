@@ -11,6 +11,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/upload/EventPipeline.h"
 #include "platform/upload/FileQueueStore.h"
 #include "platform/upload/UploadAddress.h"
+#include "tests/support/ClickHouseServer.h"
 
 namespace {
 
@@ -157,33 +159,20 @@ BENCHMARK(BM_PrepareBatch)->Arg(10)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 // One local ClickHouse, started for the run from analytics/ on a free port.
 struct Collector {
-    fs::path dir;
-    std::string url, key;
+    fs::path dir = TempDir("clickhouse");
+    std::optional<testsupport::ClickHouseServer> server;
+    platform::UploadAddress address;
     bool ok = false;
     Collector() {
-        if (std::system("command -v clickhouse-server >/dev/null 2>&1") != 0) return;
-        dir = TempDir("clickhouse");
-        fs::path script =
-            fs::path(__FILE__).parent_path().parent_path() / "analytics/clickhouse.sh";
-        int port = 20000 + static_cast<int>(::getpid() % 20000);
-        std::string cmd = "bash '" + script.string() + "' start '" + dir.string() + "' " +
-                          std::to_string(port) + " >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return;
-        std::ifstream keys(dir / "keys.env");
-        for (std::string line; std::getline(keys, line);)
-            if (line.rfind("WRITER_KEY=", 0) == 0) key = line.substr(11);
-        url = "http://127.0.0.1:" + std::to_string(port) +
-              "/?query=INSERT%20INTO%20mergeboard.events%20FORMAT%20JSONEachRow";
-        ok = !key.empty();
-        script_ = script;
+        std::string why;
+        server = testsupport::ClickHouseServer::Create(dir, why);
+        ok = server && server->Start() &&
+             platform::ParseUploadAddress(server->UploadUrl(), address, why);
     }
     ~Collector() {
-        if (script_.empty()) return;
-        std::string cmd = "bash '" + script_.string() + "' stop '" + dir.string() + "'";
-        [[maybe_unused]] int ignored = std::system(cmd.c_str());
+        server.reset();
         fs::remove_all(dir);
     }
-    fs::path script_;
 };
 
 Collector& TheCollector() {
@@ -201,7 +190,7 @@ void BM_Ingest(benchmark::State& state) {
     }
     std::string body = BatchOf(platform::EventEnvelope::RandomHex32());
     platform::CurlUploadTransport transport(
-        {.url = c.url, .user = "mergeboard_writer", .key = c.key});
+        {.url = c.address.url, .user = c.address.user, .key = c.server->writerKey()});
     int64_t events = 0, failed = 0;
     for (auto _ : state) {
         transport.Send(body, false);

@@ -7,8 +7,8 @@
 #include <set>
 
 #include "tests/app/ScriptRun.h"
-#include "tests/app/population/Population.h"
 #include "tests/platform/HttpTestServer.h"
+#include "tests/support/Population.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <set>
 
-#include "tests/app/population/ClickHouseServer.h"
-#include "tests/app/population/Population.h"
+#include "tests/support/ClickHouseServer.h"
+#include "tests/support/Population.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ struct Row {
 };
 
 // "install_id/seq" -> the row, from the table after de-duplication.
-std::map<std::string, Row> TableRows(const population::ClickHouseServer& ch, size_t& rawRows) {
+std::map<std::string, Row> TableRows(const testsupport::ClickHouseServer& ch, size_t& rawRows) {
     std::map<std::string, Row> rows;
     std::string error;
     auto raw = ch.Query("SELECT count() FROM mergeboard.arrivals", &error);
@@ -52,7 +52,7 @@ TEST(UploadPopulation, EveryEventArrivesExactlyOnceThroughOutagesAndKills) {
         fs::temp_directory_path() / ("mergeboard-population-" + std::to_string(getpid()));
     fs::remove_all(root);
     std::string why;
-    auto ch = population::ClickHouseServer::Create(root / "clickhouse", why);
+    auto ch = testsupport::ClickHouseServer::Create(root / "clickhouse", why);
     if (!ch) {
         if (std::getenv("CI")) FAIL() << why << " (CI installs it with scripts/install-deps.sh)";
         GTEST_SKIP() << why;

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/tools/ClickHouseServer.h"
+#include "tests/support/ClickHouseServer.h"
 #include "tests/tools/LiveFixture.h"
 
 namespace {
@@ -37,9 +37,13 @@ TEST(LiveReportClickHouse, SameReportAsTheFilesWithRepeatsOnce) {
     fs::path dir = fs::temp_directory_path() / ("mb-live-ch-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
-    livetest::ClickHouseServer server(dir / "server");
-    std::string error;
-    ASSERT_TRUE(server.Start(error)) << error;
+    std::string why;
+    auto server = testsupport::ClickHouseServer::Create(dir / "server", why);
+    if (!server) {
+        if (std::getenv("CI")) FAIL() << why << " (CI installs it with scripts/install-deps.sh)";
+        GTEST_SKIP() << why;
+    }
+    ASSERT_TRUE(server->Start()) << "see " << (dir / "server" / "start.txt");
 
     auto rows = livetest::Rows(livetest::Population());
     std::string files, batch, again;
@@ -53,8 +57,8 @@ TEST(LiveReportClickHouse, SameReportAsTheFilesWithRepeatsOnce) {
     }
     std::string answer;
     const char* insert = "INSERT INTO mergeboard.events FORMAT JSONEachRow";
-    ASSERT_EQ(server.Post(insert, batch, answer), 200) << answer;
-    ASSERT_EQ(server.Post(insert, again, answer), 200) << answer;
+    ASSERT_EQ(server->Post(insert, batch, answer), 200) << answer;
+    ASSERT_EQ(server->Post(insert, again, answer), 200) << answer;
 
     std::string err;
     ASSERT_EQ(Report("",
@@ -63,11 +67,12 @@ TEST(LiveReportClickHouse, SameReportAsTheFilesWithRepeatsOnce) {
                      dir, err),
               0)
         << err;
-    ASSERT_EQ(Report("MERGEBOARD_CLICKHOUSE_KEY=reader-key",
-                     "--clickhouse " + server.Url() + " --clickhouse-user reader --out \"" +
-                         (dir / "db").string() + "\"",
-                     dir, err),
-              0)
+    ASSERT_EQ(
+        Report("MERGEBOARD_CLICKHOUSE_KEY=" + server->readerKey(),
+               "--clickhouse " + server->BaseUrl() +
+                   " --clickhouse-user mergeboard_reader --out \"" + (dir / "db").string() + "\"",
+               dir, err),
+        0)
         << err;
     for (const char* csv : {"metrics.csv", "levels.csv"}) {
         std::string fromFiles = ReadAll(dir / "files" / csv), fromDb = ReadAll(dir / "db" / csv);
@@ -79,14 +84,15 @@ TEST(LiveReportClickHouse, SameReportAsTheFilesWithRepeatsOnce) {
         << ReadAll(dir / "out.txt");
 
     // A wrong key: the server's refusal, and the key is not repeated.
-    EXPECT_EQ(Report("MERGEBOARD_CLICKHOUSE_KEY=wrong-key-123",
-                     "--clickhouse " + server.Url() + " --clickhouse-user reader --out \"" +
-                         (dir / "bad").string() + "\"",
-                     dir, err),
-              1);
+    EXPECT_EQ(
+        Report("MERGEBOARD_CLICKHOUSE_KEY=wrong-key-123",
+               "--clickhouse " + server->BaseUrl() +
+                   " --clickhouse-user mergeboard_reader --out \"" + (dir / "bad").string() + "\"",
+               dir, err),
+        1);
     EXPECT_NE(err.find("ClickHouse answered with status"), std::string::npos) << err;
     EXPECT_EQ(err.find("wrong-key-123"), std::string::npos) << err;
-    server.Stop();
+    server->Stop();
     fs::remove_all(dir);
 }
 

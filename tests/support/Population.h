@@ -8,6 +8,7 @@
 //   population::PointAt(installs, url, key);
 //   population::PlayRound(installs, 0, {});      // every install's first session
 //   population::ReadEvents(installs[3].dataDir)  // its events.jsonl lines, oldest first
+//   population::SessionOutput(installs[3], 0)    // what the driver printed in that session
 #pragma once
 
 #include <fcntl.h>
@@ -40,6 +41,8 @@ struct Install {
     int levelsPerSession = 3;
     // More options for every session (a test of experiments adds --remote-config FILE).
     std::vector<std::string> extraArgs;
+    // Script lines after the autoplay of every session (a test of experiments adds "dump").
+    std::string afterAutoplay;
 };
 
 // `count` installs under `root`: seeds 1..count, the three player models in turn, first starts
@@ -85,7 +88,7 @@ inline SessionResult PlaySession(const Install& in, int session, int killAfterMs
     fs::path scriptPath = in.dataDir / ("session" + std::to_string(session) + ".txt");
     std::ofstream(scriptPath) << (script.empty()
                                       ? "autoplay " + std::to_string(in.levelsPerSession) + " " +
-                                            in.player + "\n"
+                                            in.player + "\n" + in.afterAutoplay
                                       : script);
     std::string now = in.sessionTimes.at(static_cast<size_t>(session) % in.sessionTimes.size());
     std::string seed = std::to_string(in.seed);
@@ -150,6 +153,14 @@ inline std::vector<SessionResult> PlayRound(const std::vector<Install>& installs
     for (int t = 0; t < 4; ++t) threads.emplace_back(worker);
     for (auto& t : threads) t.join();
     return results;
+}
+
+// The driver's output of the install's session `session` (standard output and error).
+inline std::string SessionOutput(const Install& in, int session) {
+    std::ifstream f(in.dataDir / ("session" + std::to_string(session) + ".out"));
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
 }
 
 // The install's events as its own events file holds them (events.jsonl.1, then events.jsonl),
