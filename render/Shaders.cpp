@@ -103,7 +103,9 @@ void main() {
     fragColor = vec4(0.18, 0.16, 0.3, a);
 })"};
 
-const ShaderSources kUiShader = {R"(#version 300 es
+namespace {
+
+const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -132,8 +134,10 @@ void main() {
     vFill = aFill;
     vScreen = aScreen;
     gl_Position = uViewProj * vec4(aPos, 1.0);
-})",
-                                 R"(#version 300 es
+})";
+
+// What every UI fragment program shares: its inputs and the shape functions.
+const char* const kUiPrelude = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -204,7 +208,48 @@ bool filled(vec2 uv) {
     a = mod(a, 6.28318) / 6.28318;
     return a <= amount * span;
 }
-void main() {
+)";
+
+// Plain colour (the dimmer, bars, strips): the cheapest fill there is.
+const char* const kUiSolidMain = R"(void main() {
+    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
+        discard;
+    fragColor = vColor;
+})";
+
+// Glyphs and their outlines from the distance-field atlas.
+const char* const kUiGlyphMain = R"(void main() {
+    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
+        discard;
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    float edge = int(vShape.x + 0.5) == 1 ? 0.5 : 0.5 - vShape.y;
+    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
+})";
+
+// The rounded panel with its darker bottom edge and gloss (dialog panels, buttons).
+const char* const kUiPanelMain = R"(void main() {
+    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
+        discard;
+    vec2 half_ = vSize * 0.5;
+    vec2 p = (vUv - 0.5) * vSize;
+    float m = min(half_.x, half_.y);
+    vec3 rgb = vColor.rgb;
+    vec3 dark = rgb * vec3(0.66, 0.64, 0.74);
+    float r = min(vShape.y, m);
+    float edge = min(vShape.z, vSize.y * 0.4);
+    float d = box(p, half_, r);
+    float face = box(p - vec2(0.0, edge * 0.5), half_ - vec2(0.0, edge * 0.5), r);
+    float faa = max(fwidth(face), 1e-4);
+    rgb = mix(rgb, dark, smoothstep(-faa, faa, face));
+    float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) * step(face, 0.0);
+    rgb = mix(rgb, vec3(1.0), gloss * 0.16);
+    float aa = max(fwidth(d), 1e-4);
+    fragColor = vec4(rgb, vColor.a * smoothstep(aa * 0.75, -aa * 0.75, d));
+})";
+
+// Every shape, fill cuts and pictures.
+const char* const kUiAnyMain = R"(void main() {
     if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
         discard;
     int kind = int(vShape.x + 0.5);
@@ -283,9 +328,40 @@ void main() {
     float aa = max(fwidth(d), 1e-4);
     float alpha = smoothstep(aa * 0.75, -aa * 0.75, d);
     fragColor = vec4(rgb, vColor.a * alpha);
+})";
+
+std::string Joined(const char* a, const char* b) {
+    return std::string(a) + b;
+}
+
+}  // namespace
+
+ShaderSources UiShader(UiProgram program) {
+    static const std::string fragments[] = {
+        Joined(kUiPrelude, kUiAnyMain), Joined(kUiPrelude, kUiSolidMain),
+        Joined(kUiPrelude, kUiGlyphMain), Joined(kUiPrelude, kUiPanelMain)};
+    return {kUiVertex, fragments[static_cast<int>(program)].c_str()};
+}
+
+const ShaderSources kCompositeShader = {R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+})",
+                                        R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
 })"};
 
-static GLuint Compile(GLenum type, const char* source, const char* name) {
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -300,6 +376,8 @@ static GLuint Compile(GLenum type, const char* source, const char* name) {
     }
     return s;
 }
+
+}  // namespace
 
 GLuint BuildProgram(const ShaderSources& sources, const char* name) {
     GLuint vs = Compile(GL_VERTEX_SHADER, sources.vertex, name);

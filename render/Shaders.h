@@ -17,8 +17,15 @@ extern const ShaderSources kMeshShader;
 extern const ShaderSources kSkyShader;
 // Round blob shadows on the ground, instanced quads.
 extern const ShaderSources kShadowShader;
-// UI quads: shapes cut in the fragment shader, glyphs from the distance-field atlas.
-extern const ShaderSources kUiShader;
+// UI quads: shapes cut in the fragment shader, glyphs from the distance-field atlas. One program
+// draws every quad; the others draw one kind each at a fraction of its cost per pixel (what a
+// software or phone GPU pays for a full-screen dimmer or a dialog's panel).
+enum class UiProgram { Any, Solid, Glyph, Panel };
+constexpr int kUiPrograms = 4;
+ShaderSources UiShader(UiProgram program);
+// The 3D scene drawn at a lower resolution, stretched over the target: a full-screen triangle
+// from gl_VertexID sampling the scene's texture.
+extern const ShaderSources kCompositeShader;
 
 GLuint BuildProgram(const ShaderSources& sources, const char* name);
 

@@ -45,6 +45,8 @@ std::unique_ptr<Canvas> Canvas::Open(std::string& error) {
         error = "the renderer's shaders do not build (see the console)";
         return nullptr;
     }
+    // The canvas keeps showing its last frame until it is drawn again.
+    canvas->renderer_->SetSkipUnchanged(true);
     canvas->InstallInput();
     return canvas;
 }
@@ -69,10 +71,19 @@ bool Canvas::SyncSize(bool keepScreen) {
     return true;
 }
 
-void Canvas::Draw() {
-    if (width_ <= 0 || height_ <= 0) return;
+bool Canvas::Draw() {
+    if (width_ <= 0 || height_ <= 0) return false;
     emscripten_webgl_make_context_current(context_);
-    renderer_->Render(width_, height_);
+    // The time between two drawn frames is what the scale is judged by: it holds the GPU's work,
+    // which the browser makes the next animation frame wait for.
+    double now = emscripten_get_now();
+    scale_.Resize(width_, height_);
+    if (lastDrawnMs_ >= 0) scale_.Frame((now - lastDrawnMs_) / 1000);
+    renderer_->SetRenderScale(scale_.scale());
+    bool drawn = renderer_->Render(width_, height_);
+    lastDrawnMs_ = drawn ? now : -1;
+    framesDrawn_ += drawn ? 1 : 0;
+    return drawn;
 }
 
 void Canvas::Pointer(bool setDown, bool down, double cssX, double cssY) {
