@@ -64,18 +64,7 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
     meshProgram_ = BuildProgram(kMeshShader, "mesh");
     skyProgram_ = BuildProgram(kSkyShader, "sky");
     shadowProgram_ = BuildProgram(kShadowShader, "shadow");
-    const char* uiNames[kUiPrograms] = {"ui", "ui solid", "ui glyph", "ui panel"};
-    bool uiOk = true;
-    for (int i = 0; i < kUiPrograms; ++i) {
-        UiProgramSlot& slot = uiPrograms_[i];
-        slot.program = BuildProgram(UiShader(static_cast<UiProgram>(i)), uiNames[i]);
-        uiOk = uiOk && slot.program;
-        if (!slot.program) continue;
-        glUseProgram(slot.program);
-        glUniform1i(glGetUniformLocation(slot.program, "uAtlas"), 0);
-        glUniform1i(glGetUniformLocation(slot.program, "uPictures"), 1);
-        slot.viewProj = glGetUniformLocation(slot.program, "uViewProj");
-    }
+    bool uiOk = UiProgramFor(0).program != 0;
     sceneTarget_ = std::make_unique<SceneTarget>();
     ok_ = meshProgram_ && skyProgram_ && shadowProgram_ && uiOk && sceneTarget_->ok();
 
@@ -271,27 +260,55 @@ void Renderer::UploadUi() {
 
 namespace {
 
-// The cheapest program that draws a quad as the full one would.
-UiProgram ProgramFor(const UiVertex& v) {
-    bool cut = v.fill[1] > 0.5f && v.fill[0] < 1;  // a filled Image showing part of itself
-    switch (static_cast<Shape>(static_cast<int>(v.shape[0] + 0.5f))) {
-        case Shape::Glyph:
-        case Shape::GlyphOutline:
-            return UiProgram::Glyph;  // glyphs are never cut
-        case Shape::Solid:
-            return cut ? UiProgram::Any : UiProgram::Solid;
-        case Shape::Panel:
-            return cut ? UiProgram::Any : UiProgram::Panel;
-        default:
-            return UiProgram::Any;
-    }
+// The slot of the cheapest program that draws a quad as the full one would.
+int ProgramFor(const UiVertex& v) {
+    int kind = static_cast<int>(v.shape[0] + 0.5f);
+    bool glyph =
+        kind == static_cast<int>(Shape::Glyph) || kind == static_cast<int>(Shape::GlyphOutline);
+    bool cut = !glyph && v.fill[1] > 0.5f && v.fill[0] < 1;  // a filled Image shown in part
+    return cut || kind < 0 || kind > static_cast<int>(Shape::Picture) ? 0 : 1 + kind;
 }
 
 }  // namespace
 
-void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool depthTest) {
-    int n = batch.quadCount();
-    if (n == 0) return;
+const Renderer::UiProgramSlot& Renderer::UiProgramFor(int index) {
+    UiProgramSlot& slot = uiPrograms_[index];
+    if (!slot.tried) {
+        slot.tried = true;
+        std::string fragment = UiFragment(index - 1);
+        std::string name = index == 0 ? "ui" : "ui shape " + std::to_string(index - 1);
+        slot.program = BuildProgram({kUiVertexShader, fragment.c_str()}, name.c_str());
+        if (slot.program) {
+            glUseProgram(slot.program);
+            glUniform1i(glGetUniformLocation(slot.program, "uAtlas"), 0);
+            glUniform1i(glGetUniformLocation(slot.program, "uPictures"), 1);
+            slot.viewProj = glGetUniformLocation(slot.program, "uViewProj");
+        }
+    }
+    // One that does not build is drawn by the program for every quad.
+    return slot.program || index == 0 ? slot : UiProgramFor(0);
+}
+
+int Renderer::Backdrop(int width, int height) const {
+    const std::vector<UiVertex>& v = screenUi_.vertices;
+    for (int q = screenUi_.quadCount() - 1; q >= 0; --q) {
+        const UiVertex* c = &v[static_cast<size_t>(q) * 4];
+        if (ProgramFor(*c) != 1 + static_cast<int>(Shape::Solid)) continue;
+        // Corners 0 and 2 are opposite; a turned quad is not a backdrop.
+        bool square = c[0].pos[0] == c[3].pos[0] && c[0].pos[1] == c[1].pos[1];
+        bool covers = c[0].pos[0] <= 0.5f && c[0].pos[1] <= 0.5f && c[2].pos[0] >= width - 0.5f &&
+                      c[2].pos[1] >= height - 0.5f && c[0].clip[0] <= 0.5f &&
+                      c[0].clip[1] <= 0.5f && c[0].clip[2] >= width - 0.5f &&
+                      c[0].clip[3] >= height - 0.5f;
+        if (square && covers) return q;
+    }
+    return -1;
+}
+
+void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool depthTest, int from,
+                           int to) {
+    int n = to < 0 ? batch.quadCount() : to;
+    if (n <= from) return;
     size_t first = uiFirstQuad_[&batch == &particles_ ? 0 : &batch == &worldUi_ ? 1 : 2];
     glBindVertexArray(uiVao_);
     glActiveTexture(GL_TEXTURE1);
@@ -309,13 +326,12 @@ void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool d
     // still cover the ones under them: their quads are big (a dimmer covers the screen). The
     // small quads of particles, bars and badges go in one draw.
     bool split = &batch == &screenUi_;
-    for (int at = 0; at < n;) {
-        UiProgram program =
-            split ? ProgramFor(batch.vertices[static_cast<size_t>(at) * 4]) : UiProgram::Any;
+    for (int at = from; at < n;) {
+        int program = split ? ProgramFor(batch.vertices[static_cast<size_t>(at) * 4]) : 0;
         int end = split ? at + 1 : n;
         while (end < n && ProgramFor(batch.vertices[static_cast<size_t>(end) * 4]) == program)
             ++end;
-        const UiProgramSlot& slot = uiPrograms_[static_cast<int>(program)];
+        const UiProgramSlot& slot = UiProgramFor(program);
         glUseProgram(slot.program);
         glUniformMatrix4fv(slot.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         size_t offset = (first + static_cast<size_t>(at)) * 6 * sizeof(uint32_t);
@@ -353,8 +369,10 @@ Renderer::FrameView Renderer::Collect(int width, int height) {
         // Screen pixels per world unit at distance 1, for the level of detail: the size a
         // model shows at, whatever the scene's resolution.
         float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(height) / 2;
-        CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time), view.camPos,
-                      pixelsPerUnit);
+        double time = engine::Engine::Get().clock().time;
+        if (config_.ambientRate > 0)
+            time = std::floor(time * config_.ambientRate) / config_.ambientRate;
+        CollectMeshes(static_cast<float>(time), view.camPos, pixelsPerUnit);
         CollectParticles(right, up);
         CollectWorldCanvases(view.camPos, right, up);
     }
@@ -412,10 +430,23 @@ void Renderer::DrawFrame(const FrameView& view) {
         DrawMeshes(view.viewProj, view.camPos);
         DrawUiBatch(particles_, view.viewProj, true);  // particles sit in the scene
     }
-    if (scaled) sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height);
+    // Under a dialog's dimmer everything is background: drawn with the scene, at its scale, and
+    // the dimmer laid over it in the pass that stretches the scene over the target. Only what
+    // lies above the dimmer is drawn at the target's full resolution.
+    int backdrop = scaled ? Backdrop(view.width, view.height) : -1;
+    int above = 0;
+    float dim[4] = {0, 0, 0, 0};
+    if (backdrop >= 0) {
+        if (view.camera) DrawUiBatch(worldUi_, view.viewProj, false);
+        DrawUiBatch(screenUi_, view.screenProj, false, 0, backdrop);
+        const float* c = screenUi_.vertices[static_cast<size_t>(backdrop) * 4].color;
+        std::copy(c, c + 4, dim);
+        above = backdrop + 1;
+    }
+    if (scaled) sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim);
     // Badges, bars and labels float over the scene; the screens over everything.
-    if (view.camera) DrawUiBatch(worldUi_, view.viewProj, false);
-    DrawUiBatch(screenUi_, view.screenProj, false);
+    if (view.camera && backdrop < 0) DrawUiBatch(worldUi_, view.viewProj, false);
+    DrawUiBatch(screenUi_, view.screenProj, false, above);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }

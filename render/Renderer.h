@@ -49,6 +49,10 @@ struct RendererConfig {
     float outlineWidth = 0.0032f;  // hull width per unit of distance to the camera
     float groundHeight = 0.006f;   // blob shadows lie just above the board's top (y = 0)
     float badgeSize = 0.36f;       // world units
+    // Poses read a clock that steps this many times a second (0: every frame): an idle
+    // board's breathing moves by under a pixel or so a step, and frames between steps show the
+    // same picture, so they are not drawn.
+    float ambientRate = 12;
 };
 
 class Renderer {
@@ -153,7 +157,12 @@ private:
     void DrawSky();
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
     void UploadUi();
-    void DrawUiBatch(const UiBatch& batch, const engine::Matrix4& viewProj, bool depthTest);
+    // Quads [from, to) of the batch (to -1: all).
+    void DrawUiBatch(const UiBatch& batch, const engine::Matrix4& viewProj, bool depthTest,
+                     int from = 0, int to = -1);
+    // The topmost screen quad that is a plain colour over the whole target (a dialog's dimmer),
+    // -1 when none.
+    int Backdrop(int width, int height) const;
     void Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances);
     // The picture of a mesh for the screens, drawn into the atlas the first time it is asked for.
     bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
@@ -171,8 +180,12 @@ private:
     struct UiProgramSlot {
         GLuint program = 0;
         GLint viewProj = -1;
+        bool tried = false;
     };
+    // [0] draws every quad; [1 + kind] one Shape without a fill cut, built when first needed.
+    static constexpr int kUiPrograms = 15;
     UiProgramSlot uiPrograms_[kUiPrograms];
+    const UiProgramSlot& UiProgramFor(int slot);
     GLuint emptyVao_ = 0, instanceVbo_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTexture_ = 0;

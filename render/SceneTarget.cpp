@@ -50,7 +50,7 @@ void SceneTarget::Begin(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
-void SceneTarget::End(GLuint framebuffer, int width, int height) {
+void SceneTarget::End(GLuint framebuffer, int width, int height, const float dim[4]) {
     // The depth buffer is not read again: telling the driver spares a tiled GPU storing it.
     const GLenum depth = GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
@@ -63,6 +63,7 @@ void SceneTarget::End(GLuint framebuffer, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour_);
     glUniform1i(glGetUniformLocation(program_, "uScene"), 0);
+    glUniform4fv(glGetUniformLocation(program_, "uDim"), 1, dim);
     glBindVertexArray(vao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }

@@ -20,8 +20,9 @@ public:
     bool ok() const { return program_ != 0; }
     // Binds the scene's buffers at width x height (made again only when the size changes).
     void Begin(int width, int height);
-    // Binds `framebuffer` and draws the scene over its width x height, replacing what was there.
-    void End(GLuint framebuffer, int width, int height);
+    // Binds `framebuffer` and draws the scene over its width x height, replacing what was there,
+    // with `dim` (a screen's dimmer) blended over it in the same pass.
+    void End(GLuint framebuffer, int width, int height, const float dim[4]);
 
 private:
     void Free();

@@ -1,5 +1,6 @@
 #include "render/Shaders.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -210,49 +211,17 @@ bool filled(vec2 uv) {
 }
 )";
 
-// Plain colour (the dimmer, bars, strips): the cheapest fill there is.
-const char* const kUiSolidMain = R"(void main() {
+// Every shape, fill cuts and pictures; with KIND defined, only that shape, which the compiler
+// cuts down to its own few lines (a software or phone GPU runs every branch of a fragment
+// program otherwise), and with UNCUT no fill cut.
+const char* const kUiMain = R"(void main() {
     if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
         discard;
-    fragColor = vColor;
-})";
-
-// Glyphs and their outlines from the distance-field atlas.
-const char* const kUiGlyphMain = R"(void main() {
-    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
-        discard;
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.004);
-    float edge = int(vShape.x + 0.5) == 1 ? 0.5 : 0.5 - vShape.y;
-    fragColor = vec4(vColor.rgb, vColor.a * smoothstep(edge - w, edge + w, d));
-})";
-
-// The rounded panel with its darker bottom edge and gloss (dialog panels, buttons).
-const char* const kUiPanelMain = R"(void main() {
-    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
-        discard;
-    vec2 half_ = vSize * 0.5;
-    vec2 p = (vUv - 0.5) * vSize;
-    float m = min(half_.x, half_.y);
-    vec3 rgb = vColor.rgb;
-    vec3 dark = rgb * vec3(0.66, 0.64, 0.74);
-    float r = min(vShape.y, m);
-    float edge = min(vShape.z, vSize.y * 0.4);
-    float d = box(p, half_, r);
-    float face = box(p - vec2(0.0, edge * 0.5), half_ - vec2(0.0, edge * 0.5), r);
-    float faa = max(fwidth(face), 1e-4);
-    rgb = mix(rgb, dark, smoothstep(-faa, faa, face));
-    float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) * step(face, 0.0);
-    rgb = mix(rgb, vec3(1.0), gloss * 0.16);
-    float aa = max(fwidth(d), 1e-4);
-    fragColor = vec4(rgb, vColor.a * smoothstep(aa * 0.75, -aa * 0.75, d));
-})";
-
-// Every shape, fill cuts and pictures.
-const char* const kUiAnyMain = R"(void main() {
-    if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
-        discard;
+#ifdef KIND
+    const int kind = KIND;
+#else
     int kind = int(vShape.x + 0.5);
+#endif
     if (kind == 1 || kind == 2) {
         float d = texture(uAtlas, vUv).r;
         float w = max(fwidth(d) * 0.7, 0.004);
@@ -261,7 +230,9 @@ const char* const kUiAnyMain = R"(void main() {
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
+#ifndef UNCUT
     if (!filled(vWhole)) discard;
+#endif
     if (kind == 13) {
         fragColor = texture(uPictures, vUv) * vColor;
         return;
@@ -330,18 +301,16 @@ const char* const kUiAnyMain = R"(void main() {
     fragColor = vec4(rgb, vColor.a * alpha);
 })";
 
-std::string Joined(const char* a, const char* b) {
-    return std::string(a) + b;
-}
-
 }  // namespace
 
-ShaderSources UiShader(UiProgram program) {
-    static const std::string fragments[] = {
-        Joined(kUiPrelude, kUiAnyMain), Joined(kUiPrelude, kUiSolidMain),
-        Joined(kUiPrelude, kUiGlyphMain), Joined(kUiPrelude, kUiPanelMain)};
-    return {kUiVertex, fragments[static_cast<int>(program)].c_str()};
+std::string UiFragment(int kind) {
+    const char* version = "#version 300 es\n";
+    std::string defines =
+        kind < 0 ? std::string() : "#define KIND " + std::to_string(kind) + "\n#define UNCUT\n";
+    return version + defines + (kUiPrelude + std::strlen(version)) + kUiMain;
 }
+
+const char* const kUiVertexShader = kUiVertex;
 
 const ShaderSources kCompositeShader = {R"(#version 300 es
 out vec2 vUv;
@@ -354,9 +323,10 @@ void main() {
 precision mediump float;
 in vec2 vUv;
 uniform sampler2D uScene;
+uniform vec4 uDim;  // a backdrop's colour laid over the scene, alpha 0 for none
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(texture(uScene, vUv).rgb, 1.0);
+    fragColor = vec4(mix(texture(uScene, vUv).rgb, uDim.rgb, uDim.a), 1.0);
 })"};
 
 namespace {

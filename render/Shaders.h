@@ -4,6 +4,8 @@
 
 #include <GLES3/gl3.h>
 
+#include <string>
+
 namespace render {
 
 struct ShaderSources {
@@ -17,12 +19,12 @@ extern const ShaderSources kMeshShader;
 extern const ShaderSources kSkyShader;
 // Round blob shadows on the ground, instanced quads.
 extern const ShaderSources kShadowShader;
-// UI quads: shapes cut in the fragment shader, glyphs from the distance-field atlas. One program
-// draws every quad; the others draw one kind each at a fraction of its cost per pixel (what a
-// software or phone GPU pays for a full-screen dimmer or a dialog's panel).
-enum class UiProgram { Any, Solid, Glyph, Panel };
-constexpr int kUiPrograms = 4;
-ShaderSources UiShader(UiProgram program);
+// UI quads: shapes cut in the fragment shader, glyphs from the distance-field atlas. The
+// fragment program for `kind` (a Shape, drawn without a fill cut) runs only that shape's few
+// lines; -1 gives the one that draws every quad. A software or phone GPU pays for a full-screen
+// dimmer or a dialog's panel by the length of the program that fills it.
+extern const char* const kUiVertexShader;
+std::string UiFragment(int kind);
 // The 3D scene drawn at a lower resolution, stretched over the target: a full-screen triangle
 // from gl_VertexID sampling the scene's texture.
 extern const ShaderSources kCompositeShader;

@@ -26,7 +26,8 @@ public:
     ~Canvas();
 
     // Matches the drawing buffer to the CSS box; true when the size is usable. The engine's
-    // screen follows it unless `keepScreen` (a script fixes the screen size).
+    // screen and its safe-area insets follow it unless `keepScreen` (a script fixes the screen
+    // size).
     bool SyncSize(bool keepScreen);
     // Draws the engine's frame unless it would show what the canvas shows; true when drawn.
     bool Draw();

@@ -128,7 +128,7 @@ GameObject* BuildCardUI(Transform* parent) {
     ui->cardItemPrefab = [](Transform* list) {
         return engine::Resources::Instantiate(kCardItemTemplate, list);
     };
-    AddImage(StretchedNode("blocker", root), "blocker", true);
+    AddImage(BackdropNode("blocker", root), "blocker", true);
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1560});
     AddImage(panel, "panel", true);
@@ -167,7 +167,7 @@ public:
 
 GameObject* BuildNewCardUI(Transform* parent) {
     GameObject* holder = StretchedNode("NewCardUI", ParentObject(parent));
-    GameObject* bg = StretchedNode("bg", holder);
+    GameObject* bg = BackdropNode("bg", holder);
     AddImage(bg, "blocker", true);
     GameObject* root = DialogRoot("popup", holder);
     holder->AddComponent<PopupHolder>()->popup = root;

@@ -78,7 +78,7 @@ GameObject* BuildDailyGift(Transform* parent) {
     root->GetComponent<engine::RectTransform>()->anchoredPosition = {0, -500};
     auto* gift = root->AddComponent<game::DailyGift>();
     engine::Ref<game::DailyGift> self(gift);
-    AddImage(StretchedNode("blocker", root), "blocker", true);
+    AddImage(BackdropNode("blocker", root), "blocker", true);
 
     GameObject* panel = Node("panel", root, {0.5f, 0.5f}, {0, 0}, {980, 1500});
     AddImage(panel, "panel", true);

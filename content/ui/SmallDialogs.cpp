@@ -51,7 +51,7 @@ struct Frame {
 Frame DialogFrame(const std::string& name, Transform* parent, Vector2 panelSize,
                   const std::string& title) {
     GameObject* root = ui::DialogRoot(name, parent ? &parent->gameObject() : nullptr);
-    GameObject* blocker = ui::StretchedNode("blocker", root);
+    GameObject* blocker = ui::BackdropNode("blocker", root);
     ui::AddImage(blocker, "blocker", true);
     GameObject* panel = Node("panel", root, kCentre, {0, 0}, panelSize);
     ui::AddImage(panel, "panel", true);

@@ -28,6 +28,9 @@ engine::GameObject* Node(const std::string& name, engine::GameObject* parent,
                          engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size);
 // A node covering its parent.
 engine::GameObject* StretchedNode(const std::string& name, engine::GameObject* parent);
+// A dimmer or background: covers the whole screen, under a notch too, where the rest of its
+// canvas keeps to the safe area.
+engine::GameObject* BackdropNode(const std::string& name, engine::GameObject* parent);
 // A node showing `sprite` (its Image); it takes touches only with `raycastTarget`.
 engine::Image* ImageNode(const std::string& name, engine::GameObject* parent,
                          engine::Vector2 anchor, engine::Vector2 at, engine::Vector2 size,

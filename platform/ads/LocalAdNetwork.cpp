@@ -159,8 +159,10 @@ void LocalAdNetwork::BuildOverlay(LocalAdShowing kind) {
     overlay_ = root;
     auto& rt = root->transform();
     // The dark panel catches every touch, so the game below cannot be played during the ad.
-    AddImage(MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-             engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
+    engine::RectTransform* panel =
+        MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    panel->coverScreen = true;  // under a notch too
+    AddImage(panel, engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
     const char* title = kind == LocalAdShowing::Rewarded ? "Rewarded video" : "Advertisement";
     AddText(MakeNode(rt, "Title", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 200}, {0, 160}), title,
             96);

@@ -50,8 +50,10 @@ void LocalConsent::LoadAndShowConsentFormIfRequired(Done dismissed) {
     using namespace overlay;
     engine::GameObject* root = MakeCanvas("[ConsentForm]", 30010);
     auto& rt = root->transform();
-    AddImage(MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}),
-             engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
+    engine::RectTransform* panel =
+        MakeNode(rt, "Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    panel->coverScreen = true;  // under a notch too
+    AddImage(panel, engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
     AddText(MakeNode(rt, "Message", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 120}, {-120, 300}),
             "We use your data to show ads.", 56);
     AddButton(MakeNode(rt, "Ok", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, -200}, {360, 140}),

@@ -433,4 +433,50 @@ TEST_F(RendererTest, TheSceneAtAShareOfTheResolutionLeavesTheScreensAsSharp) {
     EXPECT_EQ(differ, 0);
 }
 
+TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
+    BuildScene();
+    // A dialog: a dimmer over the whole screen, a panel above it.
+    GameObject* dialog = GameObject::Create("Dialog");
+    dialog->AddComponent<Canvas>()->sortingOrder = 5;
+    dialog->AddComponent<RectTransform>();
+    GameObject* dimmer = GameObject::Create("Dimmer", &dialog->transform());
+    dimmer->AddComponent<RectTransform>()->Stretch();
+    dimmer->AddComponent<Image>()->sprite = "blocker";
+    GameObject* box = GameObject::Create("Box", &dialog->transform());
+    auto* boxRect = box->AddComponent<RectTransform>();
+    boxRect->sizeDelta = {600, 400};
+    auto* boxImage = box->AddComponent<Image>();
+    boxImage->sprite = "panel";
+    boxImage->color = {1, 0, 1, 1};
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    render::Renderer renderer;
+    for (int i = 0; i < 3; ++i) capture.Capture(renderer, 540, 960);
+    render::Pixels full = capture.Capture(renderer, 540, 960);
+    int callsFull = RenderStats::last().drawCalls;
+    renderer.SetRenderScale(0.5f);
+    render::Pixels half = capture.Capture(renderer, 540, 960);
+    // The dimmed sky, the dimmed HUD panel below the dimmer: the same colours.
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    };
+    Rect hud = PixelRect(panel_, 540, 960);
+    for (auto [x, y] :
+         {std::pair{4, 2}, std::pair{536, 2}, std::pair{270, 950},
+          std::pair{static_cast<int>(hud.xMax()) - 30, 959 - static_cast<int>(hud.center().y)}}) {
+        EXPECT_TRUE(near(At(full, x, y), At(half, x, y))) << x << "," << y;
+        EXPECT_LT(At(half, x, y).b, 200) << "dimmed";
+    }
+    // The panel above the dimmer, pixel for pixel away from its corners.
+    Rect r = PixelRect(boxRect, 540, 960);
+    int differ = 0;
+    for (int y = static_cast<int>(r.yMin()) + 24; y < static_cast<int>(r.yMax()) - 24; ++y)
+        for (int x = static_cast<int>(r.xMin()) + 24; x < static_cast<int>(r.xMax()) - 24; ++x)
+            differ += std::memcmp(full.At(x, 959 - y), half.At(x, 959 - y), 3) != 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(IsMagenta(At(half, 270, 480)));
+    // The dimmer is laid on in the pass that stretches the scene: one draw fewer, not one more.
+    EXPECT_LE(RenderStats::last().drawCalls, callsFull);
+}
+
 }  // namespace

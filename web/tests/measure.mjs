@@ -4,7 +4,7 @@
 // under the data-consent dialog and under the result screen) at device scales 1 and 3, and what
 // an idle preparation screen costs against a battle (frames drawn, CPU of the browser's
 // processes). Every driver step is checked: a failed one stops the run with its error.
-//   node web/tests/measure.mjs [loads] [--root DIR]
+//   [SCALES=1,3] node web/tests/measure.mjs [loads] [--root DIR]
 import fs from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -135,7 +135,8 @@ async function battle(page) {
   await step(page, `wait 0.5\ntap ${w / 2} ${Math.round(h * 700 / 1920)}\nfight`);
 }
 
-for (const scale of [1, 3]) {
+const scales = (process.env.SCALES || "1,3").split(",").map(Number);
+for (const scale of scales) {
   const label = `device scale ${scale} (${390 * scale}x${844 * scale})`;
   // Under the consent dialog: the first start shows it over the board.
   let page = await fullBoardPage(scale);
