@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/IHaptics.h"
 #include "engine/platform/ILocalNotifications.h"
 #include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/PrefsBackend.h"
@@ -21,5 +22,7 @@ std::unique_ptr<engine::ILocalNotifications> MakeNotifications(const std::string
 std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string& dataDir);
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs);
+// The vibration motor, where the platform has one (a browser's navigator.vibrate).
+std::unique_ptr<engine::IHaptics> MakeHaptics();
 
 }  // namespace app

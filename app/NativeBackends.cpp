@@ -48,4 +48,9 @@ std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string
     return std::make_unique<platform::HttpRemoteConfig>(address, timeoutMs);
 }
 
+// A desktop has no vibration motor.
+std::unique_ptr<engine::IHaptics> MakeHaptics() {
+    return std::make_unique<engine::IHaptics>();
+}
+
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/Backends.h"
 #include "engine/log/Log.h"
+#include "platform/web/BrowserHaptics.h"
 #include "platform/web/BrowserRemoteConfig.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/StorageAnalytics.h"
@@ -58,6 +59,10 @@ std::unique_ptr<platform::JsonLinesAnalytics> MakeAnalytics(const std::string&) 
 std::unique_ptr<engine::IRemoteConfigService> MakeRemoteConfig(const std::string& address,
                                                                int timeoutMs) {
     return std::make_unique<platform::BrowserRemoteConfig>(address, timeoutMs);
+}
+
+std::unique_ptr<engine::IHaptics> MakeHaptics() {
+    return std::make_unique<platform::BrowserHaptics>();
 }
 
 }  // namespace app

@@ -200,6 +200,7 @@ void UIController::OnClickSpawnCharacterCoin() {
     int pos = bm.GetRandomPosIndex();
     if (pos == -1) return;
     bm.SpawnRandomCharacter(pos, 1);
+    SoundManager::VibrateIfSoundOn(SoundManager::kBuzzPurchase);
     Config().UpdateCoin(-charPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(false);
@@ -214,6 +215,7 @@ void UIController::OnClickSpawnDinoCoin() {
         pos = kTutorialDinoSlot;
     if (pos == -1) return;
     bm.SpawnRandomDino(pos, 1);
+    SoundManager::VibrateIfSoundOn(SoundManager::kBuzzPurchase);
     Config().UpdateCoin(-dinoPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(true);
