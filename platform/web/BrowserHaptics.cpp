@@ -9,9 +9,7 @@ namespace platform {
 namespace {
 
 // clang-format off
-// Counted in Module.vibrations, so a page's test can tell the call was made.
 EM_JS(void, mb_vibrate, (int ms), {
-    Module.vibrations = (Module.vibrations || 0) + 1;
     if (typeof navigator !== "undefined" && navigator.vibrate) {
         try { navigator.vibrate(ms); } catch (e) {}
     }

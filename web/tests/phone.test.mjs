@@ -9,6 +9,35 @@ let env;
 before(async () => { env = await start(); });
 after(async () => { await env.close(); });
 
+test("a merge, a purchase and a win buzz the phone, and nothing does while the sound is off", async () => {
+  const page = await phonePage(env);
+  await page.addInitScript(() => {
+    window.buzzes = [];
+    navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+  });
+  await openGame(env, page, "?seed=3&now=2026-05-04%2012:00:00");
+  const buzzes = () => page.evaluate(() => window.buzzes.slice());
+  const step = async (script) => {
+    const r = await run(page, script);
+    assert.equal(r.code, 0, r.errors.join("\n"));
+  };
+  await step("until state=PREPARE 10\nwait 0.5\nclick RequestDataUI.OnClickYes\nwait 0.5\ntap 540 700\nfight\nuntil state=END 60");
+  const won = await buzzes();
+  assert.equal(won.length, 1, "the win");
+  await step("wait 7\nclick UIResult.OnClickNoThank\nuntil state=PREPARE 5\nwait 1\nclick UIController.OnClickSpawnDinoCoin");
+  assert.equal((await buzzes()).length, 2, "a purchase");
+  const sound = "click UIController.ShowSettingUI\nwait 0.5\nclick SettingUI.OnClickSwitchSound\nclick SettingUI.Close\nwait 0.5";
+  const allies = (await dump(page)).allies.length;
+  await step(`${sound}\nclick UIController.OnClickSpawnDinoCoin\nwait 0.5`);
+  assert.equal((await dump(page)).allies.length, allies + 1, "the second purchase was made");
+  assert.equal((await buzzes()).length, 2, "no buzz with the sound off");
+  await step(`${sound}\ndrag 13 1\nwait 0.5`);
+  const merged = await buzzes();
+  assert.equal(merged.length, 3, "the merge, with the sound back on");
+  assert.ok(merged.every((ms) => ms > 0 && ms <= 100), `short buzzes: ${merged}`);
+  await page.context().close();
+});
+
 // A notched phone: the status bar and camera at the top, the home indicator at the bottom.
 const notch = { top: 47, bottom: 34, left: 0, right: 0 };
 
