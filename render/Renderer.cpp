@@ -64,7 +64,7 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
     meshProgram_ = BuildProgram(kMeshShader, "mesh");
     skyProgram_ = BuildProgram(kSkyShader, "sky");
     shadowProgram_ = BuildProgram(kShadowShader, "shadow");
-    bool uiOk = UiProgramFor(0).program != 0;
+    bool uiOk = UiProgramFor(kAllUiShapes, true).program != 0;
     sceneTarget_ = std::make_unique<SceneTarget>();
     ok_ = meshProgram_ && skyProgram_ && shadowProgram_ && uiOk && sceneTarget_->ok();
 
@@ -261,39 +261,42 @@ void Renderer::UploadUi() {
 namespace {
 
 // The slot of the cheapest program that draws a quad as the full one would.
-int ProgramFor(const UiVertex& v) {
-    int kind = static_cast<int>(v.shape[0] + 0.5f);
+// The shape of a quad as a bit of a program's set, and whether a fill cuts it.
+unsigned ShapeBit(const UiVertex& v, bool& cut) {
+    int kind = std::clamp(static_cast<int>(v.shape[0] + 0.5f), 0, 13);
     bool glyph =
         kind == static_cast<int>(Shape::Glyph) || kind == static_cast<int>(Shape::GlyphOutline);
-    bool cut = !glyph && v.fill[1] > 0.5f && v.fill[0] < 1;  // a filled Image shown in part
-    return cut || kind < 0 || kind > static_cast<int>(Shape::Picture) ? 0 : 1 + kind;
+    cut = !glyph && v.fill[1] > 0.5f && v.fill[0] < 1;  // a filled Image shown in part
+    return 1u << kind;
 }
 
 }  // namespace
 
-const Renderer::UiProgramSlot& Renderer::UiProgramFor(int index) {
-    UiProgramSlot& slot = uiPrograms_[index];
-    if (!slot.tried) {
-        slot.tried = true;
-        std::string fragment = UiFragment(index - 1);
-        std::string name = index == 0 ? "ui" : "ui shape " + std::to_string(index - 1);
-        slot.program = BuildProgram({kUiVertexShader, fragment.c_str()}, name.c_str());
-        if (slot.program) {
-            glUseProgram(slot.program);
-            glUniform1i(glGetUniformLocation(slot.program, "uAtlas"), 0);
-            glUniform1i(glGetUniformLocation(slot.program, "uPictures"), 1);
-            slot.viewProj = glGetUniformLocation(slot.program, "uViewProj");
-        }
+const Renderer::UiProgramSlot& Renderer::UiProgramFor(unsigned kinds, bool cut) {
+    for (const UiProgramSlot& slot : uiPrograms_)
+        if (slot.kinds == kinds && slot.cut == cut) return slot;
+    UiProgramSlot slot{kinds, cut};
+    std::string fragment = UiFragment(kinds, cut);
+    std::string name = "ui " + std::to_string(kinds) + (cut ? " cut" : "");
+    slot.program = BuildProgram({kUiVertexShader, fragment.c_str()}, name.c_str());
+    if (slot.program) {
+        glUseProgram(slot.program);
+        glUniform1i(glGetUniformLocation(slot.program, "uAtlas"), 0);
+        glUniform1i(glGetUniformLocation(slot.program, "uPictures"), 1);
+        slot.viewProj = glGetUniformLocation(slot.program, "uViewProj");
     }
+    uiPrograms_.push_back(slot);
     // One that does not build is drawn by the program for every quad.
-    return slot.program || index == 0 ? slot : UiProgramFor(0);
+    if (!slot.program && !(kinds == kAllUiShapes && cut)) return UiProgramFor(kAllUiShapes, true);
+    return uiPrograms_.back();
 }
 
 int Renderer::Backdrop(int width, int height) const {
     const std::vector<UiVertex>& v = screenUi_.vertices;
     for (int q = screenUi_.quadCount() - 1; q >= 0; --q) {
         const UiVertex* c = &v[static_cast<size_t>(q) * 4];
-        if (ProgramFor(*c) != 1 + static_cast<int>(Shape::Solid)) continue;
+        bool cut = false;
+        if (ShapeBit(*c, cut) != 1u << static_cast<int>(Shape::Solid) || cut) continue;
         // Corners 0 and 2 are opposite; a turned quad is not a backdrop.
         bool square = c[0].pos[0] == c[3].pos[0] && c[0].pos[1] == c[1].pos[1];
         bool covers = c[0].pos[0] <= 0.5f && c[0].pos[1] <= 0.5f && c[2].pos[0] >= width - 0.5f &&
@@ -324,14 +327,23 @@ void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool d
         glDisable(GL_DEPTH_TEST);
     // The screens in runs of quads that one program draws, in the batch's order, so layers
     // still cover the ones under them: their quads are big (a dimmer covers the screen). The
-    // small quads of particles, bars and badges go in one draw.
+    // small quads of particles, bars and badges go in one draw, by the program of the few
+    // shapes among them.
     bool split = &batch == &screenUi_;
+    auto quad = [&](int q) -> const UiVertex& {
+        return batch.vertices[static_cast<size_t>(q) * 4];
+    };
     for (int at = from; at < n;) {
-        int program = split ? ProgramFor(batch.vertices[static_cast<size_t>(at) * 4]) : 0;
-        int end = split ? at + 1 : n;
-        while (end < n && ProgramFor(batch.vertices[static_cast<size_t>(end) * 4]) == program)
-            ++end;
-        const UiProgramSlot& slot = UiProgramFor(program);
+        bool cut = false;
+        unsigned kinds = ShapeBit(quad(at), cut);
+        int end = at + 1;
+        for (bool more = false; end < n; ++end) {
+            unsigned bit = ShapeBit(quad(end), more);
+            if (split && (bit != kinds || more != cut)) break;
+            kinds |= bit;
+            cut = cut || more;
+        }
+        const UiProgramSlot& slot = UiProgramFor(kinds, cut);
         glUseProgram(slot.program);
         glUniformMatrix4fv(slot.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         size_t offset = (first + static_cast<size_t>(at)) * 6 * sizeof(uint32_t);

@@ -177,15 +177,16 @@ private:
     RendererConfig config_;
     bool ok_ = false;
     GLuint meshProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0;
+    // A UI fragment program for a set of shapes (bit k: Shape k), with or without fill cuts,
+    // built when first needed.
     struct UiProgramSlot {
+        unsigned kinds = 0;
+        bool cut = false;
         GLuint program = 0;
         GLint viewProj = -1;
-        bool tried = false;
     };
-    // [0] draws every quad; [1 + kind] one Shape without a fill cut, built when first needed.
-    static constexpr int kUiPrograms = 15;
-    UiProgramSlot uiPrograms_[kUiPrograms];
-    const UiProgramSlot& UiProgramFor(int slot);
+    std::vector<UiProgramSlot> uiPrograms_;
+    const UiProgramSlot& UiProgramFor(unsigned kinds, bool cut);
     GLuint emptyVao_ = 0, instanceVbo_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTexture_ = 0;

@@ -211,9 +211,9 @@ bool filled(vec2 uv) {
 }
 )";
 
-// Every shape, fill cuts and pictures; with KIND defined, only that shape, which the compiler
-// cuts down to its own few lines (a software or phone GPU runs every branch of a fragment
-// program otherwise), and with UNCUT no fill cut.
+// Every shape, fill cuts and pictures; with KINDS (a mask of Shape bits) only those shapes, and
+// with KIND only that one: the compiler cuts the program down to their few lines (a software
+// or phone GPU runs every branch of a fragment program otherwise). UNCUT leaves out fill cuts.
 const char* const kUiMain = R"(void main() {
     if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
         discard;
@@ -222,10 +222,10 @@ const char* const kUiMain = R"(void main() {
 #else
     int kind = int(vShape.x + 0.5);
 #endif
-    if (kind == 1 || kind == 2) {
+    if ((HAS(1) && kind == 1) || (HAS(2) && kind == 2)) {
         float d = texture(uAtlas, vUv).r;
         float w = max(fwidth(d) * 0.7, 0.004);
-        float edge = kind == 1 ? 0.5 : 0.5 - vShape.y;
+        float edge = (HAS(1) && kind == 1) ? 0.5 : 0.5 - vShape.y;
         float a = smoothstep(edge - w, edge + w, d);
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
@@ -233,7 +233,7 @@ const char* const kUiMain = R"(void main() {
 #ifndef UNCUT
     if (!filled(vWhole)) discard;
 #endif
-    if (kind == 13) {
+    if ((HAS(13) && kind == 13)) {
         fragColor = texture(uPictures, vUv) * vColor;
         return;
     }
@@ -244,10 +244,10 @@ const char* const kUiMain = R"(void main() {
     vec3 rgb = vColor.rgb;
     vec3 dark = rgb * vec3(0.66, 0.64, 0.74);
     float d = -1.0;                // signed distance in layout units, < 0 inside
-    if (kind == 0) {
+    if ((HAS(0) && kind == 0)) {
         fragColor = vColor;
         return;
-    } else if (kind == 3) {
+    } else if ((HAS(3) && kind == 3)) {
         // A rounded box; the face sits above a darker bottom edge and has a soft gloss on top.
         float r = min(vShape.y, m);
         float edge = min(vShape.z, vSize.y * 0.4);
@@ -258,7 +258,7 @@ const char* const kUiMain = R"(void main() {
         float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) *
                       step(face, 0.0);
         rgb = mix(rgb, vec3(1.0), gloss * 0.16);
-    } else if (kind == 4) {
+    } else if ((HAS(4) && kind == 4)) {
         // An ellipse whose face sits `edge` (of the half short side) above a darker rim.
         float edge = vShape.z;
         d = (length(p / half_) - 1.0) * m;
@@ -268,28 +268,28 @@ const char* const kUiMain = R"(void main() {
             float aa = max(fwidth(face), 1e-4);  // smoothstep(-0, 0, x) is undefined
             rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
         }
-    } else if (kind == 5) {
+    } else if ((HAS(5) && kind == 5)) {
         float r = length(p / half_);
         fragColor = vec4(rgb, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
         return;
-    } else if (kind == 6) {
+    } else if ((HAS(6) && kind == 6)) {
         d = star(q, 1.0) * m;
-    } else if (kind == 7) {
+    } else if ((HAS(7) && kind == 7)) {
         d = heart(q * 0.95) * m;
-    } else if (kind == 8) {
+    } else if ((HAS(8) && kind == 8)) {
         float t = vShape.y;
         d = (abs(length(q) - (1.0 - t)) - t) * m;
-    } else if (kind == 9) {
+    } else if ((HAS(9) && kind == 9)) {
         // An arrow head pointing up.
         d = max(abs(q.x) * 0.866 + q.y * 0.5 - 0.45, -q.y - 0.55) * m;
-    } else if (kind == 10) {
+    } else if ((HAS(10) && kind == 10)) {
         d = min(box(q, vec2(0.85, 0.25), 0.12), box(q, vec2(0.25, 0.85), 0.12)) * m;
-    } else if (kind == 11) {
+    } else if ((HAS(11) && kind == 11)) {
         float a = atan(q.y, q.x);
         float teeth = smoothstep(-0.2, 0.2, cos(a * 8.0));
         float outer = length(q) - (0.72 + 0.2 * teeth);
         d = max(outer, -(length(q) - 0.3)) * m;
-    } else if (kind == 12) {
+    } else if ((HAS(12) && kind == 12)) {
         // A 45-degree slice from the centre, pointing up; slices overlap a hair so no seam shows.
         float a = abs(atan(q.x, q.y)) - 0.3927 - 0.01;
         float r = length(q);
@@ -303,10 +303,13 @@ const char* const kUiMain = R"(void main() {
 
 }  // namespace
 
-std::string UiFragment(int kind) {
+std::string UiFragment(unsigned kinds, bool cut) {
     const char* version = "#version 300 es\n";
-    std::string defines =
-        kind < 0 ? std::string() : "#define KIND " + std::to_string(kind) + "\n#define UNCUT\n";
+    std::string defines = "#define KINDS " + std::to_string(kinds & kAllUiShapes) + "\n";
+    defines += "#define HAS(k) (((KINDS >> k) & 1) == 1)\n";
+    for (int k = 0; k < 14; ++k)
+        if (kinds == 1u << k) defines += "#define KIND " + std::to_string(k) + "\n";
+    if (!cut) defines += "#define UNCUT\n";
     return version + defines + (kUiPrelude + std::strlen(version)) + kUiMain;
 }
 
