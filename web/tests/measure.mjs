@@ -162,7 +162,8 @@ for (const scale of scales) {
 
   console.log(`${label}, full-board battle:          ${figures(plain)}`);
   console.log(`${label}, under the consent dialog:   ${figures(underDialog)}`);
-  console.log(`${label}, result screen (${d.result}):       ${figures(result)}`);
+  const outcome = d.resultScreen.victory ? "won" : "lost";
+  console.log(`${label}, result screen (${outcome}):      ${figures(result)}`);
   console.log(`${label}, idle preparation screen:    ${figures(idle)}`);
   console.log(`${label}, idle under consent dialog:  ${figures(idleDialog)}`);
 }
