@@ -54,6 +54,7 @@ App::App(const Options& options) : options_(options) {
     engine::PlatformServices& services = engine_->platform();
     services.application.dataPath = dataDir_;
     services.notifications = MakeNotifications(dataDir_);
+    services.haptics = MakeHaptics();
     services.inAppReview = std::make_unique<platform::LocalInAppReview>(dataDir_);
     auto analytics = MakeAnalytics(dataDir_);
     analytics_ = analytics.get();

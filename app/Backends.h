@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/platform/IHaptics.h"
 #include "engine/platform/ILocalNotifications.h"
 #include "engine/platform/IRemoteConfigService.h"
 #include "engine/prefs/PrefsBackend.h"
@@ -41,5 +42,8 @@ const char* PlatformName();
 std::unique_ptr<platform::EventUploader> MakeUploader(
     const std::string& dataDir, platform::UploadTarget target,
     std::function<platform::UploadConsent()> consent);
+
+// The vibration motor, where the platform has one (a browser's navigator.vibrate).
+std::unique_ptr<engine::IHaptics> MakeHaptics();
 
 }  // namespace app

@@ -67,4 +67,9 @@ std::unique_ptr<platform::EventUploader> MakeUploader(
         std::make_unique<platform::CurlUploadTransport>(std::move(target)), std::move(consent));
 }
 
+// A desktop has no vibration motor.
+std::unique_ptr<engine::IHaptics> MakeHaptics() {
+    return std::make_unique<engine::IHaptics>();
+}
+
 }  // namespace app

@@ -1,10 +1,13 @@
 #include "app/WindowLoop.h"
 
+#include <chrono>
 #include <functional>
 #include <streambuf>
 #include <string>
+#include <thread>
 
 #include "app/Commands.h"
+#include "app/FramePacer.h"
 #include "app/HeadlessDriver.h"
 #include "app/RenderCommands.h"
 #include "engine/core/Engine.h"
@@ -14,6 +17,9 @@
 namespace app {
 
 namespace {
+
+// An iconified window draws nothing; the game goes on at a few frames a second until it is back.
+constexpr double kIconifiedFrame = 0.25;
 
 // Hands the driver the script a line at a time, and reads as ended once the window is closed.
 // At the end of the script it runs the interactive loop first, so the driver only finishes (and
@@ -61,10 +67,18 @@ int RunWindow(App& app, std::istream* script, std::ostream& out, std::ostream& e
     engine::Engine& engine = app.engine();
     // Losing focus or being iconified is where a desktop or phone app is most often killed.
     window->onPause = [&app](bool paused) { app.Pause(paused); };
-    // Every frame, scripted or real, is drawn and shown; after the window closes the rest of a
+    // Every frame, scripted or real, is drawn and shown, at most one a display frame and only
+    // when its picture differs from the one shown; after the window closes the rest of a
     // running script command finishes undrawn.
+    FramePacer pacer;
     engine.onDraw = [&] {
         if (window->ShouldClose()) return;
+        if (window->iconified()) {
+            window->WaitEvents(kIconifiedFrame);
+            return;
+        }
+        double wait = pacer.Wait(window->Time(), window->DisplayInterval());
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
         window->DrawAndPresent();
         window->PollEvents();
     };

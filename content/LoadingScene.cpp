@@ -61,6 +61,7 @@ void BuildOverlay() {
     const Vector2 centre{0.5f, 0.5f};
     GameObject* loading = ui::StretchedNode("LoadingUI", root);
     auto* group = loading->AddComponent<engine::CanvasGroup>();
+    loading->GetComponent<engine::RectTransform>()->coverScreen = true;
     engine::Image* background = ui::AddImage(loading, "panel_dark", true);
     background->color = {0.16f, 0.2f, 0.32f, 1};  // blocks taps on the screens below
 

@@ -58,21 +58,15 @@ private:
     double start_;
 };
 
-void SetColor(float* out, const Color& c) {
-    out[0] = c.r;
-    out[1] = c.g;
-    out[2] = c.b;
-    out[3] = c.a;
-}
-
 }  // namespace
 
 Renderer::Renderer(const RendererConfig& config) : config_(config) {
     meshProgram_ = BuildProgram(kMeshShader, "mesh");
     skyProgram_ = BuildProgram(kSkyShader, "sky");
     shadowProgram_ = BuildProgram(kShadowShader, "shadow");
-    uiProgram_ = BuildProgram(kUiShader, "ui");
-    ok_ = meshProgram_ && skyProgram_ && shadowProgram_ && uiProgram_;
+    bool uiOk = UiProgramFor(kAllUiShapes, true).program != 0;
+    sceneTarget_ = std::make_unique<SceneTarget>();
+    ok_ = meshProgram_ && skyProgram_ && shadowProgram_ && uiOk && sceneTarget_->ok();
 
     glGenVertexArrays(1, &emptyVao_);
     glGenBuffers(1, &instanceVbo_);
@@ -148,162 +142,11 @@ Renderer::~Renderer() {
     GLuint vaos[] = {emptyVao_, shadowVao_, uiVao_};
     glDeleteVertexArrays(3, vaos);
     glDeleteTextures(1, &atlasTexture_);
-    for (GLuint p : {meshProgram_, skyProgram_, shadowProgram_, uiProgram_})
+    for (GLuint p : {meshProgram_, skyProgram_, shadowProgram_})
         if (p) glDeleteProgram(p);
-}
-
-Renderer::GpuMesh& Renderer::Mesh(const std::string& name, int variant,
-                                  const engine::MeshLook* look, int lod, const std::string** kept) {
-    // Meshes that ignore the variant share one upload.
-    if (!look || !look->variants) variant = 0;
-    auto key = std::make_pair(name, variant * kLods + lod);
-    auto it = meshes_.find(key);
-    if (it != meshes_.end()) {
-        if (kept) *kept = &it->first.first;
-        return it->second;
-    }
-    if (!look) engine::Log::Error("render: no mesh called '" + name + "'; drawing a cube");
-    engine::MeshBuilder::SetDetail(lod == 0 ? 1.f : kLowDetail);
-    engine::MeshData data = engine::MeshLibrary::Build(name, variant);
-    engine::MeshBuilder::SetDetail(1);
-    GpuMesh m;
-    m.indexCount = static_cast<int>(data.indices.size());
-    m.boundsMin = data.boundsMin;
-    m.boundsMax = data.boundsMax;
-    glGenVertexArrays(1, &m.vao);
-    glGenBuffers(1, &m.vbo);
-    glGenBuffers(1, &m.ibo);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-    glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                 data.vertices.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
-                 data.indices.data(), GL_STATIC_DRAW);
-    const size_t offsets[] = {offsetof(MeshVertex, position), offsetof(MeshVertex, normal),
-                              offsetof(MeshVertex, edge), offsetof(MeshVertex, paint)};
-    for (GLuint i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, i == 3 ? 4 : 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<const void*>(offsets[i]));
-    }
-    for (GLuint i = 4; i < 11; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribDivisor(i, 1);
-    }
-    glBindVertexArray(0);
-    it = meshes_.emplace(key, m).first;
-    if (kept) *kept = &it->first.first;
-    return it->second;
-}
-
-Renderer::DrawSlot& Renderer::Slot(size_t index, const engine::MeshRenderer& mr) {
-    if (index >= slots_.size()) slots_.resize(index + 1);
-    DrawSlot& slot = slots_[index];
-    unsigned library = engine::MeshLibrary::version();
-    if (slot.renderer == &mr && slot.variant == mr.variant && slot.library == library &&
-        slot.mesh && *slot.mesh == mr.mesh)
-        return slot;
-    slot.chain.clear();  // kept storage: a slot taken over allocates nothing
-    slot.renderer = &mr;
-    slot.variant = mr.variant;
-    slot.library = library;
-    slot.look = engine::MeshLibrary::Find(mr.mesh);
-    slot.lods[0] = &Mesh(mr.mesh, mr.variant, slot.look, 0, &slot.mesh);
-    slot.lods[1] = nullptr;
-    return slot;
-}
-
-void Renderer::Place(DrawSlot& slot, const engine::Transform& t) {
-    // Compared bit for bit: equal bits give the same matrix, where == would let -0 stand for 0.
-    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-    size_t depth = 0;
-    bool unchanged = true;
-    for (const engine::Transform* at = &t; at; at = at->parent(), ++depth) {
-        if (depth == slot.chain.size()) {
-            unchanged = false;
-            break;
-        }
-        const DrawSlot::Link& link = slot.chain[depth];
-        if (link.transform != at || !same(link.position, at->localPosition) ||
-            !same(link.rotation, at->localRotation) || !same(link.scale, at->localScale)) {
-            unchanged = false;
-            break;
-        }
-    }
-    if (unchanged && depth == slot.chain.size()) return;
-    slot.chain.clear();
-    for (const engine::Transform* at = &t; at; at = at->parent())
-        slot.chain.push_back({at, at->localPosition, at->localScale, at->localRotation});
-    slot.model = t.localToWorldMatrix();
-    slot.position = t.position();
-    slot.scale = t.lossyScale();
-}
-
-void Renderer::CollectMeshes(float time, Vector3 camPos, float pixelsPerUnit) {
-    for (Group& g : groups_) g.instances.clear();
-    blobs_.clear();
-    const std::vector<engine::MeshRenderer*>& renderers = engine::MeshRenderer::all();
-    for (size_t index = 0; index < renderers.size(); ++index) {
-        engine::MeshRenderer* mr = renderers[index];
-        if (!mr->isActiveAndEnabled()) continue;
-        DrawSlot& slot = Slot(index, *mr);
-        const engine::MeshLook* look = slot.look;
-        GpuMesh& mesh = *slot.lods[0];
-        Place(slot, mr->transform());
-        Matrix4 model = slot.model;
-        Vector3 p = slot.position;
-        Vector3 scale = slot.scale;
-        // Models seen small are drawn from the coarser cut; bounds, pose and badge stay the
-        // full model's.
-        GpuMesh* drawn = &mesh;
-        if (look && look->pose) {
-            float height = (mesh.boundsMax.y - mesh.boundsMin.y) * std::fabs(scale.y);
-            float distance = glm::distance(p, camPos);
-            if (distance > 0 && height * pixelsPerUnit / distance < kLowDetailPixels) {
-                if (!slot.lods[1]) slot.lods[1] = &Mesh(mr->mesh, mr->variant, look, 1);
-                drawn = slot.lods[1];
-            }
-        }
-        const engine::Animator* anim = nullptr;
-        if (look && (look->pose || look->badge))
-            anim = mr->gameObject().GetComponentInChildren<engine::Animator>();
-        if (look && look->pose) {
-            // Posed models bob out of step with each other.
-            float phase = std::fmod(std::fabs(p.x * 0.37f + p.z * 0.61f), 1.f) * 1.3f;
-            model = model * look->pose(anim, mesh.boundsMax.y, time + phase);
-        }
-        auto group = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) {
-            return g.mesh == drawn && g.outline == mr->outline;
-        });
-        if (group == groups_.end()) {
-            groups_.push_back({drawn, mr->outline, {}});
-            group = groups_.end() - 1;
-        }
-        Instance inst;
-        std::copy_n(glm::value_ptr(model), 16, inst.model);
-        SetColor(inst.color, mr->color);
-        SetColor(inst.color2, mr->color2);
-        inst.extra[0] = std::clamp(mr->flash, 0.f, 1.f);
-        inst.extra[1] = inst.extra[2] = inst.extra[3] = 0;
-        group->instances.push_back(inst);
-
-        if (mr->castShadow && !(look && look->flat)) {
-            float size =
-                std::max(mesh.boundsMax.x - mesh.boundsMin.x, mesh.boundsMax.z - mesh.boundsMin.z);
-            float radius = 0.42f * size * std::max(std::fabs(scale.x), std::fabs(scale.z));
-            float lift = std::max(0.f, p.y - config_.groundHeight);
-            float strength = 0.45f * std::clamp(1 - lift / 4, 0.f, 1.f);
-            if (strength > 0) blobs_.push_back({p.x, p.z, radius * (1 + lift * 0.1f), strength});
-        }
-        if (look && look->badge && mr->badge)
-            if (std::optional<Color> color = look->badge(mr->variant, anim)) {
-                Vector3 top = Vector3(model * engine::Vector4(0, mesh.boundsMax.y + 0.3f, 0, 1));
-                badges_.push_back({top, mr->variant, *color});
-            }
-    }
+    for (const UiProgramSlot& slot : uiPrograms_)
+        if (slot.program) glDeleteProgram(slot.program);
+    sceneTarget_.reset();
 }
 
 void Renderer::CollectParticles(Vector3 right, Vector3 up) {
@@ -382,170 +225,13 @@ void Renderer::Draw(GLenum mode, GLsizei count, GLenum type, const void* offset,
     stats_.triangles += (mode == GL_TRIANGLES ? count / 3 : 0) * instances;
 }
 
-void Renderer::DrawMeshes(const Matrix4& viewProj, Vector3 camPos) {
-    // All instances of the frame in one buffer; each group draws from its slice.
-    instanceData_.clear();
-    for (const Group& g : groups_)
-        instanceData_.insert(instanceData_.end(), g.instances.begin(), g.instances.end());
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    // No data pointer for an empty frame: WebGL's binding reads a size of 0 as "to the end".
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceData_.size() * sizeof(Instance)),
-                 instanceData_.empty() ? nullptr : instanceData_.data(), GL_STREAM_DRAW);
-
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uCamPos"), 1, glm::value_ptr(camPos));
-    Vector3 light = glm::normalize(config_.lightDir);
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDir"), 1, glm::value_ptr(light));
-    const Color& oc = config_.outlineColor;
-    glUniform3f(glGetUniformLocation(meshProgram_, "uOutlineColor"), oc.r, oc.g, oc.b);
-    GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    // The meshes wind their front faces clockwise on screen (the engine's left-handed view).
-    glFrontFace(GL_CW);
-    for (int pass = 0; pass < 2; ++pass) {
-        glCullFace(pass == 0 ? GL_BACK : GL_FRONT);
-        glUniform1f(outlineLoc, pass == 0 ? 0.f : config_.outlineWidth);
-        size_t first = 0;
-        for (const Group& g : groups_) {
-            size_t n = g.instances.size();
-            if (n && (pass == 0 || g.outline)) {
-                glBindVertexArray(g.mesh->vao);
-                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-                for (GLuint i = 0; i < 7; ++i) {
-                    size_t offset =
-                        (first * sizeof(Instance)) +
-                        (i < 4 ? i * 4 * sizeof(float)
-                               : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float));
-                    glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                                          reinterpret_cast<const void*>(offset));
-                }
-                Draw(GL_TRIANGLES, g.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                     static_cast<int>(n));
-                stats_.meshInstances += pass == 0 ? static_cast<int>(n) : 0;
-            }
-            first += n;
-        }
-    }
-    glDisable(GL_CULL_FACE);
-
-    // Blob shadows over the board, under everything else.
-    if (!blobs_.empty()) {
-        glUseProgram(shadowProgram_);
-        glUniformMatrix4fv(glGetUniformLocation(shadowProgram_, "uViewProj"), 1, GL_FALSE,
-                           glm::value_ptr(viewProj));
-        glUniform1f(glGetUniformLocation(shadowProgram_, "uGround"), config_.groundHeight);
-        glBindVertexArray(shadowVao_);
-        glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs_.size() * sizeof(Blob)),
-                     blobs_.data(), GL_STREAM_DRAW);
-        glDepthMask(GL_FALSE);
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        Draw(GL_TRIANGLES, 6, 0, nullptr, static_cast<int>(blobs_.size()));
-    }
-}
-
-bool Renderer::Picture(const std::string& mesh, int variant, Rect& uv) {
-    PictureAtlas::Key key{mesh, variant};
-    if (pictures_->Find(key, uv)) return true;
-    if (!ok_) return false;
-    GLint framebuffer = 0, viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    bool drawn = pictures_->Begin(key);
-    if (drawn) {
-        DrawPicture(mesh, variant);
-        uv = pictures_->End(key);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    return drawn;
-}
-
-void Renderer::DrawPicture(const std::string& mesh, int variant) {
-    const engine::MeshLook* look = engine::MeshLibrary::Find(mesh);
-    GpuMesh& m = Mesh(mesh, variant, look, 0);  // pictures are drawn large: the full model
-    // Seen from the front, a little from the right and above, framed to its bounds.
-    Vector3 centre = (m.boundsMin + m.boundsMax) * 0.5f;
-    float radius = std::max(0.01f, glm::length(m.boundsMax - m.boundsMin) * 0.5f);
-    const float fov = glm::radians(30.f);
-    float distance = radius / engine::Mathf::Sin(fov * 0.5f) * 0.78f;
-    Vector3 eye = centre + glm::normalize(Vector3(0.55f, 0.32f, 1)) * distance;
-    Matrix4 viewProj = engine::PerspectiveLH(fov, 1.f, distance * 0.1f, distance * 3) *
-                       glm::lookAtLH(eye, centre, Vector3(0, 1, 0));
-    Instance inst;
-    std::copy_n(glm::value_ptr(Matrix4(1)), 16, inst.model);
-    SetColor(inst.color, {1, 1, 1, 1});
-    SetColor(inst.color2, {1, 1, 1, 1});
-    std::fill(std::begin(inst.extra), std::end(inst.extra), 0.f);
-    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof inst, &inst, GL_STREAM_DRAW);
-
-    glUseProgram(meshProgram_);
-    glUniformMatrix4fv(glGetUniformLocation(meshProgram_, "uViewProj"), 1, GL_FALSE,
-                       glm::value_ptr(viewProj));
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uCamPos"), 1, glm::value_ptr(eye));
-    Vector3 light = glm::normalize(config_.lightDir + Vector3(0, 0, 1.2f));  // lit from the front
-    glUniform3fv(glGetUniformLocation(meshProgram_, "uLightDir"), 1, glm::value_ptr(light));
-    const Color& oc = config_.outlineColor;
-    glUniform3f(glGetUniformLocation(meshProgram_, "uOutlineColor"), oc.r, oc.g, oc.b);
-    GLint outlineLoc = glGetUniformLocation(meshProgram_, "uOutline");
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, pictureInstanceVbo_);
-    for (GLuint i = 0; i < 7; ++i) {
-        size_t offset =
-            i < 4 ? i * 4 * sizeof(float) : offsetof(Instance, color) + (i - 4) * 4 * sizeof(float);
-        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                              reinterpret_cast<const void*>(offset));
-    }
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    for (int pass = 0; pass < 2; ++pass) {
-        glCullFace(pass == 0 ? GL_BACK : GL_FRONT);
-        // A thicker line than on the board: the picture is seen small.
-        glUniform1f(outlineLoc, pass == 0 ? 0.f : config_.outlineWidth * 4);
-        // Not a draw of the frame: left out of its counts.
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-    }
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(0);
-}
-
-void Renderer::ReservePictures() {
-    picturesReserved_ = true;
-    engine::SpriteLibrary::ForEach([this](const std::string&, const engine::Sprite& sprite) {
-        for (const engine::SpriteLayer& layer : sprite.layers) {
-            PictureAtlas::Key key{layer.mesh, layer.variant};
-            if (layer.shape == engine::SpriteShape::Mesh && pictures_->Reserve(key))
-                pendingPictures_.push_back(key);
-        }
-    });
-    // Drawn last first, so each draw pops the back.
-    std::reverse(pendingPictures_.begin(), pendingPictures_.end());
-}
-
-void Renderer::DrawPendingPictures(int most) {
-    Rect uv;
-    for (int drawn = 0; drawn < most && !pendingPictures_.empty();) {
-        PictureAtlas::Key key = pendingPictures_.back();
-        pendingPictures_.pop_back();
-        if (pictures_->Find(key, uv)) continue;  // a screen asked for it already
-        Picture(key.first, key.second, uv);
-        ++drawn;
-    }
-}
-
-void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
-    UiBatch* batches[] = {&particles_, &worldUi_, &screenUi_};
+void Renderer::UploadUi() {
+    const UiBatch* batches[] = {&particles_, &worldUi_, &screenUi_};
     size_t quads = 0;
-    for (UiBatch* b : batches) quads += static_cast<size_t>(b->quadCount());
+    for (int i = 0; i < 3; ++i) {
+        uiFirstQuad_[i] = quads;
+        quads += static_cast<size_t>(batches[i]->quadCount());
+    }
     stats_.uiQuads = static_cast<int>(quads);
     if (quads == 0) return;
     glBindVertexArray(uiVao_);
@@ -562,110 +248,248 @@ void Renderer::DrawUi(const Matrix4& worldViewProj, const Matrix4& screenProj) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(UiVertex)), nullptr,
                  GL_STREAM_DRAW);
-    size_t at = 0;
-    for (UiBatch* b : batches) {
+    for (int i = 0; i < 3; ++i) {
+        const UiBatch* b = batches[i];
         // A size of 0 is not a no-op under WebGL's emscripten binding: it means "to the end".
         if (b->vertices.empty()) continue;
-        glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(UiVertex)),
-                        static_cast<GLsizeiptr>(b->vertices.size() * sizeof(UiVertex)),
-                        b->vertices.data());
-        at += b->vertices.size();
-    }
-    glUseProgram(uiProgram_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, pictures_->texture());
-    glUniform1i(glGetUniformLocation(uiProgram_, "uPictures"), 1);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-    GLint vp = glGetUniformLocation(uiProgram_, "uViewProj");
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    size_t firstQuad = 0;
-    for (UiBatch* b : batches) {
-        int n = b->quadCount();
-        if (n > 0) {
-            // Particles sit in the scene; badges, bars and labels float over it.
-            if (b == &particles_)
-                glEnable(GL_DEPTH_TEST);
-            else
-                glDisable(GL_DEPTH_TEST);
-            glUniformMatrix4fv(vp, 1, GL_FALSE,
-                               glm::value_ptr(b == &screenUi_ ? screenProj : worldViewProj));
-            Draw(GL_TRIANGLES, n * 6, GL_UNSIGNED_INT,
-                 reinterpret_cast<const void*>(firstQuad * 6 * sizeof(uint32_t)), 1);
-        }
-        firstQuad += static_cast<size_t>(n);
+        glBufferSubData(
+            GL_ARRAY_BUFFER, static_cast<GLintptr>(uiFirstQuad_[i] * 4 * sizeof(UiVertex)),
+            static_cast<GLsizeiptr>(b->vertices.size() * sizeof(UiVertex)), b->vertices.data());
     }
 }
 
-void Renderer::Render(int width, int height) {
-    stats_ = {};
-    if (width <= 0 || height <= 0) return;
-    int savedW = engine::Screen::width(), savedH = engine::Screen::height();
-    bool resized = savedW != width || savedH != height;
-    if (resized) engine::Screen::SetSize(width, height);
+namespace {
 
-    if (ok_ && !picturesReserved_)
-        ReservePictures();
-    else if (ok_)
-        DrawPendingPictures(kPicturesPerFrame);
-    glViewport(0, 0, width, height);
+// The slot of the cheapest program that draws a quad as the full one would.
+// The shape of a quad as a bit of a program's set, and whether a fill cuts it.
+unsigned ShapeBit(const UiVertex& v, bool& cut) {
+    int kind = std::clamp(static_cast<int>(v.shape[0] + 0.5f), 0, 13);
+    bool glyph =
+        kind == static_cast<int>(Shape::Glyph) || kind == static_cast<int>(Shape::GlyphOutline);
+    cut = !glyph && v.fill[1] > 0.5f && v.fill[0] < 1;  // a filled Image shown in part
+    return 1u << kind;
+}
+
+}  // namespace
+
+const Renderer::UiProgramSlot& Renderer::UiProgramFor(unsigned kinds, bool cut) {
+    for (const UiProgramSlot& slot : uiPrograms_)
+        if (slot.kinds == kinds && slot.cut == cut) return slot;
+    UiProgramSlot slot{kinds, cut};
+    std::string fragment = UiFragment(kinds, cut);
+    std::string name = "ui " + std::to_string(kinds) + (cut ? " cut" : "");
+    slot.program = BuildProgram({kUiVertexShader, fragment.c_str()}, name.c_str());
+    if (slot.program) {
+        glUseProgram(slot.program);
+        glUniform1i(glGetUniformLocation(slot.program, "uAtlas"), 0);
+        glUniform1i(glGetUniformLocation(slot.program, "uPictures"), 1);
+        slot.viewProj = glGetUniformLocation(slot.program, "uViewProj");
+    }
+    uiPrograms_.push_back(slot);
+    // One that does not build is drawn by the program for every quad.
+    if (!slot.program && !(kinds == kAllUiShapes && cut)) return UiProgramFor(kAllUiShapes, true);
+    return uiPrograms_.back();
+}
+
+int Renderer::Backdrop(int width, int height) const {
+    const std::vector<UiVertex>& v = screenUi_.vertices;
+    for (int q = screenUi_.quadCount() - 1; q >= 0; --q) {
+        const UiVertex* c = &v[static_cast<size_t>(q) * 4];
+        bool cut = false;
+        if (ShapeBit(*c, cut) != 1u << static_cast<int>(Shape::Solid) || cut) continue;
+        // Corners 0 and 2 are opposite; a turned quad is not a backdrop.
+        bool square = c[0].pos[0] == c[3].pos[0] && c[0].pos[1] == c[1].pos[1];
+        bool covers = c[0].pos[0] <= 0.5f && c[0].pos[1] <= 0.5f && c[2].pos[0] >= width - 0.5f &&
+                      c[2].pos[1] >= height - 0.5f && c[0].clip[0] <= 0.5f &&
+                      c[0].clip[1] <= 0.5f && c[0].clip[2] >= width - 0.5f &&
+                      c[0].clip[3] >= height - 0.5f;
+        if (square && covers) return q;
+    }
+    return -1;
+}
+
+void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool depthTest, int from,
+                           int to) {
+    int n = to < 0 ? batch.quadCount() : to;
+    if (n <= from) return;
+    size_t first = uiFirstQuad_[&batch == &particles_ ? 0 : &batch == &worldUi_ ? 1 : 2];
+    glBindVertexArray(uiVao_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, pictures_->texture());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (depthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    // The screens in runs of quads that one program draws, in the batch's order, so layers
+    // still cover the ones under them: their quads are big (a dimmer covers the screen). The
+    // small quads of particles, bars and badges go in one draw, by the program of the few
+    // shapes among them.
+    bool split = &batch == &screenUi_;
+    auto quad = [&](int q) -> const UiVertex& {
+        return batch.vertices[static_cast<size_t>(q) * 4];
+    };
+    for (int at = from; at < n;) {
+        bool cut = false;
+        unsigned kinds = ShapeBit(quad(at), cut);
+        int end = at + 1;
+        for (bool more = false; end < n; ++end) {
+            unsigned bit = ShapeBit(quad(end), more);
+            if (split && (bit != kinds || more != cut)) break;
+            kinds |= bit;
+            cut = cut || more;
+        }
+        const UiProgramSlot& slot = UiProgramFor(kinds, cut);
+        glUseProgram(slot.program);
+        glUniformMatrix4fv(slot.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        size_t offset = (first + static_cast<size_t>(at)) * 6 * sizeof(uint32_t);
+        Draw(GL_TRIANGLES, (end - at) * 6, GL_UNSIGNED_INT, reinterpret_cast<const void*>(offset),
+             1);
+        at = end;
+    }
+}
+
+void Renderer::SetRenderScale(float scale) {
+    renderScale_ = std::clamp(scale, 0.1f, 1.f);
+}
+
+Renderer::FrameView Renderer::Collect(int width, int height) {
+    Stopwatch ours(stats_.oursMicros);
+    FrameView view;
+    view.width = width;
+    view.height = height;
+    view.sceneWidth = std::clamp(static_cast<int>(std::lround(width * renderScale_)), 1, width);
+    view.sceneHeight = std::clamp(static_cast<int>(std::lround(height * renderScale_)), 1, height);
+    view.screenProj =
+        glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
+    badges_.clear();
+    worldUi_.Clear();
+    particles_.Clear();
+    for (Group& g : groups_) g.instances.clear();  // no camera: no meshes
+    blobs_.clear();
+    if (engine::Camera* cam = engine::Camera::main()) {
+        float aspect = static_cast<float>(width) / static_cast<float>(height);
+        Matrix4 proj = cam->ProjectionMatrix(aspect);
+        view.camera = true;
+        view.viewProj = proj * cam->ViewMatrix();
+        view.camPos = cam->transform().position();
+        Vector3 right = cam->transform().right(), up = cam->transform().up();
+        // Screen pixels per world unit at distance 1, for the level of detail: the size a
+        // model shows at, whatever the scene's resolution.
+        float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(height) / 2;
+        double time = engine::Engine::Get().clock().time;
+        if (config_.ambientRate > 0)
+            time = std::floor(time * config_.ambientRate) / config_.ambientRate;
+        CollectMeshes(static_cast<float>(time), view.camPos, pixelsPerUnit);
+        CollectParticles(right, up);
+        CollectWorldCanvases(view.camPos, right, up);
+    }
+    CollectScreenCanvases(width, height);
+    return view;
+}
+
+bool Renderer::SameAsLastFrame(const FrameView& view) {
+    compare_.Begin();
+    // Field by field: the struct's padding holds no set value.
+    int sizes[] = {view.camera ? 1 : 0, view.width, view.height, view.sceneWidth, view.sceneHeight};
+    compare_.Add(sizes, sizeof sizes);
+    compare_.Add(glm::value_ptr(view.viewProj), 16 * sizeof(float));
+    compare_.Add(glm::value_ptr(view.screenProj), 16 * sizeof(float));
+    compare_.Add(glm::value_ptr(view.camPos), 3 * sizeof(float));
+    for (const Group& g : groups_) {
+        compare_.Add(&g.mesh, sizeof g.mesh);
+        compare_.Add(&g.outline, sizeof g.outline);
+        compare_.Add(g.instances);
+    }
+    compare_.Add(blobs_);
+    compare_.Add(particles_.vertices);
+    compare_.Add(worldUi_.vertices);
+    compare_.Add(screenUi_.vertices);
+    return compare_.Same();
+}
+
+void Renderer::DrawSky() {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), config_.skyTop.r, config_.skyTop.g,
+                config_.skyTop.b);
+    glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), config_.skyBottom.r,
+                config_.skyBottom.g, config_.skyBottom.b);
+    glBindVertexArray(emptyVao_);
+    Draw(GL_TRIANGLES, 3, 0, nullptr, 1);
+}
+
+void Renderer::DrawFrame(const FrameView& view) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    bool scaled = view.sceneWidth != view.width || view.sceneHeight != view.height;
+    if (scaled)
+        sceneTarget_->Begin(view.sceneWidth, view.sceneHeight);
+    else
+        glViewport(0, 0, view.width, view.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(config_.skyBottom.r, config_.skyBottom.g, config_.skyBottom.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (ok_) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(skyProgram_);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uTop"), config_.skyTop.r, config_.skyTop.g,
-                    config_.skyTop.b);
-        glUniform3f(glGetUniformLocation(skyProgram_, "uBottom"), config_.skyBottom.r,
-                    config_.skyBottom.g, config_.skyBottom.b);
-        glBindVertexArray(emptyVao_);
-        Draw(GL_TRIANGLES, 3, 0, nullptr, 1);
+    DrawSky();
+    UploadUi();
+    if (view.camera) {
+        DrawMeshes(view.viewProj, view.camPos);
+        DrawUiBatch(particles_, view.viewProj, true);  // particles sit in the scene
+    }
+    // Under a dialog's dimmer everything is background: drawn with the scene, at its scale, and
+    // the dimmer laid over it in the pass that stretches the scene over the target. Only what
+    // lies above the dimmer is drawn at the target's full resolution.
+    int backdrop = scaled ? Backdrop(view.width, view.height) : -1;
+    int above = 0;
+    float dim[4] = {0, 0, 0, 0};
+    if (backdrop >= 0) {
+        if (view.camera) DrawUiBatch(worldUi_, view.viewProj, false);
+        DrawUiBatch(screenUi_, view.screenProj, false, 0, backdrop);
+        const float* c = screenUi_.vertices[static_cast<size_t>(backdrop) * 4].color;
+        std::copy(c, c + 4, dim);
+        above = backdrop + 1;
+    }
+    if (scaled) sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim);
+    // Badges, bars and labels float over the scene; the screens over everything.
+    if (view.camera && backdrop < 0) DrawUiBatch(worldUi_, view.viewProj, false);
+    DrawUiBatch(screenUi_, view.screenProj, false, above);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
 
-        float aspect = static_cast<float>(width) / static_cast<float>(height);
-        badges_.clear();
-        worldUi_.Clear();
-        particles_.Clear();
-        if (engine::Camera* cam = engine::Camera::main()) {
-            Matrix4 view = cam->ViewMatrix();
-            Matrix4 viewProj = cam->ProjectionMatrix(aspect) * view;
-            Vector3 camPos = cam->transform().position();
-            Vector3 right = cam->transform().right(), up = cam->transform().up();
-            {
-                Stopwatch ours(stats_.oursMicros);
-                // Screen pixels per world unit at distance 1, for the level of detail.
-                float pixelsPerUnit =
-                    std::fabs(cam->ProjectionMatrix(aspect)[1][1]) * static_cast<float>(height) / 2;
-                CollectMeshes(static_cast<float>(engine::Engine::Get().clock().time), camPos,
-                              pixelsPerUnit);
-            }
-            DrawMeshes(viewProj, camPos);
-            {
-                Stopwatch ours(stats_.oursMicros);
-                CollectParticles(right, up);
-                CollectWorldCanvases(camPos, right, up);
-                CollectScreenCanvases(width, height);
-            }
-            DrawUi(viewProj, glm::ortho(0.f, static_cast<float>(width), 0.f,
-                                        static_cast<float>(height), -1.f, 1.f));
-        } else {
-            {
-                Stopwatch ours(stats_.oursMicros);
-                CollectScreenCanvases(width, height);
-            }
-            DrawUi(Matrix4(1), glm::ortho(0.f, static_cast<float>(width), 0.f,
-                                          static_cast<float>(height), -1.f, 1.f));
+bool Renderer::Render(int width, int height) {
+    stats_ = {};
+    if (width <= 0 || height <= 0) return false;
+    int savedW = engine::Screen::width(), savedH = engine::Screen::height();
+    bool resized = savedW != width || savedH != height;
+    if (resized) engine::Screen::SetSize(width, height);
+
+    bool drawn = true;
+    if (!ok_) {
+        glViewport(0, 0, width, height);
+        glClearColor(config_.skyBottom.r, config_.skyBottom.g, config_.skyBottom.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        if (!picturesReserved_)
+            ReservePictures();
+        else
+            DrawPendingPictures(kPicturesPerFrame);
+        FrameView view = Collect(width, height);
+        drawn = !(skipUnchanged_ && SameAsLastFrame(view));
+        if (drawn) {
+            DrawFrame(view);
+            if (skipUnchanged_) compare_.Keep();
         }
-        glBindVertexArray(0);
-        glDepthMask(GL_TRUE);
     }
     if (resized) engine::Screen::SetSize(savedW, savedH);
     engine::RenderStats::last() = stats_;
+    return drawn;
 }
 
 }  // namespace render

@@ -3,6 +3,10 @@
 // engine::MeshLibrary, toon-lit, instanced per mesh, with an inverted-hull outline and a blob
 // shadow), particles as camera-facing quads, badges and world-space canvases as billboards,
 // then the screen-space canvases bottom to top, images drawn from engine::SpriteLibrary.
+// The 3D scene (sky, meshes, shadows, particles) can be drawn at a share of the target's
+// resolution and stretched over it (SetRenderScale); badges, bars, labels and the screens keep
+// the full resolution. With SetSkipUnchanged a frame that would show the same picture as the
+// last one drawn is not drawn at all (Render returns false: keep showing the last one).
 //
 //   Renderer renderer;              // a GLES 3 context must be current
 //   engine.onDraw = [&] { renderer.Render(fbWidth, fbHeight); };
@@ -21,7 +25,10 @@
 
 #include "engine/math/Math.h"
 #include "engine/render/RenderStats.h"
+#include "render/FrameCompare.h"
 #include "render/PictureAtlas.h"
+#include "render/SceneTarget.h"
+#include "render/Shaders.h"
 #include "render/UiBatch.h"
 #include "render/UiTreePainter.h"
 
@@ -42,6 +49,10 @@ struct RendererConfig {
     float outlineWidth = 0.0032f;  // hull width per unit of distance to the camera
     float groundHeight = 0.006f;   // blob shadows lie just above the board's top (y = 0)
     float badgeSize = 0.36f;       // world units
+    // Poses read a clock that steps this many times a second (0: every frame): an idle
+    // board's breathing moves by under a pixel or so a step, and frames between steps show the
+    // same picture, so they are not drawn.
+    float ambientRate = 12;
 };
 
 class Renderer {
@@ -53,10 +64,21 @@ public:
 
     // False when a shader failed to build (logged); Render then only clears.
     bool ok() const { return ok_; }
-    // Draws the current frame at width x height pixels; the screen size reads as that size
-    // while drawing, so the UI lays out for the target.
-    void Render(int width, int height);
+    // Draws the current frame at width x height pixels into the bound framebuffer; the screen
+    // size reads as that size while drawing, so the UI lays out for the target. False when
+    // nothing was drawn: an empty size, or an unchanged frame while skipping those.
+    bool Render(int width, int height);
     const engine::RenderStats& stats() const { return stats_; }
+
+    // The share of the target's width and height the 3D scene is drawn at (0.1 to 1; 1 draws
+    // it straight into the target).
+    void SetRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
+    // Leaves out frames that would show the last drawn frame's picture (a window or a page,
+    // whose screen keeps it); off by default, so a capture always draws.
+    void SetSkipUnchanged(bool skip) { skipUnchanged_ = skip; }
+    // The next frame is drawn whatever it holds (the window's contents were lost).
+    void Invalidate() { compare_.Forget(); }
 
 private:
     struct GpuMesh {
@@ -109,6 +131,10 @@ private:
         engine::Vector3 position{0, 0, 0}, scale{1, 1, 1};
     };
     DrawSlot& Slot(size_t index, const engine::MeshRenderer& mr);
+    static void SetColor(float* out, const engine::Color& c);
+    // Points the instance attributes (4..10) of the bound vertex array at `buffer` from its
+    // `first` instance on.
+    static void BindInstances(GLuint buffer, size_t first);
     // Brings the slot's world matrix, position and scale up to date with `t`: worked out again
     // only when a transform on the way up to the root has changed.
     static void Place(DrawSlot& slot, const engine::Transform& t);
@@ -118,8 +144,25 @@ private:
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);
     void CollectScreenCanvases(int width, int height);
+    // What one frame draws, gathered before anything is drawn.
+    struct FrameView {
+        bool camera = false;
+        engine::Matrix4 viewProj{1}, screenProj{1};
+        engine::Vector3 camPos{0, 0, 0};
+        int width = 0, height = 0, sceneWidth = 0, sceneHeight = 0;
+    };
+    FrameView Collect(int width, int height);
+    bool SameAsLastFrame(const FrameView& view);
+    void DrawFrame(const FrameView& view);
+    void DrawSky();
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
-    void DrawUi(const engine::Matrix4& worldViewProj, const engine::Matrix4& screenProj);
+    void UploadUi();
+    // Quads [from, to) of the batch (to -1: all).
+    void DrawUiBatch(const UiBatch& batch, const engine::Matrix4& viewProj, bool depthTest,
+                     int from = 0, int to = -1);
+    // The topmost screen quad that is a plain colour over the whole target (a dialog's dimmer),
+    // -1 when none.
+    int Backdrop(int width, int height) const;
     void Draw(GLenum mode, GLsizei count, GLenum type, const void* offset, int instances);
     // The picture of a mesh for the screens, drawn into the atlas the first time it is asked for.
     bool Picture(const std::string& mesh, int variant, engine::Rect& uv);
@@ -133,7 +176,17 @@ private:
 
     RendererConfig config_;
     bool ok_ = false;
-    GLuint meshProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0, uiProgram_ = 0;
+    GLuint meshProgram_ = 0, skyProgram_ = 0, shadowProgram_ = 0;
+    // A UI fragment program for a set of shapes (bit k: Shape k), with or without fill cuts,
+    // built when first needed.
+    struct UiProgramSlot {
+        unsigned kinds = 0;
+        bool cut = false;
+        GLuint program = 0;
+        GLint viewProj = -1;
+    };
+    std::vector<UiProgramSlot> uiPrograms_;
+    const UiProgramSlot& UiProgramFor(unsigned kinds, bool cut);
     GLuint emptyVao_ = 0, instanceVbo_ = 0;
     GLuint shadowVao_ = 0, shadowQuadVbo_ = 0, shadowVbo_ = 0;
     GLuint uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0, atlasTexture_ = 0;
@@ -159,6 +212,11 @@ private:
     };
     std::vector<FarCanvas> worldCanvases_;
     std::vector<engine::Canvas*> screenCanvases_;
+    size_t uiFirstQuad_[3] = {0, 0, 0};  // particles, world UI, screen UI in the uploaded buffer
+    std::unique_ptr<SceneTarget> sceneTarget_;
+    float renderScale_ = 1;
+    bool skipUnchanged_ = false;
+    FrameCompare compare_;
     engine::RenderStats stats_;
 };
 

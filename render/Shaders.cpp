@@ -1,5 +1,6 @@
 #include "render/Shaders.h"
 
+#include <cstring>
 #include <string>
 
 #include "engine/log/Log.h"
@@ -103,7 +104,9 @@ void main() {
     fragColor = vec4(0.18, 0.16, 0.3, a);
 })"};
 
-const ShaderSources kUiShader = {R"(#version 300 es
+namespace {
+
+const char* const kUiVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -132,8 +135,10 @@ void main() {
     vFill = aFill;
     vScreen = aScreen;
     gl_Position = uViewProj * vec4(aPos, 1.0);
-})",
-                                 R"(#version 300 es
+})";
+
+// What every UI fragment program shares: its inputs and the shape functions.
+const char* const kUiPrelude = R"(#version 300 es
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
@@ -204,20 +209,31 @@ bool filled(vec2 uv) {
     a = mod(a, 6.28318) / 6.28318;
     return a <= amount * span;
 }
-void main() {
+)";
+
+// Every shape, fill cuts and pictures; with KINDS (a mask of Shape bits) only those shapes, and
+// with KIND only that one: the compiler cuts the program down to their few lines (a software
+// or phone GPU runs every branch of a fragment program otherwise). UNCUT leaves out fill cuts.
+const char* const kUiMain = R"(void main() {
     if (vScreen.x < vClip.x || vScreen.y < vClip.y || vScreen.x > vClip.z || vScreen.y > vClip.w)
         discard;
+#ifdef KIND
+    const int kind = KIND;
+#else
     int kind = int(vShape.x + 0.5);
-    if (kind == 1 || kind == 2) {
+#endif
+    if ((HAS(1) && kind == 1) || (HAS(2) && kind == 2)) {
         float d = texture(uAtlas, vUv).r;
         float w = max(fwidth(d) * 0.7, 0.004);
-        float edge = kind == 1 ? 0.5 : 0.5 - vShape.y;
+        float edge = (HAS(1) && kind == 1) ? 0.5 : 0.5 - vShape.y;
         float a = smoothstep(edge - w, edge + w, d);
         fragColor = vec4(vColor.rgb, vColor.a * a);
         return;
     }
+#ifndef UNCUT
     if (!filled(vWhole)) discard;
-    if (kind == 13) {
+#endif
+    if ((HAS(13) && kind == 13)) {
         fragColor = texture(uPictures, vUv) * vColor;
         return;
     }
@@ -228,10 +244,10 @@ void main() {
     vec3 rgb = vColor.rgb;
     vec3 dark = rgb * vec3(0.66, 0.64, 0.74);
     float d = -1.0;                // signed distance in layout units, < 0 inside
-    if (kind == 0) {
+    if ((HAS(0) && kind == 0)) {
         fragColor = vColor;
         return;
-    } else if (kind == 3) {
+    } else if ((HAS(3) && kind == 3)) {
         // A rounded box; the face sits above a darker bottom edge and has a soft gloss on top.
         float r = min(vShape.y, m);
         float edge = min(vShape.z, vSize.y * 0.4);
@@ -242,7 +258,7 @@ void main() {
         float gloss = smoothstep(half_.y - max(edge * 2.5, m * 0.5), half_.y, p.y) *
                       step(face, 0.0);
         rgb = mix(rgb, vec3(1.0), gloss * 0.16);
-    } else if (kind == 4) {
+    } else if ((HAS(4) && kind == 4)) {
         // An ellipse whose face sits `edge` (of the half short side) above a darker rim.
         float edge = vShape.z;
         d = (length(p / half_) - 1.0) * m;
@@ -252,28 +268,28 @@ void main() {
             float aa = max(fwidth(face), 1e-4);  // smoothstep(-0, 0, x) is undefined
             rgb = mix(rgb, dark, smoothstep(-aa, aa, face));
         }
-    } else if (kind == 5) {
+    } else if ((HAS(5) && kind == 5)) {
         float r = length(p / half_);
         fragColor = vec4(rgb, vColor.a * (1.0 - smoothstep(0.2, 1.0, r)));
         return;
-    } else if (kind == 6) {
+    } else if ((HAS(6) && kind == 6)) {
         d = star(q, 1.0) * m;
-    } else if (kind == 7) {
+    } else if ((HAS(7) && kind == 7)) {
         d = heart(q * 0.95) * m;
-    } else if (kind == 8) {
+    } else if ((HAS(8) && kind == 8)) {
         float t = vShape.y;
         d = (abs(length(q) - (1.0 - t)) - t) * m;
-    } else if (kind == 9) {
+    } else if ((HAS(9) && kind == 9)) {
         // An arrow head pointing up.
         d = max(abs(q.x) * 0.866 + q.y * 0.5 - 0.45, -q.y - 0.55) * m;
-    } else if (kind == 10) {
+    } else if ((HAS(10) && kind == 10)) {
         d = min(box(q, vec2(0.85, 0.25), 0.12), box(q, vec2(0.25, 0.85), 0.12)) * m;
-    } else if (kind == 11) {
+    } else if ((HAS(11) && kind == 11)) {
         float a = atan(q.y, q.x);
         float teeth = smoothstep(-0.2, 0.2, cos(a * 8.0));
         float outer = length(q) - (0.72 + 0.2 * teeth);
         d = max(outer, -(length(q) - 0.3)) * m;
-    } else if (kind == 12) {
+    } else if ((HAS(12) && kind == 12)) {
         // A 45-degree slice from the centre, pointing up; slices overlap a hair so no seam shows.
         float a = abs(atan(q.x, q.y)) - 0.3927 - 0.01;
         float r = length(q);
@@ -283,9 +299,42 @@ void main() {
     float aa = max(fwidth(d), 1e-4);
     float alpha = smoothstep(aa * 0.75, -aa * 0.75, d);
     fragColor = vec4(rgb, vColor.a * alpha);
+})";
+
+}  // namespace
+
+std::string UiFragment(unsigned kinds, bool cut) {
+    const char* version = "#version 300 es\n";
+    std::string defines = "#define KINDS " + std::to_string(kinds & kAllUiShapes) + "\n";
+    defines += "#define HAS(k) (((KINDS >> k) & 1) == 1)\n";
+    for (int k = 0; k < 14; ++k)
+        if (kinds == 1u << k) defines += "#define KIND " + std::to_string(k) + "\n";
+    if (!cut) defines += "#define UNCUT\n";
+    return version + defines + (kUiPrelude + std::strlen(version)) + kUiMain;
+}
+
+const char* const kUiVertexShader = kUiVertex;
+
+const ShaderSources kCompositeShader = {R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+})",
+                                        R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform vec4 uDim;  // a backdrop's colour laid over the scene, alpha 0 for none
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(mix(texture(uScene, vUv).rgb, uDim.rgb, uDim.a), 1.0);
 })"};
 
-static GLuint Compile(GLenum type, const char* source, const char* name) {
+namespace {
+
+GLuint Compile(GLenum type, const char* source, const char* name) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
@@ -300,6 +349,8 @@ static GLuint Compile(GLenum type, const char* source, const char* name) {
     }
     return s;
 }
+
+}  // namespace
 
 GLuint BuildProgram(const ShaderSources& sources, const char* name) {
     GLuint vs = Compile(GL_VERTEX_SHADER, sources.vertex, name);

@@ -72,7 +72,12 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
         fillv[2] = static_cast<float>(fill->fillOrigin);
         fillv[3] = fill->fillClockwise ? 1.f : 0.f;
     }
-    const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    // A wedge (a dial's sector) fills a slice of its square from the centre up: only the
+    // slice's bounding box is drawn, the rest of the square would cost fill and show nothing.
+    bool slice = shape == Shape::Wedge && std::fabs(r.width - r.height) <= 0.01f * r.width;
+    float x0 = slice ? 0.30f : 0.f, x1 = slice ? 0.70f : 1.f;
+    float y0 = slice ? 0.48f : 0.f, y1 = slice ? 0.985f : 1.f;
+    const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     // Written where they stay: the four vertices are made in the list, not copied into it.
     size_t first = vertices.size();
     vertices.resize(first + 4);

@@ -43,7 +43,9 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     glfwSetCursorPosCallback(w, &Window::OnCursor);
     glfwSetWindowFocusCallback(w, &Window::OnFocus);
     glfwSetWindowIconifyCallback(w, &Window::OnIconify);
+    glfwSetWindowRefreshCallback(w, &Window::OnRefresh);
     window->renderer_ = std::make_unique<Renderer>();
+    window->renderer_->SetSkipUnchanged(true);
     if (!window->renderer_->ok()) {
         error = "the renderer's shaders do not build (see the log)";
         return nullptr;
@@ -88,6 +90,25 @@ void Window::PollEvents() {
     SyncSize();
 }
 
+void Window::WaitEvents(double seconds) {
+    glfwWaitEventsTimeout(seconds);
+    SyncSize();
+}
+
+double Window::DisplayInterval() const {
+    GLFWmonitor* monitor = glfwGetWindowMonitor(window_);
+    if (!monitor) monitor = glfwGetPrimaryMonitor();
+    const GLFWvidmode* mode = monitor ? glfwGetVideoMode(monitor) : nullptr;
+    int rate = mode ? mode->refreshRate : 0;
+    return rate >= 24 && rate <= 500 ? 1.0 / rate : 1.0 / 60;
+}
+
+// The window's contents were damaged (uncovered, resized): the next frame draws them again.
+void Window::OnRefresh(GLFWwindow* w) {
+    auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
+    if (self->renderer_) self->renderer_->Invalidate();
+}
+
 void Window::OnFocus(GLFWwindow* w, int focused) {
     auto* self = static_cast<Window*>(glfwGetWindowUserPointer(w));
     self->focused_ = focused == GLFW_TRUE;
@@ -107,11 +128,12 @@ void Window::UpdatePause() {
     if (onPause) onPause(paused);
 }
 
-void Window::DrawAndPresent() {
-    if (fbWidth_ <= 0 || fbHeight_ <= 0) return;
+bool Window::DrawAndPresent() {
+    if (fbWidth_ <= 0 || fbHeight_ <= 0) return false;
     MakeCurrent();
-    renderer_->Render(fbWidth_, fbHeight_);
+    if (!renderer_->Render(fbWidth_, fbHeight_)) return false;
     glfwSwapBuffers(window_);
+    return true;
 }
 
 // Window coordinates to framebuffer pixels from the bottom left, as the engine counts them.

@@ -1,5 +1,6 @@
 // The desktop window: GLFW with an OpenGL ES 3.0 context, portrait by default, resizable, HiDPI
-// aware, vsync. It feeds the left mouse button to the engine's primary pointer (converted to
+// aware, vsync. A frame that would show what the window shows already is not drawn or swapped.
+// It feeds the left mouse button to the engine's primary pointer (converted to
 // framebuffer pixels from the bottom left) and keeps the engine's screen size equal to the
 // framebuffer's.
 //
@@ -38,8 +39,14 @@ public:
     void RequestClose();
     // Handles window events; pointer and size changes go straight into the engine.
     void PollEvents();
-    // Draws the engine's current frame into the window and shows it (waits for vsync).
-    void DrawAndPresent();
+    // Draws the engine's current frame into the window and shows it (waits for vsync where the
+    // driver does); false when the frame would show what the window shows already.
+    bool DrawAndPresent();
+    // Handles window events, waiting up to `seconds` for one.
+    void WaitEvents(double seconds);
+    // The display's frame interval in seconds (1/60 where the display does not say).
+    double DisplayInterval() const;
+    bool iconified() const { return iconified_; }
     // Seconds since the window opened, for frame times.
     double Time() const;
 
@@ -59,6 +66,7 @@ private:
     static void OnCursor(GLFWwindow* w, double x, double y);
     static void OnFocus(GLFWwindow* w, int focused);
     static void OnIconify(GLFWwindow* w, int iconified);
+    static void OnRefresh(GLFWwindow* w);
     void UpdatePause();
 
     GLFWwindow* window_ = nullptr;

@@ -9,6 +9,29 @@
 #include "engine/input/Input.h"
 #include "render/Renderer.h"
 
+// clang-format off
+// The safe area's insets (env(safe-area-inset-*), a notch, the home indicator) where they reach
+// into the canvas, in CSS pixels: top, bottom, left, right. A probe element carries them as its
+// padding, the one place a page can read them.
+EM_JS(void, mb_safe_insets, (float* out), {
+    var probe = Module.safeAreaProbe;
+    if (!probe) {
+        probe = Module.safeAreaProbe = document.createElement("div");
+        probe.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;" +
+            "pointer-events:none;padding:env(safe-area-inset-top) env(safe-area-inset-right) " +
+            "env(safe-area-inset-bottom) env(safe-area-inset-left)";
+        document.body.appendChild(probe);
+    }
+    var style = getComputedStyle(probe);
+    var box = Module.canvas.getBoundingClientRect();
+    var px = function(v) { return parseFloat(v) || 0; };
+    HEAPF32[out >> 2] = Math.max(0, px(style.paddingTop) - box.top);
+    HEAPF32[(out >> 2) + 1] = Math.max(0, px(style.paddingBottom) - (window.innerHeight - box.bottom));
+    HEAPF32[(out >> 2) + 2] = Math.max(0, px(style.paddingLeft) - box.left);
+    HEAPF32[(out >> 2) + 3] = Math.max(0, px(style.paddingRight) - (window.innerWidth - box.right));
+});
+// clang-format on
+
 namespace app::web {
 
 namespace {
@@ -45,6 +68,8 @@ std::unique_ptr<Canvas> Canvas::Open(std::string& error) {
         error = "the renderer's shaders do not build (see the console)";
         return nullptr;
     }
+    // The canvas keeps showing its last frame until it is drawn again.
+    canvas->renderer_->SetSkipUnchanged(true);
     canvas->InstallInput();
     return canvas;
 }
@@ -65,14 +90,29 @@ bool Canvas::SyncSize(bool keepScreen) {
         width_ = w;
         height_ = h;
     }
-    if (!keepScreen && engine::Engine::HasInstance()) engine::Screen::SetSize(w, h);
+    if (!keepScreen && engine::Engine::HasInstance()) {
+        engine::Screen::SetSize(w, h);
+        float css[4] = {0, 0, 0, 0};
+        mb_safe_insets(css);
+        float k = static_cast<float>(ratio);
+        engine::Screen::SetSafeInsets({css[0] * k, css[1] * k, css[2] * k, css[3] * k});
+    }
     return true;
 }
 
-void Canvas::Draw() {
-    if (width_ <= 0 || height_ <= 0) return;
+bool Canvas::Draw() {
+    if (width_ <= 0 || height_ <= 0) return false;
     emscripten_webgl_make_context_current(context_);
-    renderer_->Render(width_, height_);
+    // The time between two drawn frames is what the scale is judged by: it holds the GPU's work,
+    // which the browser makes the next animation frame wait for.
+    double now = emscripten_get_now();
+    scale_.Resize(width_, height_);
+    if (lastDrawnMs_ >= 0) scale_.Frame((now - lastDrawnMs_) / 1000);
+    renderer_->SetRenderScale(scale_.scale());
+    bool drawn = renderer_->Render(width_, height_);
+    lastDrawnMs_ = drawn ? now : -1;
+    framesDrawn_ += drawn ? 1 : 0;
+    return drawn;
 }
 
 void Canvas::Pointer(bool setDown, bool down, double cssX, double cssY) {

@@ -5,6 +5,7 @@
 
 #include "app/Backends.h"
 #include "engine/log/Log.h"
+#include "platform/web/BrowserHaptics.h"
 #include "platform/web/BrowserRemoteConfig.h"
 #include "platform/web/BrowserSaveOwner.h"
 #include "platform/web/BrowserStorage.h"
@@ -95,6 +96,10 @@ std::unique_ptr<platform::EventUploader> MakeUploader(
         std::make_unique<platform::StorageQueueStore>(Storage(), kUploadKey),
         std::make_unique<platform::BrowserUploadTransport>(std::move(target)), std::move(consent),
         limits);
+}
+
+std::unique_ptr<engine::IHaptics> MakeHaptics() {
+    return std::make_unique<platform::BrowserHaptics>();
 }
 
 }  // namespace app

@@ -67,13 +67,24 @@ EM_JS(void, mb_install_audio_resume, (), {
 });
 
 // A hidden page is the app in the background (often killed there without a word), a closing one
-// the last chance to keep what changed in the frame in progress.
+// the last chance to keep what changed in the frame in progress. Its sound stops with it (a
+// suspended context costs no battery) and comes back with the page, if it was playing.
 EM_JS(void, mb_install_pause, (), {
+    function sound(hidden) {
+        var contexts = (typeof AL !== "undefined" && AL.contexts) ? AL.contexts : {};
+        for (var id in contexts) {
+            var ctx = contexts[id] && contexts[id].audioCtx;
+            if (!ctx) continue;
+            if (hidden && ctx.state === "running") { ctx.mbSuspended = true; ctx.suspend(); }
+            if (!hidden && ctx.mbSuspended) { ctx.mbSuspended = false; ctx.resume(); }
+        }
+    }
+    function pause(hidden) { sound(hidden); Module._mb_pause(hidden ? 1 : 0); }
     document.addEventListener("visibilitychange", function() {
-        Module._mb_pause(document.visibilityState === "hidden" ? 1 : 0);
+        pause(document.visibilityState === "hidden");
     });
-    window.addEventListener("pagehide", function() { Module._mb_pause(1); });
-    window.addEventListener("pageshow", function(e) { if (e.persisted) Module._mb_pause(0); });
+    window.addEventListener("pagehide", function() { pause(true); });
+    window.addEventListener("pageshow", function(e) { if (e.persisted) pause(false); });
 });
 // Whether the player has touched the page yet (or pressed a key): till then a browser plays no
 // sound, so the sounds are made after that, not while the page starts.
@@ -95,6 +106,7 @@ struct Page {
     std::unique_ptr<app::web::Canvas> canvas;
     bool scripted = false;  // ?headless: frames only come from scripts
     bool running = false;   // a script is running: the animation frames wait
+    bool hidden = false;    // the page is hidden: no frames, nothing drawn
     double lastMs = 0;
     bool sawGameFrame = false;
     bool soundToOpen = false;  // OpenAL, opened in the frame after the first game frame
@@ -126,7 +138,7 @@ bool PageOption(const std::string& word) {
 
 void Frame() {
     Page& page = ThePage();
-    if (page.running || !page.app) return;
+    if (page.running || !page.app || page.hidden) return;
     double now = emscripten_get_now();
     float seconds = static_cast<float>((now - page.lastMs) / 1000);
     page.lastMs = now;
@@ -159,8 +171,22 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void mb_pause(int hidden) {
     Page& page = ThePage();
     if (!page.app) return;
+    // A browser gives a hidden page no animation frames; one that still does gets none drawn,
+    // and the game's time does not jump when the page is back.
+    page.hidden = hidden != 0;
+    if (!page.hidden) page.lastMs = emscripten_get_now();
     page.app->Pause(hidden != 0);
     if (hidden) page.app->engine().prefs().Save();  // even when already paused
+}
+
+// The page's figures for its tests and measurements.
+EMSCRIPTEN_KEEPALIVE unsigned mb_frames_drawn() {
+    Page& page = ThePage();
+    return page.canvas ? page.canvas->framesDrawn() : 0;
+}
+EMSCRIPTEN_KEEPALIVE float mb_render_scale() {
+    Page& page = ThePage();
+    return page.canvas ? page.canvas->renderScale() : 0;
 }
 
 // The result document of one script, as a malloc'ed text the caller frees.

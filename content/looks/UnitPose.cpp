@@ -43,6 +43,10 @@ Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime)
             }
         }
     }
+    // The idle breath follows the shared clock rather than the state's own: the renderer steps
+    // that clock a few times a second, so every unit on an idle board moves on the same frames
+    // and the frames between are not drawn.
+    if (state == "Idle") t = idleTime;
     float h = std::max(height, 0.1f);
     Vector3 move{0, 0, 0};
     float pitch = 0, roll = 0;  // degrees: pitch leans forward, roll tips sideways

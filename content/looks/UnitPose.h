@@ -14,7 +14,7 @@ class Animator;
 namespace content {
 
 // `height` is the model's height, so motions scale with the unit. No animator (or no state)
-// reads as Idle at `idleTime`.
+// reads as Idle; Idle moves with `idleTime`, the renderer's stepped clock.
 engine::Matrix4 UnitPose(const engine::Animator* animator, float height, float idleTime);
 
 }  // namespace content

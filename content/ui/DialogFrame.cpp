@@ -44,7 +44,7 @@ GameObject* DialogRoot(const std::string& name, GameObject* parent) {
 }
 
 GameObject* AddBlocker(GameObject* parent, const std::string& name) {
-    GameObject* blocker = engine::ui::StretchedNode(name, parent);
+    GameObject* blocker = engine::ui::BackdropNode(name, parent);
     engine::ui::AddImage(blocker, "blocker", true);
     return blocker;
 }

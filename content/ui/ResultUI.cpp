@@ -79,7 +79,7 @@ game::UIResult* BuildResultUI(GameObject* hud) {
     GameObject* root = ui::StretchedNode("uiResult", hud);
     ui::MakeInertWhileShrinking(root);
     // Full screen and a raycast target: taps stop here instead of reaching the HUD below.
-    GameObject* blocker = ui::StretchedNode("blocker", root);
+    GameObject* blocker = ui::BackdropNode("blocker", root);
     blocker->AddComponent<engine::Image>()->sprite = "blocker";
     auto* ui = root->AddComponent<game::UIResult>();
 

@@ -33,13 +33,21 @@ void FitBetweenBands::Fit() {
     auto* rect = GetComponent<engine::RectTransform>();
     engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas || rect->sizeDelta.x <= 0 || rect->sizeDelta.y <= 0) return;
-    engine::Vector2 size = canvas->size();
-    float high = size.y - kTopBand - kBottomBand - 2 * kFitMargin;
-    float wide = size.x - 2 * kFitMargin;
+    // The bands lie inside the safe area, clear of a notch and the home indicator.
+    engine::Rect safe = canvas->safeRect();
+    float high = safe.height - kTopBand - kBottomBand - 2 * kFitMargin;
+    float wide = safe.width - 2 * kFitMargin;
     float scale =
         std::clamp(std::min(high / rect->sizeDelta.y, wide / rect->sizeDelta.x), 0.1f, 1.f);
     transform().localScale = {scale, scale, 1};
-    rect->anchoredPosition = {0, (kBottomBand - kTopBand) / 2};
+    // The node is pinned to its parent's centre, which is the safe area's unless the parent is
+    // a backdrop covering the whole screen.
+    float shift = 0;
+    engine::Transform* up = transform().parent();
+    auto* parentRect = up ? up->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+    if (parentRect && parentRect->coverScreen)
+        shift = (safe.y - (canvas->size().y - safe.yMax())) / 2;
+    rect->anchoredPosition = {0, (kBottomBand - kTopBand) / 2 + shift};
     canvas_ = canvas;
     rect_ = rect;
     parent_ = transform().parent();

@@ -98,7 +98,7 @@ void BuildTutorialUI(GameObject* board) {
     canvas->sortingOrder = kSortingOrder;
     ui::UseExpandingCanvas(canvas);
 
-    GameObject* blocker = ui::StretchedNode("blockBG", root);
+    GameObject* blocker = ui::BackdropNode("blockBG", root);
     ui::AddImage(blocker, "blocker", true);
     blocker->SetActive(false);
 

@@ -10,6 +10,7 @@ namespace content::ui {
 using engine::ui::AddButton;
 using engine::ui::AddImage;
 using engine::ui::AddText;
+using engine::ui::BackdropNode;
 using engine::ui::ButtonNode;
 using engine::ui::ImageNode;
 using engine::ui::Node;

@@ -14,6 +14,8 @@
 // One Engine exists at a time; Engine::Get() reaches it. Tests make a fresh one per case.
 #pragma once
 
+#include "engine/core/Screen.h"
+
 #include <cassert>
 #include <functional>
 #include <memory>
@@ -105,6 +107,7 @@ public:
 
     int screenWidth = 1080;
     int screenHeight = 1920;
+    SafeInsets safeInsets;
 
 private:
     void RunFixedSteps(float frameSeconds);

@@ -81,6 +81,7 @@ void PlatformServices::ResetEngineServices() {
     remoteConfig = std::make_unique<IRemoteConfigService>();
     appServices = std::make_unique<IAppServicesCore>();
     inAppReview = std::make_unique<IInAppReview>();
+    haptics = std::make_unique<IHaptics>();
     application = Application{};
 }
 

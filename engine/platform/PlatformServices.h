@@ -20,6 +20,7 @@
 #include "engine/platform/IAttributionAnalytics.h"
 #include "engine/platform/IBannerAdSdk.h"
 #include "engine/platform/IConsentSdk.h"
+#include "engine/platform/IHaptics.h"
 #include "engine/platform/IInAppReview.h"
 #include "engine/platform/ILocalNotifications.h"
 #include "engine/platform/IProductAnalytics.h"
@@ -36,6 +37,7 @@ public:
     std::unique_ptr<IRemoteConfigService> remoteConfig;
     std::unique_ptr<IAppServicesCore> appServices;
     std::unique_ptr<IInAppReview> inAppReview;
+    std::unique_ptr<IHaptics> haptics;
     Application application;
     // The game's services back to their defaults (the Engine does this as it starts and goes).
     void ResetEngineServices();

@@ -12,13 +12,28 @@
 
 namespace engine {
 
+namespace {
+
+// The screen's insets, none where they would leave less than a quarter of a w x h screen.
+SafeInsets SafeArea(float w, float h) {
+    SafeInsets in = Screen::safeInsets();
+    if (in.left + in.right > w * 0.75f || in.top + in.bottom > h * 0.75f) return {};
+    return in;
+}
+
+}  // namespace
+
 float Canvas::scaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1;
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
     // A zero-sized window (minimised) or a broken reference keeps the layout at 1:1.
     if (w <= 0 || h <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
-    if (screenMatchMode == ScreenMatchMode::Expand)
-        return std::min(w / referenceResolution.x, h / referenceResolution.y);
+    if (screenMatchMode == ScreenMatchMode::Expand) {
+        // The whole reference fits the safe area.
+        SafeInsets in = SafeArea(w, h);
+        return std::min((w - in.left - in.right) / referenceResolution.x,
+                        (h - in.top - in.bottom) / referenceResolution.y);
+    }
     float match = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     float logW = Mathf::Log2(w / referenceResolution.x);
     float logH = Mathf::Log2(h / referenceResolution.y);
@@ -32,6 +47,16 @@ Vector2 Canvas::size() const {
     }
     float s = scaleFactor();
     return {static_cast<float>(Screen::width()) / s, static_cast<float>(Screen::height()) / s};
+}
+
+Rect Canvas::safeRect() const {
+    Vector2 whole = size();
+    if (renderMode == RenderMode::WorldSpace) return {0, 0, whole.x, whole.y};
+    float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    SafeInsets in = SafeArea(w, h);
+    float s = scaleFactor();
+    return {in.left / s, in.bottom / s, whole.x - (in.left + in.right) / s,
+            whole.y - (in.top + in.bottom) / s};
 }
 
 Vector2 Canvas::ScreenToCanvas(Vector2 screenPixels) const {

@@ -9,6 +9,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
@@ -34,6 +35,10 @@ public:
     // The canvas's extent in canvas units: the screen over the scale factor for an overlay, the
     // RectTransform's size delta (or the reference resolution) for a world canvas.
     Vector2 size() const;
+    // The part of an overlay canvas clear of the screen's safe-area insets, in canvas units
+    // from its bottom-left corner; the whole canvas for a world canvas or a plain screen. An
+    // overlay's children lay out in it, except those that cover the screen.
+    Rect safeRect() const;
     Vector2 ScreenToCanvas(Vector2 screenPixels) const;
     Vector2 CanvasToScreen(Vector2 canvasPoint) const;
 

@@ -16,14 +16,31 @@ bool PlaceRoot(const Transform& t, UiPlacement& out) {
     GameObject& obj = t.gameObject();
     auto* canvas = obj.GetComponent<Canvas>();
     if (!canvas || !canvas->isRootCanvas()) return false;
-    Vector2 size = canvas->size();
     auto* rt = obj.GetComponent<RectTransform>();
     Vector2 pivot = rt ? rt->pivot : Vector2(0.5f, 0.5f);
-    // An overlay canvas spans the screen from its bottom-left corner; a world canvas is
-    // centred on its own pivot, the renderer maps it into the world with its Transform.
-    Vector2 origin =
-        canvas->renderMode == RenderMode::ScreenSpaceOverlay ? size * pivot : Vector2(0, 0);
-    out = {origin, {1, 1}, {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}};
+    if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) {
+        // An overlay canvas spans the screen's safe area from its bottom-left corner.
+        Rect safe = canvas->safeRect();
+        Vector2 size = safe.size();
+        out = {safe.min() + size * pivot,
+               {1, 1},
+               {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}};
+        return true;
+    }
+    // A world canvas is centred on its own pivot, the renderer maps it into the world with its
+    // Transform.
+    Vector2 size = canvas->size();
+    out = {{0, 0}, {1, 1}, {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}};
+    return true;
+}
+
+// A backdrop's placement: the whole overlay canvas it is in.
+bool PlaceBackdrop(const RectTransform& rt, UiPlacement& out) {
+    if (!rt.coverScreen) return false;
+    Canvas* canvas = rt.canvas();
+    if (!canvas || canvas->renderMode != RenderMode::ScreenSpaceOverlay) return false;
+    Vector2 size = canvas->size();
+    out = {size * rt.pivot, {1, 1}, {-rt.pivot.x * size.x, -rt.pivot.y * size.y, size.x, size.y}};
     return true;
 }
 
@@ -36,13 +53,14 @@ UiPlacement PlaceChild(const Transform& t, const UiPlacement& parent) {
         Rect r = parent.local;
         return {parent.origin, parent.scale * s, r};
     }
+    UiPlacement out;
+    if (PlaceBackdrop(*rt, out)) return out;
     const Rect& pr = parent.local;
     Vector2 pmin = pr.min(), psize = pr.size();
     Vector2 amin = pmin + rt->anchorMin * psize;
     Vector2 amax = pmin + rt->anchorMax * psize;
     Vector2 size = (amax - amin) + rt->sizeDelta;
     Vector2 pivotInParent = amin + (amax - amin) * rt->pivot + rt->anchoredPosition;
-    UiPlacement out;
     out.origin = parent.origin + parent.scale * pivotInParent;
     out.scale = parent.scale * Scale2(t);
     out.local = {-rt->pivot.x * size.x, -rt->pivot.y * size.y, size.x, size.y};

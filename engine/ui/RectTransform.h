@@ -43,6 +43,9 @@ public:
     Vector2 sizeDelta{100, 100};
     // Set on a scroll view's viewport: children are hit-tested (and drawn) only inside it.
     bool clipChildren = false;
+    // A backdrop (a dimmer, a screen's background): it covers its overlay canvas edge to edge,
+    // under the notch too, whatever its parent; the rest keeps to the safe area.
+    bool coverScreen = false;
 
     // Pins this node to one point of the parent (anchor min = max = pivot = `point`).
     void SetAnchorsAndPivot(Vector2 point) { anchorMin = anchorMax = pivot = point; }

@@ -49,6 +49,12 @@ GameObject* StretchedNode(const std::string& name, GameObject* parent) {
     return o;
 }
 
+GameObject* BackdropNode(const std::string& name, GameObject* parent) {
+    GameObject* o = StretchedNode(name, parent);
+    o->GetComponent<RectTransform>()->coverScreen = true;
+    return o;
+}
+
 Image* ImageNode(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 at,
                  Vector2 size, const std::string& sprite, bool raycastTarget) {
     return AddImage(Node(name, parent, anchor, at, size), sprite, raycastTarget);

@@ -36,6 +36,9 @@ GameObject* Node(const std::string& name, GameObject* parent, Anchoring anchorin
                  Vector2 size);
 // A node covering its parent.
 GameObject* StretchedNode(const std::string& name, GameObject* parent);
+// A dimmer or background: covers the whole screen, under a notch too, where the rest of its
+// canvas keeps to the safe area.
+GameObject* BackdropNode(const std::string& name, GameObject* parent);
 // A screen canvas of its own in the persistent scene, drawn over lower sorting orders and
 // expanding to keep the whole reference on any screen.
 GameObject* ScreenCanvas(const std::string& name, int sortingOrder);

@@ -21,6 +21,7 @@
 #include "game/data/Util.h"
 #include "game/ui/UIController.h"
 #include "game/units/BattleObj.h"
+#include "game/units/SoundManager.h"
 #include "vsdk/ads/AdsManager.h"
 
 namespace game {
@@ -250,6 +251,7 @@ void BattleEvent::UpgradeLv(BattleObj* startObj, BattleObj* endObj) {
     bm->SpawnEfxMerge(target + BattleManager::kEfxOffset);
     if (merged) {
         merged->PlayMergeSound();
+        SoundManager::VibrateIfSoundOn(SoundManager::kBuzzMerge);
         merged->StartRoutine(merged->CDoScale());
     }
 

@@ -225,6 +225,7 @@ engine::Routine BattleManager::ShowUIResult() {
         if (sound) sound->PlayDefeat();
     } else {
         if (sound) sound->PlayVictory();
+        SoundManager::VibrateIfSoundOn(SoundManager::kBuzzWin);
         if (confettiEfx) confettiEfx->Play();
     }
     co_await engine::WaitSeconds(kResultDelay);

@@ -1,5 +1,5 @@
-// The floating coin label of one hit on an enemy: it rises and fades over its display time,
-// then gives itself back to the object pool.
+// The floating coin label of one hit on an enemy: it pops in, rises and fades over its display
+// time, beside recent labels rather than on them, then gives itself back to the object pool.
 #pragma once
 
 #include "engine/math/Math.h"

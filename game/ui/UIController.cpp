@@ -185,6 +185,7 @@ void UIController::OnClickSpawnCharacterCoin() {
     int pos = bm.GetRandomPosIndex();
     if (pos == -1) return;
     bm.SpawnRandomCharacter(pos, 1);
+    SoundManager::VibrateIfSoundOn(SoundManager::kBuzzPurchase);
     GlobalConfig::Get().UpdateCoin(-charPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(false);
@@ -200,6 +201,7 @@ void UIController::OnClickSpawnDinoCoin() {
         pos = kTutorialDinoSlot;
     if (pos == -1) return;
     bm.SpawnRandomDino(pos, 1);
+    SoundManager::VibrateIfSoundOn(SoundManager::kBuzzPurchase);
     GlobalConfig::Get().UpdateCoin(-dinoPrice);
     bm.UpdateCoin();
     IncreaseCardPrice(true);

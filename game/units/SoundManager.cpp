@@ -2,6 +2,7 @@
 #include "game/units/SoundManager.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/platform/PlatformServices.h"
 #include "game/data/GlobalConfig.h"
 
 namespace game {
@@ -14,6 +15,11 @@ void SoundManager::PlayIfSoundOn(engine::AudioSource* source,
                                  const std::shared_ptr<engine::AudioClip>& clip) {
     if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;
     if (source && clip) source->PlayOneShot(*clip);
+}
+
+void SoundManager::VibrateIfSoundOn(int milliseconds) {
+    if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;
+    if (auto& haptics = engine::PlatformServices::Get().haptics) haptics->Vibrate(milliseconds);
 }
 
 void SoundManager::PlayButton() {

@@ -30,6 +30,10 @@ public:
     // The sound rule shared with the units: one-shot on `source` when sound is switched on.
     static void PlayIfSoundOn(engine::AudioSource* source,
                               const std::shared_ptr<engine::AudioClip>& clip);
+    // A short buzz of the device (a merge, a purchase, a win) under the same switch: a player
+    // who turned the sound off wants a quiet phone.
+    static void VibrateIfSoundOn(int milliseconds);
+    static constexpr int kBuzzMerge = 30, kBuzzPurchase = 20, kBuzzWin = 60;
 
     void Awake() override;
 };

@@ -165,8 +165,7 @@ void LocalAdNetwork::BuildOverlay(LocalAdShowing kind) {
     overlay_ = root;
     const ui::Anchoring across{{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}};
     // The dark panel catches every touch, so the game below cannot be played during the ad.
-    overlay::Fill(ui::Node("Panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
-                  engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
+    overlay::Fill(ui::BackdropNode("Panel", root), engine::Color{0.04f, 0.04f, 0.07f, 0.96f});
     const char* title = kind == LocalAdShowing::Rewarded ? "Rewarded video" : "Advertisement";
     overlay::Label(ui::Node("Title", root, across, {0, 200}, {0, 160}), title, 96);
     countdown_ = overlay::Label(ui::Node("Countdown", root, across, {0, -40}, {0, 120}), "", 72);

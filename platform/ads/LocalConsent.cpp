@@ -55,8 +55,7 @@ void LocalConsent::LoadAndShowConsentFormIfRequired(Done dismissed) {
     if (form_) return;  // already open: the latest caller hears of its close
     namespace ui = engine::ui;
     engine::GameObject* root = ui::ScreenCanvas("[ConsentForm]", 30010);
-    overlay::Fill(ui::Node("Panel", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}}, {0, 0}, {0, 0}),
-                  engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
+    overlay::Fill(ui::BackdropNode("Panel", root), engine::Color{0.05f, 0.05f, 0.1f, 0.9f});
     overlay::Label(
         ui::Node("Message", root, {{0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}}, {0, 120}, {-120, 300}),
         "We use your data to show ads.", 56);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -357,6 +358,125 @@ TEST_F(RendererTest, PicturesDrawnOverTheFirstFramesLookAsWhenAScreenDrawsThemIt
                 changed += std::memcmp(a.At(x, 959 - y), hidden.At(x, 959 - y), 3) != 0;
         EXPECT_GT(changed, static_cast<int>(r.width * r.height * 0.15f)) << box->gameObject().name;
     }
+}
+
+TEST_F(RendererTest, AFrameThatWouldShowTheLastPictureIsNotDrawn) {
+    BuildScene();
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    render::Renderer renderer;
+    renderer.SetSkipUnchanged(true);
+    auto drawn = [&](int w = 540, int h = 960) {
+        capture.Capture(renderer, w, h);
+        return RenderStats::last().drawCalls > 0;
+    };
+    EXPECT_TRUE(drawn());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool drawn;
+    } steps[] = {
+        {"nothing changed", [] {}, false},
+        {"still nothing", [] {}, false},
+        {"a unit moved", [&] { dino_->transform().localPosition.x += 0.01f; }, true},
+        {"the text changed", [&] { label_->GetComponent<Text>()->text = "LEVEL 8"; }, true},
+        {"the panel's colour", [&] { panel_->GetComponent<Image>()->color.a = 0.5f; }, true},
+        {"the camera turned",
+         [] {
+             Camera::main()->transform().LookAt({0, 0, 0.1f});
+         },
+         true},
+        {"time passed: the idle unit breathes", [&] { engine.Tick(0.2f); }, true},
+        {"the window lost its picture", [&] { renderer.Invalidate(); }, true},
+        {"settled again", [] {}, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(drawn(), step.drawn) << step.what;
+    }
+    EXPECT_TRUE(drawn(600, 960)) << "another size";
+    // A renderer that does not skip (a capture, a shot) draws every frame.
+    renderer.SetSkipUnchanged(false);
+    EXPECT_TRUE(drawn(600, 960));
+}
+
+TEST_F(RendererTest, TheSceneAtAShareOfTheResolutionLeavesTheScreensAsSharp) {
+    BuildScene();
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    render::Renderer renderer;
+    for (int i = 0; i < 3; ++i) capture.Capture(renderer, 540, 960);
+    render::Pixels full = capture.Capture(renderer, 540, 960);
+    renderer.SetRenderScale(0.5f);
+    render::Pixels half = capture.Capture(renderer, 540, 960);
+    ASSERT_EQ(half.width, 540);
+    // The scene is where it was: sky at the top, the warm board in the middle, the green dino.
+    EXPECT_GT(At(half, 4, 2).b, 220);
+    Rgb board = At(half, 270, 480 + 48);
+    EXPECT_GT(board.r, 170);
+    EXPECT_GT(board.r, board.b + 50);
+    auto green = [](Rgb c) { return c.g > c.r + 30 && c.g > c.b + 30; };
+    Rect all{0, 0, 540, 960};
+    int greenFull = Count(full, all, green), greenHalf = Count(half, all, green);
+    EXPECT_NEAR(greenHalf, greenFull, greenFull * 0.1);
+    // ... drawn coarser: the dino's edge pixels differ.
+    EXPECT_FALSE(full.rgba == half.rgba);
+    // The panel and its text, pixel for pixel, away from its round corners (the panel is
+    // opaque: nothing of the scene shows through it).
+    Rect panel = PixelRect(panel_, 540, 960);
+    int differ = 0, pixels = 0;
+    for (int y = static_cast<int>(panel.yMin()) + 24; y < static_cast<int>(panel.yMax()) - 24; ++y)
+        for (int x = static_cast<int>(panel.xMin()) + 24; x < static_cast<int>(panel.xMax()) - 24;
+             ++x, ++pixels)
+            differ += std::memcmp(full.At(x, 959 - y), half.At(x, 959 - y), 3) != 0;
+    EXPECT_GT(pixels, 10000);
+    EXPECT_EQ(differ, 0);
+}
+
+TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
+    BuildScene();
+    // A dialog: a dimmer over the whole screen, a panel above it.
+    GameObject* dialog = GameObject::Create("Dialog");
+    dialog->AddComponent<Canvas>()->sortingOrder = 5;
+    dialog->AddComponent<RectTransform>();
+    GameObject* dimmer = GameObject::Create("Dimmer", &dialog->transform());
+    dimmer->AddComponent<RectTransform>()->Stretch();
+    dimmer->AddComponent<Image>()->sprite = "blocker";
+    GameObject* box = GameObject::Create("Box", &dialog->transform());
+    auto* boxRect = box->AddComponent<RectTransform>();
+    boxRect->sizeDelta = {600, 400};
+    auto* boxImage = box->AddComponent<Image>();
+    boxImage->sprite = "panel";
+    boxImage->color = {1, 0, 1, 1};
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    render::Renderer renderer;
+    for (int i = 0; i < 3; ++i) capture.Capture(renderer, 540, 960);
+    render::Pixels full = capture.Capture(renderer, 540, 960);
+    int callsFull = RenderStats::last().drawCalls;
+    renderer.SetRenderScale(0.5f);
+    render::Pixels half = capture.Capture(renderer, 540, 960);
+    // The dimmed sky, the dimmed HUD panel below the dimmer: the same colours.
+    auto near = [](Rgb a, Rgb b) {
+        return std::abs(a.r - b.r) <= 3 && std::abs(a.g - b.g) <= 3 && std::abs(a.b - b.b) <= 3;
+    };
+    Rect hud = PixelRect(panel_, 540, 960);
+    for (auto [x, y] :
+         {std::pair{4, 2}, std::pair{536, 2}, std::pair{270, 950},
+          std::pair{static_cast<int>(hud.xMax()) - 30, 959 - static_cast<int>(hud.center().y)}}) {
+        EXPECT_TRUE(near(At(full, x, y), At(half, x, y))) << x << "," << y;
+        EXPECT_LT(At(half, x, y).b, 200) << "dimmed";
+    }
+    // The panel above the dimmer, pixel for pixel away from its corners.
+    Rect r = PixelRect(boxRect, 540, 960);
+    int differ = 0;
+    for (int y = static_cast<int>(r.yMin()) + 24; y < static_cast<int>(r.yMax()) - 24; ++y)
+        for (int x = static_cast<int>(r.xMin()) + 24; x < static_cast<int>(r.xMax()) - 24; ++x)
+            differ += std::memcmp(full.At(x, 959 - y), half.At(x, 959 - y), 3) != 0;
+    EXPECT_EQ(differ, 0);
+    EXPECT_TRUE(IsMagenta(At(half, 270, 480)));
+    // The dimmer is laid on in the pass that stretches the scene: one draw fewer, not one more.
+    EXPECT_LE(RenderStats::last().drawCalls, callsFull);
 }
 
 }  // namespace

@@ -188,6 +188,39 @@ TEST_F(BattleManagerTest, CoinDropRoundsHalfToEvenAndPaysTheLevel) {
     EXPECT_EQ(ActiveCount("DropMoney"), 0);  // the labels gave themselves back
 }
 
+TEST_F(BattleManagerTest, CoinLabelsOfHitsOnOneSpotFanOutAndFadeRatherThanPile) {
+    SetLevels({Level({}), Level({})});
+    Begin();
+    const engine::Vector3 hit(1, 2, 3);
+    std::vector<engine::GameObject*> labels;
+    auto spawnOne = [&] {
+        bm->SpawnDropMoney(hit, 25);
+        engine::Transform& canvas = bm->worldCanvas->transform();
+        labels.push_back(&canvas.GetChild(canvas.childCount() - 1)->gameObject());
+        Frames(1);
+    };
+    for (int i = 0; i < 3; ++i) spawnOne();
+    // Three hits in three frames: three labels, each clear of the others.
+    for (size_t a = 0; a < labels.size(); ++a)
+        for (size_t b = a + 1; b < labels.size(); ++b) {
+            engine::Vector3 d =
+                labels[a]->transform().position() - labels[b]->transform().position();
+            EXPECT_GT(glm::length(d), 0.4f) << a << " and " << b;
+        }
+    // Older labels fade first.
+    float newest = labels[2]->GetComponentInChildren<engine::Text>()->color.a;
+    Frames(25);
+    EXPECT_LT(labels[0]->GetComponentInChildren<engine::Text>()->color.a, newest);
+    // Once the first labels are well along, a new hit's label starts on the hit again.
+    Frames(10);
+    spawnOne();
+    engine::Vector3 start = labels.back()->transform().position();
+    EXPECT_NEAR(start.x, hit.x, 1e-4);
+    EXPECT_LT(start.y - hit.y, 0.1f);
+    Frames(60);
+    EXPECT_EQ(ActiveCount("DropMoney"), 0);
+}
+
 TEST_F(BattleManagerTest, EndGameDecidesOnceLoseFirst) {
     struct Case {
         bool allyDies, enemyDies;
