@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/json/OutsideJson.h"
 #include "tools/Calibrate.h"
+#include "tools/ReportCommand.h"
 #include "tools/SimCommand.h"
 
 namespace tools {
@@ -15,8 +17,37 @@ namespace {
 
 struct CalibrateArgs {
     std::string observed, design, outFile = "population.json";
+    LiveSource events;  // real players' events, read as `report` reads them
     SimOptions sim;
 };
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The positional files: event files (.jsonl, .jsonl.1), the observed CSV (.csv) and the design.
+void SortFiles(const std::vector<std::string>& files, CalibrateArgs& a, std::string& error) {
+    std::vector<std::string> rest;
+    for (const std::string& f : files) {
+        if (EndsWith(f, ".jsonl") || EndsWith(f, ".jsonl.1"))  // the events file and its older half
+            a.events.files.push_back(f);
+        else if (EndsWith(f, ".csv") && a.observed.empty())
+            a.observed = f;
+        else
+            rest.push_back(f);
+    }
+    bool fromEvents = !a.events.files.empty() || !a.events.clickhouse.url.empty();
+    if (rest.size() > 1 || (fromEvents && !a.observed.empty()))
+        error =
+            "takes the observed rates once (OBSERVED.csv, event files or --clickhouse) and "
+            "at most one design";
+    else if (!fromEvents && a.observed.empty())
+        error = "needs the observed rates: OBSERVED.csv, event files (.jsonl) or --clickhouse URL";
+    else if (!a.events.files.empty() && !a.events.clickhouse.url.empty())
+        error = "give either event files or --clickhouse URL";
+    else if (!rest.empty())
+        a.design = rest[0];
+}
 
 bool ParseCalibrateArgs(const std::vector<std::string>& argv, CalibrateArgs& a,
                         std::string& error) {
@@ -34,17 +65,20 @@ bool ParseCalibrateArgs(const std::vector<std::string>& argv, CalibrateArgs& a,
                     "levels are fitted";
         } else if (o == "--out") {
             args.Value(o, a.outFile, error);
-        } else if (o.rfind("--", 0) == 0 || files.size() == 2) {
+        } else if (o == "--clickhouse") {
+            args.Value(o, a.events.clickhouse.url, error);
+        } else if (o == "--clickhouse-user") {
+            args.Value(o, a.events.clickhouse.user, error);
+        } else if (o.rfind("--", 0) == 0) {
             error = "unknown option '" + o + "'";
         } else {
             files.push_back(o);
         }
     }
-    if (error.empty() && files.empty()) error = "needs the OBSERVED.csv to fit";
-    if (error.empty()) {
-        a.observed = files[0];
-        if (files.size() > 1) a.design = files[1];
-    }
+    if (error.empty()) SortFiles(files, a, error);
+    if (error.empty() && !a.events.clickhouse.user.empty() && a.events.clickhouse.url.empty())
+        error = "--clickhouse-user goes with --clickhouse";
+    if (const char* key = std::getenv("MERGEBOARD_CLICKHOUSE_KEY")) a.events.clickhouse.key = key;
     return error.empty();
 }
 
@@ -86,21 +120,38 @@ std::string FitJson(const CalibrateArgs& a, const Fit& fit) {
     return j.dump();
 }
 
+// The observed first-try rates: the report's own figures of the events, or a CSV of them.
+bool ReadObserved(CalibrateArgs& a, std::vector<ObservedLevel>& observed, std::ostream& err,
+                  std::string& error) {
+    if (!a.observed.empty()) {
+        std::string text, reason;
+        if (!engine::ReadOutsideFile(a.observed, text, reason)) {
+            error = "cannot read " + a.observed + ": " + reason;
+            return false;
+        }
+        if (!ParseObserved(text, observed, error)) error = a.observed + ": " + error;
+        return error.empty();
+    }
+    LiveStats stats;
+    std::vector<std::string> messages;
+    if (!ReadLiveStats(a.events, stats, messages, error)) return false;
+    for (const std::string& m : messages) err << "calibrate: " << m << '\n';
+    for (const ObservedLevel& o : ObservedFirstTryRates(stats))
+        if (o.firstTries > 0) observed.push_back(o);
+    a.observed = a.events.clickhouse.url.empty() ? "event files" : "ClickHouse";
+    if (observed.empty()) error = "no level with a first try in the events";
+    return error.empty();
+}
+
 }  // namespace
 
 int CalibrateCommand(const std::vector<std::string>& argv, std::ostream& out, std::ostream& err) {
     CalibrateArgs a;
-    std::string error, text, reason;
+    std::string error;
     std::vector<ObservedLevel> observed;
     DesignDoc doc;
-    if (ParseCalibrateArgs(argv, a, error)) {
-        if (!engine::ReadOutsideFile(a.observed, text, reason))
-            error = "cannot read " + a.observed + ": " + reason;
-        else if (ParseObserved(text, observed, error))
-            LoadDesignDoc(a.design, doc, error);
-        else
-            error = a.observed + ": " + error;
-    }
+    if (ParseCalibrateArgs(argv, a, error) && ReadObserved(a, observed, err, error))
+        LoadDesignDoc(a.design, doc, error);
     if (!error.empty()) {
         err << "calibrate: " << error << '\n';
         return 2;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,9 +16,11 @@
 #include <sstream>
 
 #include "tests/tools/LiveFixture.h"
+#include "tools/Calibrate.h"
 #include "tools/Intervals.h"
 #include "tools/LiveEvents.h"
 #include "tools/LiveStats.h"
+#include "tools/ReportCommand.h"
 
 namespace {
 
@@ -225,6 +228,44 @@ TEST_F(LiveReportTest, FiguresEqualWhatThePopulationDid) {
     page << html.rdbuf();
     EXPECT_NE(page.str().find("<h2>Experiment price</h2>"), std::string::npos);
     EXPECT_NE(page.str().find("<svg"), std::string::npos);
+}
+
+// calibrate takes the events themselves as the report reads them: the same fit as from the CSV
+// of the report's observed first-try rates.
+TEST_F(LiveReportTest, CalibrateFitsTheEventsAsTheReportReadsThem) {
+    auto plan = livetest::Population();
+    std::string files = WriteFiles(plan);
+    tools::LiveSource source;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.path().extension() == ".jsonl") source.files.push_back(entry.path().string());
+    tools::LiveStats stats;
+    std::vector<std::string> messages;
+    std::string error;
+    ASSERT_TRUE(tools::ReadLiveStats(source, stats, messages, error)) << error;
+    std::vector<tools::ObservedLevel> observed;
+    for (const auto& o : tools::ObservedFirstTryRates(stats))
+        if (o.firstTries > 0) observed.push_back(o);
+    ASSERT_FALSE(observed.empty());
+    std::ofstream(dir / "observed.csv") << tools::ObservedCsv(observed);
+    auto calibrate = [&](const std::string& input, const char* out, bool ok = true) {
+        std::string cmd = std::string("\"") + MERGEBOARD_TOOLS_BIN + "\" calibrate " + input +
+                          " --seeds 2 --jobs 2 --out \"" + (dir / out).string() + "\" 2>&1";
+        std::string text;
+        FILE* pipe = popen(cmd.c_str(), "r");
+        for (char buf[512]; pipe && fgets(buf, sizeof buf, pipe);) text += buf;
+        EXPECT_EQ((pipe ? pclose(pipe) : -1) == 0, ok) << text;
+        if (!ok) return text;
+        // The fit, without the skipped rows' messages before it and the time taken after it.
+        size_t from = text.find("level  observed");
+        return from == std::string::npos ? text : text.substr(from, text.find(" games on ") - from);
+    };
+    std::string fromEvents = calibrate(files, "a.json");
+    EXPECT_NE(fromEvents.find("shares:"), std::string::npos) << fromEvents;
+    EXPECT_EQ(fromEvents, calibrate("\"" + (dir / "observed.csv").string() + "\"", "b.json"));
+    // One source of observed rates at a time.
+    EXPECT_NE(calibrate(files + " \"" + (dir / "observed.csv").string() + "\"", "c.json", false)
+                  .find("at most one design"),
+              std::string::npos);
 }
 
 TEST_F(LiveReportTest, TheSimulatorsRatesBesideTheObserved) {
