@@ -3,13 +3,13 @@
 
 #include <charconv>
 #include <chrono>
-#include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/text/DateTime.h"
+#include "engine/text/RandomId.h"
 
 namespace platform {
 
@@ -51,14 +51,7 @@ int64_t EventEnvelope::NowUtcMs() {
 }
 
 std::string EventEnvelope::RandomHex32() {
-    static const char* digits = "0123456789abcdef";
-    std::random_device device;
-    std::string id;
-    for (int word = 0; word < 4; ++word) {
-        uint32_t bits = device();
-        for (int i = 0; i < 8; ++i, bits >>= 4) id += digits[bits & 15];
-    }
-    return id;
+    return engine::RandomHexId();
 }
 
 bool EventEnvelope::NewSession() {

@@ -4,6 +4,8 @@
 // share within ten points and writes a population file that `sim` takes.
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolsRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,20 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::ReadAll;
 
-int RunTools(const fs::path& dir, const std::string& args, std::string& out) {
-    std::string cmd = "cd \"" + dir.string() + "\" && \"" + MERGEBOARD_TOOLS_BIN + "\" " + args +
-                      " > log.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    out = ReadAll(dir / "log.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using toolstest::RunTools;
 
 // The observed CSV the live report writes, from the population's rows of a sim.
 std::string Observed(const fs::path& simCsv) {

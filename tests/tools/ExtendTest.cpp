@@ -3,6 +3,8 @@
 // byte, keeps the blocks' shape, and meets the curve on seeds it was not tuned on.
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolsRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,12 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> out;
@@ -37,13 +34,7 @@ std::vector<std::string> Lines(const std::string& text) {
     return out;
 }
 
-int RunTools(const fs::path& dir, const std::string& args, std::string& out) {
-    std::string cmd = "cd \"" + dir.string() + "\" && \"" + MERGEBOARD_TOOLS_BIN + "\" " + args +
-                      " > log.txt 2>&1";
-    int status = std::system(cmd.c_str());
-    out = ReadAll(dir / "log.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using toolstest::RunTools;
 
 std::set<std::string> Families(const nlohmann::json& level) {
     std::set<std::string> out;

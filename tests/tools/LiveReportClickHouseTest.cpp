@@ -3,6 +3,8 @@
 // from the environment, and a wrong key is a clear failure.
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolsRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::ReadAll;
 
 int Report(const std::string& env, const std::string& args, const fs::path& dir, std::string& err) {
     std::string cmd = env + " \"" + MERGEBOARD_TOOLS_BIN + "\" report " + args + " > \"" +

@@ -3,6 +3,8 @@
 // and a document with errors refused with its findings and nothing written.
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolsRun.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::ReadAll;
 
 struct Tools {
     fs::path dir = fs::temp_directory_path() / ("mb-publish-" + std::to_string(::getpid()));
@@ -35,12 +32,7 @@ struct Tools {
     }
     ~Tools() { fs::remove_all(dir); }
     int Run(const std::string& args, std::string& out) {
-        fs::path log = dir / "log.txt";
-        std::string cmd = std::string("cd \"") + dir.string() + "\" && \"" + MERGEBOARD_TOOLS_BIN +
-                          "\" " + args + " > log.txt 2>&1";
-        int status = std::system(cmd.c_str());
-        out = ReadAll(log);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return toolstest::RunTools(dir, args, out);
     }
     void Write(const std::string& name, const std::string& text) {
         std::ofstream(dir / name) << text;

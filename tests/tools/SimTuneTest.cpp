@@ -3,6 +3,8 @@
 // clear tuned back within reach.
 #include <gtest/gtest.h>
 
+#include "tests/tools/ToolsRun.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,12 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using toolstest::ReadAll;
 
 struct Tools {
     fs::path dir = fs::temp_directory_path() / ("mb-tools-" + std::to_string(::getpid()));

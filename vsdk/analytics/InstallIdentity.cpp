@@ -2,11 +2,11 @@
 #include "vsdk/analytics/InstallIdentity.h"
 
 #include <optional>
-#include <random>
 
 #include "engine/log/Log.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "engine/text/DateTime.h"
+#include "engine/text/RandomId.h"
 
 namespace vsdk {
 
@@ -61,14 +61,7 @@ void InstallIdentity::Forget() {
 }
 
 std::string InstallIdentity::NewInstallId() {
-    static const char* digits = "0123456789abcdef";
-    std::random_device device;
-    std::string id;
-    for (int word = 0; word < 4; ++word) {
-        uint32_t bits = device();
-        for (int i = 0; i < 8; ++i, bits >>= 4) id += digits[bits & 15];
-    }
-    return id;
+    return engine::RandomHexId();
 }
 
 bool InstallIdentity::IsValidInstallId(const std::string& id) {
