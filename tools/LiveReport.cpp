@@ -201,20 +201,7 @@ bool WriteLiveHtml(const LiveReportInput& in, const std::string& path, std::stri
              << "the observed and simulated first-try win rates r = "
              << Fixed(in.sim->correlation, 3) << ".</p>\n";
     page << "<h2>Charts</h2>\n";
-    for (const Chart& c : Charts(in)) {
-        std::string svg = RenderSvg(c, error);
-        if (svg.empty()) return false;
-        page << "<figure>" << svg << "</figure>\n";
-    }
-    page << "</body></html>\n";
-    std::ofstream out(path, std::ios::binary);
-    out << page.str();
-    out.close();
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return FinishPage(page, Charts(in), path, error);
 }
 
 }  // namespace tools

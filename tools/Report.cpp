@@ -175,6 +175,11 @@ bool WriteReport(const ReportInput& in, const std::string& path, std::string& er
     std::vector<Chart> charts = {win, most, tries, battle, coins};
     if (!in.runs.empty())
         for (const std::string& player : in.players) charts.push_back(Economy(in, player));
+    return FinishPage(page, charts, path, error);
+}
+
+bool FinishPage(std::ostringstream& page, const std::vector<Chart>& charts, const std::string& path,
+                std::string& error) {
     for (const Chart& c : charts) {
         std::string svg = RenderSvg(c, error);
         if (svg.empty()) return false;
@@ -183,6 +188,7 @@ bool WriteReport(const ReportInput& in, const std::string& path, std::string& er
     page << "</body></html>\n";
     std::ofstream out(path, std::ios::binary);
     out << page.str();
+    out.close();
     if (!out) {
         error = "cannot write " + path;
         return false;

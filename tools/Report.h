@@ -5,10 +5,12 @@
 // player the economy of the last run: coins earned, prices and coins after each level.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game/data/ConfigLvDesign.h"
+#include "tools/Plot.h"
 #include "tools/SimRows.h"
 
 namespace tools {
@@ -42,5 +44,9 @@ bool WriteReport(const ReportInput& input, const std::string& path, std::string&
 std::string HtmlEscape(const std::string& text);
 // The page's head, style and title: every report of the tools looks the same.
 std::string PageStart(const std::string& title);
+// The charts, the page's end, and the whole page written to `path`; false with `error` when a
+// chart cannot be drawn or the file cannot be written.
+bool FinishPage(std::ostringstream& page, const std::vector<Chart>& charts, const std::string& path,
+                std::string& error);
 
 }  // namespace tools
