@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "engine/json/FieldRef.h"
 #include "engine/json/Record.h"
@@ -18,49 +19,46 @@ namespace {
 
 using Kind = engine::FieldType;
 
+// One setting: the field it fills and, for numbers, the range it takes.
 struct Key {
-    const char* name;
-    Kind kind;
-    void* (*field)(Settings&);
+    engine::FieldRef field;
     float min = 0;
     float max = 0;  // min == max: no range
-
-    engine::FieldRef In(Settings& s) const { return {name, kind, field(s)}; }
 };
 
-#define MB_FIELD(f) [](Settings& s) -> void* { return &s.f; }
-
-const Key kKeys[] = {
-    {"IRC_ADR", Kind::Text, MB_FIELD(IRC_ADR)},
-    {"IdCollapBannerADR", Kind::Text, MB_FIELD(IdCollapBannerADR)},
-    {"Max_SDKKey", Kind::Text, MB_FIELD(Max_SDKKey)},
-    {"remote_config_url", Kind::Text, MB_FIELD(remote_config_url)},
-    {"analytics_url", Kind::Text, MB_FIELD(analytics_url)},
-    {"analytics_key", Kind::Text, MB_FIELD(analytics_key)},
-    {"remote_config_timeout_ms", Kind::Int, MB_FIELD(remote_config_timeout_ms), 1, 3.6e6f},
-    {"app_services_fail", Kind::Bool, MB_FIELD(app_services_fail)},
-    {"ads_fill", Kind::Float, MB_FIELD(ads_fill), 0, 1},
-    {"ads_load_seconds", Kind::Float, MB_FIELD(ads_load_seconds), 0, 3600},
-    {"ads_length_seconds", Kind::Float, MB_FIELD(ads_length_seconds), 0, 3600},
-    {"consent_mode", Kind::Text, MB_FIELD(consent_mode)},
-    {"banner_fail", Kind::Bool, MB_FIELD(banner_fail)},
-    {"web_ads_client", Kind::Text, MB_FIELD(web_ads_client)},
-    {"web_ads_script_url", Kind::Text, MB_FIELD(web_ads_script_url)},
-    {"web_ads_test", Kind::Bool, MB_FIELD(web_ads_test)},
-    {"web_ads_banner_slot", Kind::Text, MB_FIELD(web_ads_banner_slot)},
-    {"web_ads_timeout_ms", Kind::Int, MB_FIELD(web_ads_timeout_ms), 100, 600000},
-};
-
-#undef MB_FIELD
+// Every setting of `s`, in the order the file and the environment are read.
+std::vector<Key> Keys(Settings& s) {
+    using engine::FieldRef;
+    return {
+        {FieldRef::Of("IRC_ADR", s.IRC_ADR)},
+        {FieldRef::Of("IdCollapBannerADR", s.IdCollapBannerADR)},
+        {FieldRef::Of("Max_SDKKey", s.Max_SDKKey)},
+        {FieldRef::Of("remote_config_url", s.remote_config_url)},
+        {FieldRef::Of("analytics_url", s.analytics_url)},
+        {FieldRef::Of("analytics_key", s.analytics_key)},
+        {FieldRef::Of("remote_config_timeout_ms", s.remote_config_timeout_ms), 1, 3.6e6f},
+        {FieldRef::Of("app_services_fail", s.app_services_fail)},
+        {FieldRef::Of("ads_fill", s.ads_fill), 0, 1},
+        {FieldRef::Of("ads_load_seconds", s.ads_load_seconds), 0, 3600},
+        {FieldRef::Of("ads_length_seconds", s.ads_length_seconds), 0, 3600},
+        {FieldRef::Of("consent_mode", s.consent_mode)},
+        {FieldRef::Of("banner_fail", s.banner_fail)},
+        {FieldRef::Of("web_ads_client", s.web_ads_client)},
+        {FieldRef::Of("web_ads_script_url", s.web_ads_script_url)},
+        {FieldRef::Of("web_ads_test", s.web_ads_test)},
+        {FieldRef::Of("web_ads_banner_slot", s.web_ads_banner_slot)},
+        {FieldRef::Of("web_ads_timeout_ms", s.web_ads_timeout_ms), 100, 600000},
+    };
+}
 
 bool InRange(const Key& key, double v) {
     return std::isfinite(v) && (key.min == key.max || (v >= key.min && v <= key.max));
 }
 
 // Sets one key from its text form; false when the text does not fit the key.
-bool SetFromText(const Key& key, const std::string& text, Settings& s) {
-    const engine::FieldRef field = key.In(s);
-    switch (key.kind) {
+bool SetFromText(const Key& key, const std::string& text) {
+    const engine::FieldRef& field = key.field;
+    switch (field.type) {
         case Kind::Text:
             field.As<std::string>() = text;
             return true;
@@ -91,10 +89,10 @@ bool SetFromText(const Key& key, const std::string& text, Settings& s) {
 }
 
 // Ids are written as text; numbers and switches as JSON numbers, booleans or their text.
-bool SetFromJson(const Key& key, const engine::json::Json& v, Settings& s) {
-    if (v.is_string()) return SetFromText(key, v.get<std::string>(), s);
-    if (key.kind == Kind::Text) return false;
-    if (v.is_number() || v.is_boolean()) return SetFromText(key, engine::DumpJson(v), s);
+bool SetFromJson(const Key& key, const engine::json::Json& v) {
+    if (v.is_string()) return SetFromText(key, v.get<std::string>());
+    if (key.field.type == Kind::Text) return false;
+    if (v.is_number() || v.is_boolean()) return SetFromText(key, engine::DumpJson(v));
     return false;
 }
 
@@ -129,11 +127,11 @@ bool Settings::ApplyDocument(const std::string& text, Settings& base) {
         engine::Log::Error("settings: the settings file is not a JSON object; using the defaults");
         return false;
     }
-    for (const Key& key : kKeys) {
-        auto it = doc.find(key.name);
+    for (const Key& key : Keys(base)) {
+        auto it = doc.find(key.field.name);
         if (it == doc.end()) continue;
-        if (!SetFromJson(key, *it, base))
-            engine::Log::Error(std::string("settings: the value of \"") + key.name +
+        if (!SetFromJson(key, *it))
+            engine::Log::Error(std::string("settings: the value of \"") + key.field.name +
                                "\" in the settings file is not usable; keeping its default");
     }
     return true;
@@ -153,12 +151,12 @@ Settings Settings::Load(const std::string& dataDir, const Env& env) {
             if (ApplyDocument(text, fromFile)) settings = fromFile;
         }
     }
-    for (const Key& key : kKeys) {
-        std::string name = std::string("MERGEBOARD_") + key.name;
+    for (const Key& key : Keys(settings)) {
+        std::string name = std::string("MERGEBOARD_") + key.field.name;
         std::optional<std::string> value = env(name);
         if (!value) value = env(name = Upper(name));
         if (!value) continue;
-        if (!SetFromText(key, *value, settings))
+        if (!SetFromText(key, *value))
             engine::Log::Error("settings: the environment variable " + name +
                                " is not usable; ignoring it");
     }

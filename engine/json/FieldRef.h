@@ -5,6 +5,7 @@
 // time instead: engine/json/Record.h.)
 //
 //   engine::FieldRef f{"StartCoin", engine::FieldType::Int, &StartCoin};
+//   auto same = engine::FieldRef::Of("StartCoin", StartCoin);  // the type from the field
 //   f.As<int>() = 500;
 #pragma once
 
@@ -38,6 +39,12 @@ struct FieldRef {
     const char* name;
     FieldType type;
     void* ptr;  // std::string*, float*, int* or bool* by type
+
+    // A reference whose type is the field's own, so the two cannot disagree.
+    template <class T>
+    static FieldRef Of(const char* name, T& field) {
+        return {name, FieldTypeOf<T>(), &field};
+    }
 
     // The field as what it is; asserts the type matches.
     template <class T>
