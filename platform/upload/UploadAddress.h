@@ -1,6 +1,6 @@
-// Where event batches may go: an https:// address, or plain http:// to this machine (loopback)
-// only, as for the remote configuration, since anywhere else a batch could be read or altered
-// on the way. The address may name a user (https://USER@host/...), who is sent with the key.
+// Where event batches may go: the rule of platform/HttpAddress.h (https://, or plain http:// to
+// this machine only), which the remote configuration follows too. The address may name a user
+// (https://USER@host/...), who is sent with the key; a password in it is refused.
 #pragma once
 
 #include <string>

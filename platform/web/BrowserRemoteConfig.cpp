@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/routine/Routine.h"
 #include "platform/FileRemoteConfig.h"
+#include "platform/HttpAddress.h"
 
 namespace platform {
 
@@ -44,6 +45,21 @@ void OnAnswer(emscripten_fetch_t* fetch) {
     delete holder;
 }
 
+// https://, http:// to this machine, or a path on the page's own origin; logged (never
+// naming the address, which is deployment data) when refused.
+bool FetchableFromPage(const std::string& address) {
+    AddressVerdict verdict = CheckHttpAddress(address);
+    if (verdict == AddressVerdict::Ok) return true;
+    if (verdict == AddressVerdict::NotHttp && IsPageRelativeAddress(address)) return true;
+    engine::Log::Error(
+        verdict == AddressVerdict::PlainHttpElsewhere
+            ? "remote config: a plain http:// address is accepted only for this machine "
+              "(loopback); use https://"
+            : "remote config: only https://, http:// on this machine or an address relative to "
+              "the page can be fetched");
+    return false;
+}
+
 engine::Routine CDeliver(std::shared_ptr<BrowserRemoteConfig::Transfer> t) {
     engine::WaitUntil whenFinished([t] { return t->finished; });
     co_await whenFinished;
@@ -72,13 +88,7 @@ void BrowserRemoteConfig::FetchAsync(Done done) {
         waiting_.push_back(std::move(done));
         return;
     }
-    bool addressOk = address_.rfind("http://", 0) == 0 || address_.rfind("https://", 0) == 0 ||
-                     address_.find("://") == std::string::npos;
-    if (address_.empty() || !addressOk) {
-        if (!address_.empty())
-            engine::Log::Error(
-                "remote config: only http://, https:// or an address relative to "
-                "the page can be fetched");
+    if (address_.empty() || !FetchableFromPage(address_)) {
         status_ = engine::FetchStatus::Failure;
         if (done) done();
         return;

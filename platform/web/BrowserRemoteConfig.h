@@ -1,9 +1,9 @@
 // Remote configuration on the web: the document is fetched with the browser's fetch
-// (emscripten_fetch) from an http:// or https:// address, or an address relative to the page,
-// bounded by the settings' fetch time-out, and parsed as the HTTP service parses it. The answer
-// reaches the caller inside a frame, as on the desktop; a fetch within the minimum interval of a
-// successful one serves the values already fetched. No thread: the browser calls back on the
-// main thread.
+// (emscripten_fetch) from an https:// address, plain http:// to this machine only, or an address
+// relative to the page (platform/HttpAddress.h), bounded by the settings' fetch time-out, and
+// parsed as the HTTP service parses it. The answer reaches the caller inside a frame, as on the
+// desktop; a fetch within the minimum interval of a successful one serves the values already
+// fetched. No thread: the browser calls back on the main thread.
 #pragma once
 
 #include <memory>

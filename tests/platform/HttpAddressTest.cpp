@@ -1,0 +1,79 @@
+// The one address rule of the remote configuration (desktop and browser) and the upload:
+// https:// anywhere, http:// to this machine only, by a reading no parser downstream can take
+// for another host; and the browser's addresses relative to the page.
+#include "platform/HttpAddress.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using platform::AddressVerdict;
+
+TEST(HttpAddress, HttpsAnywherePlainHttpOnlyToThisMachine) {
+    struct Case {
+        const char* text;
+        AddressVerdict verdict;
+        bool pageRelative;  // what the browser also takes, as a path on the page's origin
+    };
+    constexpr auto Ok = AddressVerdict::Ok, NotHttp = AddressVerdict::NotHttp,
+                   Malformed = AddressVerdict::Malformed,
+                   Elsewhere = AddressVerdict::PlainHttpElsewhere;
+    for (Case c : {
+             // Valid addresses, taken as before.
+             Case{"https://config.example/rc.json", Ok, false},
+             Case{"https://u@config.example:8443/rc?x=1#f", Ok, false},
+             Case{"http://127.0.0.1:8123/rc.json", Ok, false},
+             Case{"http://127.255.3.9/", Ok, false},
+             Case{"http://localhost/rc.json", Ok, false},
+             Case{"http://[::1]:9/", Ok, false},
+             Case{"http://w@127.0.0.1:8123/?query=x", Ok, false},
+             Case{"rc.json", NotHttp, true},
+             Case{"/config/rc.json?v=2", NotHttp, true},
+             Case{"./a:b.json", NotHttp, true},
+             // Another machine, which "127." as a prefix or any http:// let through.
+             Case{"http://127.0.0.1.evil.example/", Elsewhere, false},
+             Case{"http://127.evil.example/", Elsewhere, false},
+             Case{"http://127.0.0.1@evil.example/", Elsewhere, false},
+             Case{"http://127.0.0.1:80@evil.example/", Elsewhere, false},
+             Case{"http://evil.example#@127.0.0.1/", Elsewhere, false},
+             Case{"http://evil.example?@127.0.0.1/", Elsewhere, false},
+             Case{"http://config.example/rc.json", Elsewhere, false},
+             Case{"http://127.1/", Elsewhere, false},
+             Case{"http://127.0.0.256/", Elsewhere, false},
+             Case{"http://127.0.0.1./", Elsewhere, false},
+             Case{"http://127.0.0.1%2eevil.example/", Elsewhere, false},
+             Case{"http://LOCALHOST.evil.example/", Elsewhere, false},
+             // Read one way here and another by the browser or the HTTP library.
+             Case{"http://evil.example\\@127.0.0.1/", Malformed, false},
+             Case{"http://evil.example\t@127.0.0.1/", Malformed, false},
+             Case{"http://[::1].evil.example/", Malformed, false},
+             Case{"http://127.0.0.1:8o/", Malformed, false},
+             Case{"https:///path", Malformed, false},
+             Case{"http://", Malformed, false},
+             // Other schemes, and relative forms that reach another origin.
+             Case{"ftp://127.0.0.1/rc.json", NotHttp, false},
+             Case{"HTTP://127.0.0.1/", NotHttp, false},
+             Case{"//evil.example/rc.json", NotHttp, false},
+             Case{"/\\evil.example/rc.json", NotHttp, false},
+             Case{"http:evil.example/rc.json", NotHttp, false},
+             Case{"data:application/json,{}", NotHttp, false},
+             Case{"javascript:alert(1)", NotHttp, false},
+             Case{"rc .json", NotHttp, false},
+             Case{"", NotHttp, false},
+         }) {
+        EXPECT_EQ(platform::CheckHttpAddress(c.text), c.verdict) << c.text;
+        EXPECT_EQ(platform::IsPageRelativeAddress(c.text), c.pageRelative) << c.text;
+    }
+}
+
+TEST(HttpAddress, PartsOfAnAddress) {
+    platform::HttpAddress a;
+    ASSERT_EQ(platform::SplitHttpAddress("http://w:k@[::1]:8123/p?q=1", a), AddressVerdict::Ok);
+    EXPECT_FALSE(a.https);
+    EXPECT_EQ(a.authority, "w:k@[::1]:8123");
+    EXPECT_EQ(a.user, "w:k");
+    EXPECT_EQ(a.host, "[::1]");
+    EXPECT_EQ(a.rest, "/p?q=1");
+}
+
+}  // namespace
