@@ -11,6 +11,7 @@
 #include "engine/routine/Routine.h"
 #include "platform/CurlLibrary.h"
 #include "platform/FileRemoteConfig.h"
+#include "platform/HttpAddress.h"
 
 namespace platform {
 
@@ -42,70 +43,47 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return bytes;
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<HttpRemoteConfig::Transfer*>(user)->cancel.load() ? 1 : 0;
-}
-
-// A plain http:// address is for tests on this machine only: anywhere else its document could
-// be read or replaced on the way.
-bool IsLoopbackHttp(const CurlLibrary& curl, const std::string& address) {
-    CURLU* url = curl.url();
-    char* host = nullptr;
-    bool loopback = false;
-    if (url && curl.url_set(url, CURLUPART_URL, address.c_str(), 0) == CURLUE_OK &&
-        curl.url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK && host) {
-        std::string h = host;
-        loopback = h == "localhost" || h == "[::1]" || h.rfind("127.", 0) == 0;
+const char* RefusedAddress(AddressVerdict verdict) {
+    switch (verdict) {
+        case AddressVerdict::Ok:
+            return nullptr;
+        case AddressVerdict::PlainHttpElsewhere:
+            // For tests on this machine only: anywhere else the document could be read or
+            // replaced on the way.
+            return "a plain http:// address is accepted only for this machine (loopback); use "
+                   "https://";
+        default:
+            return "the address has no host, a bad port, spaces or a backslash";
     }
-    curl.free(host);
-    curl.url_cleanup(url);
-    return loopback;
 }
 
 void Download(HttpRemoteConfig::Transfer& t, const std::string& url, uint64_t timeoutMs) {
+    if (const char* refused = RefusedAddress(CheckHttpAddress(url))) {
+        t.error = refused;
+        return;
+    }
     const CurlLibrary* lib = CurlLibrary::Get(t.error);
     if (!lib) return;
-    const CurlLibrary& api = *lib;
-    bool https = StartsWith(url, "https://");
-    if (!https && !IsLoopbackHttp(api, url)) {
-        t.error =
-            "a plain http:// address is accepted only for this machine (loopback); use "
-            "https://";
-        return;
-    }
-    CURL* curl = api.easy_init();
-    if (!curl) {
-        t.error = "cannot start a transfer";
-        return;
-    }
     long timeout = static_cast<long>(timeoutMs);
-    api.easy_setopt(curl, CURLOPT_URL, url.c_str());
-    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
-    // A redirect may only lead to https: an https document never comes back over http.
-    api.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    api.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker thread: no alarm signals
-    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout);
-    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout);
-    api.easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    api.easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
-    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    api.easy_setopt(curl, CURLOPT_WRITEDATA, &t.body);
-    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    CURLcode code = api.easy_perform(curl);
+    CurlTransfer curl(*lib, {.url = url,
+                             .timeoutMs = timeout,
+                             .connectTimeoutMs = timeout,
+                             .followHttpsRedirects = true,
+                             .cancel = &t.cancel});
+    if (!curl.ok()) {
+        t.error = curl.error();
+        return;
+    }
+    curl.Set(CURLOPT_ACCEPT_ENCODING, "");
+    curl.Set(CURLOPT_WRITEFUNCTION, OnBody);
+    curl.Set(CURLOPT_WRITEDATA, &t.body);
     long httpStatus = 0;
-    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
-    api.easy_cleanup(curl);
+    CURLcode code = curl.Perform(httpStatus);
     if (code != CURLE_OK) {
         // curl's own text, not its error buffer: that one names the host.
         t.error = code == CURLE_WRITE_ERROR
                       ? "the document is more than " + std::to_string(kMaxDocumentBytes) + " bytes"
-                      : api.easy_strerror(code);
+                      : lib->easy_strerror(code);
     } else if (httpStatus < 200 || httpStatus > 299) {
         t.error = "the server answered with status " + std::to_string(httpStatus);
     } else {

@@ -1,9 +1,10 @@
-// Remote configuration fetched from an http:// or https:// address (TLS verified), or read from
-// a file when the address has no scheme. The document is a JSON object of key -> value, or an
-// object whose "entries" member is that map; values are served as text, as double or as 64-bit
-// integer ("2.5" does not read as an integer). The transfer runs on a worker thread, bounded by
-// the settings' fetch time-out; its result reaches the caller on the main thread on a later
-// frame. With no address every fetch fails at once, so the cached values stay in force.
+// Remote configuration fetched from an https:// address (TLS verified) or plain http:// to this
+// machine (platform/HttpAddress.h), or read from a file when the address has no scheme. The
+// document is a JSON object of key -> value, or an object whose "entries" member is that map;
+// values are served as text, as double or as 64-bit integer ("2.5" does not read as an integer).
+// The transfer runs on a worker thread, bounded by the settings' fetch time-out; its result reaches
+// the caller on the main thread on a later frame. With no address every fetch fails at once, so the
+// cached values stay in force.
 #pragma once
 
 #include "platform/RemoteValues.h"

@@ -16,10 +16,6 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) {
     return size * count;  // the collector's answer text is not needed, only its status
 }
 
-int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 }  // namespace
 
 CurlUploadTransport::CurlUploadTransport(UploadTarget target, long timeoutMs)
@@ -108,41 +104,28 @@ int CurlUploadTransport::Post(const std::string& gz) {
         std::call_once(once, [&] { engine::Log::Error("analytics: " + error); });
         return 0;
     }
-    const CurlLibrary& api = *lib;
-    CURL* curl = api.easy_init();
-    if (!curl) return 0;
-    bool https = target_.url.rfind("https://", 0) == 0;
+    CurlTransfer curl(*lib, {.url = target_.url,
+                             .timeoutMs = timeoutMs_,
+                             .connectTimeoutMs = std::min(timeoutMs_, 10000L),
+                             .cancel = &cancel_});  // a POST is never redirected elsewhere
+    if (!curl.ok()) return 0;
     curl_slist* headers = nullptr;
-    headers = api.slist_append(headers, "Content-Type: application/x-ndjson");
-    headers = api.slist_append(headers, "Content-Encoding: gzip");
-    headers = api.slist_append(headers, "Expect:");  // no wait for a "100 Continue"
-    api.easy_setopt(curl, CURLOPT_URL, target_.url.c_str());
-    api.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
-    api.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // a POST is never redirected elsewhere
-    api.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    api.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    api.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // worker thread: no alarm signals
-    api.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs_);
-    api.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs_, 10000L));
-    api.easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard");
-    api.easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    api.easy_setopt(curl, CURLOPT_POST, 1L);
-    api.easy_setopt(curl, CURLOPT_POSTFIELDS, gz.data());
-    api.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(gz.size()));
+    headers = lib->slist_append(headers, "Content-Type: application/x-ndjson");
+    headers = lib->slist_append(headers, "Content-Encoding: gzip");
+    headers = lib->slist_append(headers, "Expect:");  // no wait for a "100 Continue"
+    curl.Set(CURLOPT_HTTPHEADER, headers);
+    curl.Set(CURLOPT_POST, 1L);
+    curl.Set(CURLOPT_POSTFIELDS, gz.data());
+    curl.Set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(gz.size()));
     if (!target_.key.empty()) {
-        api.easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        api.easy_setopt(curl, CURLOPT_USERNAME, target_.user.c_str());
-        api.easy_setopt(curl, CURLOPT_PASSWORD, target_.key.c_str());
+        curl.Set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl.Set(CURLOPT_USERNAME, target_.user.c_str());
+        curl.Set(CURLOPT_PASSWORD, target_.key.c_str());
     }
-    api.easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardBody);
-    api.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    api.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    api.easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel_);
-    CURLcode code = api.easy_perform(curl);
+    curl.Set(CURLOPT_WRITEFUNCTION, DiscardBody);
     long status = 0;
-    api.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    api.easy_cleanup(curl);
-    api.slist_free_all(headers);
+    CURLcode code = curl.Perform(status);
+    lib->slist_free_all(headers);
     wireBytes_.store(gz.size());
     return code == CURLE_OK ? static_cast<int>(status) : 0;
 }

@@ -237,10 +237,13 @@ TEST_F(HttpService, MinimumFetchIntervalServesTheLastFetch) {
 TEST_F(HttpService, PlainHttpOnlyForThisMachineAndNoAddressInTheLog) {
     platform::HttpRemoteConfig far("http://config.example.invalid:8080/secret/path?token=abc");
     EXPECT_EQ(Fetch(far), FetchStatus::Failure);
+    platform::HttpRemoteConfig lookalike("http://127.0.0.1.config.example.invalid/secret/path");
+    EXPECT_EQ(Fetch(lookalike), FetchStatus::Failure);
     platform::HttpRemoteConfig unreachable("https://config.example.invalid/secret/path?token=abc");
     EXPECT_EQ(Fetch(unreachable), FetchStatus::Failure);
-    ASSERT_EQ(log.errors.size(), 2u);
+    ASSERT_EQ(log.errors.size(), 3u);
     EXPECT_NE(log.errors[0].find("only for this machine"), std::string::npos) << log.errors[0];
+    EXPECT_NE(log.errors[1].find("only for this machine"), std::string::npos) << log.errors[1];
     for (const std::string& line : log.errors)
         for (const char* part : {"example", "secret", "token", "8080"})
             EXPECT_EQ(line.find(part), std::string::npos) << line;
