@@ -17,7 +17,8 @@ debug: deps
 # A local ClickHouse for the game's events (analytics/), on the loopback; prints the
 # analytics_url for settings.json.
 ANALYTICS_DIR ?= build/analytics-db
-ANALYTICS_PORT ?= 8123
+# Empty: the port the folder was first started with (8123 for a new one).
+ANALYTICS_PORT ?=
 analytics-db: deps
 	@bash analytics/clickhouse.sh start $(ANALYTICS_DIR) $(ANALYTICS_PORT)
 

@@ -3,6 +3,7 @@
 # own (no service manager), on the loopback only.
 #
 #   analytics/clickhouse.sh start DIR [PORT]   # starts it, creates the schema, prints the addresses
+#                                              # (PORT: the folder's own, first 8123)
 #   analytics/clickhouse.sh stop DIR
 #
 # The first start of a folder writes random keys for its three users to DIR/keys.env (mode 600):
@@ -30,7 +31,11 @@ if [ "$cmd" = stop ]; then stop; exit 0; fi
 [ "$cmd" = start ] || { echo "usage: $0 start|stop DIR [PORT]" >&2; exit 2; }
 server="$(command -v clickhouse-server || true)"
 [ -n "$server" ] || { echo "clickhouse-server is not installed (scripts/install-deps.sh installs it)" >&2; exit 3; }
-port="${3:-8123}"
+# A folder keeps the port it was first started with unless another is named.
+port="${3:-}"
+if [ -z "$port" ] && [ -f "$dir/keys.env" ]; then port="$(sed -n 's/^PORT=//p' "$dir/keys.env")"; fi
+port="${port:-8123}"
+case "$port" in ''|*[!0-9]*) echo "the port must be a number: $port" >&2; exit 2;; esac
 stop
 
 key() { head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n'; }
