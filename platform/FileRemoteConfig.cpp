@@ -58,25 +58,4 @@ void FileRemoteConfig::FetchAsync(Done done) {
     if (done) done();
 }
 
-void FileRemoteConfig::ActivateAsync(Done done) {
-    values_.Activate();
-    if (done) done();
-}
-
-std::vector<std::string> FileRemoteConfig::Keys() const {
-    return values_.Keys();
-}
-
-bool FileRemoteConfig::GetString(const std::string& key, std::string& out) const {
-    return values_.GetString(key, out);
-}
-
-bool FileRemoteConfig::GetDouble(const std::string& key, double& out) const {
-    return values_.GetDouble(key, out);
-}
-
-bool FileRemoteConfig::GetInt64(const std::string& key, int64_t& out) const {
-    return values_.GetInt64(key, out);
-}
-
 }  // namespace platform

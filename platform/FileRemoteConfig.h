@@ -14,17 +14,11 @@
 
 namespace platform {
 
-class FileRemoteConfig : public engine::IRemoteConfigService {
+class FileRemoteConfig : public RemoteValuesService {
 public:
     explicit FileRemoteConfig(std::string path);
 
     void FetchAsync(Done done) override;
-    void ActivateAsync(Done done) override;
-    engine::FetchStatus LastFetchStatus() const override { return status_; }
-    std::vector<std::string> Keys() const override;
-    bool GetString(const std::string& key, std::string& out) const override;
-    bool GetDouble(const std::string& key, double& out) const override;
-    bool GetInt64(const std::string& key, int64_t& out) const override;
 
     // Key -> text from a document; false (logged) when it is not such an object.
     static bool ParseDocument(const std::string& text,
@@ -32,8 +26,6 @@ public:
 
 private:
     std::string path_;
-    engine::FetchStatus status_ = engine::FetchStatus::Pending;
-    RemoteValues values_;
 };
 
 }  // namespace platform

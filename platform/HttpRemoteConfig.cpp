@@ -143,65 +143,20 @@ void HttpRemoteConfig::StopWorker() {
 }
 
 void HttpRemoteConfig::FetchAsync(Done done) {
-    if (transfer_) {  // one in flight already: answer with it
-        waiting_.push_back(std::move(done));
-        return;
-    }
-    if (address_.empty()) {
-        status_ = engine::FetchStatus::Failure;
-        if (done) done();
-        return;
-    }
-    if (auto answer = AnswerWithoutTransfer(values_, settings_.minimumFetchIntervalMs)) {
-        status_ = *answer;
-        if (done) done();
-        return;
-    }
+    if (AnsweredWithoutTransfer(done, transfer_ != nullptr, !address_.empty())) return;
     if (worker_.joinable()) worker_.join();  // the last one has delivered, so it has ended
-    status_ = engine::FetchStatus::Pending;
     transfer_ = std::make_shared<Transfer>();
     transfer_->owner = this;
-    waiting_.push_back(std::move(done));
     worker_ = std::thread(Run, transfer_, address_, settings_.fetchTimeoutMs);
     engine::Engine::Get().routines().Start(CDeliver(transfer_), nullptr);
 }
 
 void HttpRemoteConfig::FinishTransfer(Transfer& t) {
-    transfer_.reset();
-    if (t.ok) {
-        values_.KeepFetched(std::move(t.values));
-        status_ = engine::FetchStatus::Success;
-    } else {
-        // The address is deployment data: the line says what failed, never where.
-        if (!t.unparsed)
-            engine::Log::Error("the remote configuration could not be fetched: " + t.error);
-        status_ = engine::FetchStatus::Failure;
-    }
-    std::vector<Done> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (Done& done : waiting)
-        if (done) done();
-}
-
-void HttpRemoteConfig::ActivateAsync(Done done) {
-    values_.Activate();
-    if (done) done();
-}
-
-std::vector<std::string> HttpRemoteConfig::Keys() const {
-    return values_.Keys();
-}
-
-bool HttpRemoteConfig::GetString(const std::string& key, std::string& out) const {
-    return values_.GetString(key, out);
-}
-
-bool HttpRemoteConfig::GetDouble(const std::string& key, double& out) const {
-    return values_.GetDouble(key, out);
-}
-
-bool HttpRemoteConfig::GetInt64(const std::string& key, int64_t& out) const {
-    return values_.GetInt64(key, out);
+    std::shared_ptr<Transfer> keep = std::move(transfer_);  // `t` is this one
+    // The address is deployment data: the line says what failed, never where.
+    if (!t.ok && !t.unparsed)
+        engine::Log::Error("the remote configuration could not be fetched: " + t.error);
+    FinishFetch(t.ok ? std::make_optional(std::move(t.values)) : std::nullopt);
 }
 
 }  // namespace platform

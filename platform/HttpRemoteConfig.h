@@ -19,7 +19,7 @@
 
 namespace platform {
 
-class HttpRemoteConfig : public engine::IRemoteConfigService {
+class HttpRemoteConfig : public RemoteValuesService {
 public:
     explicit HttpRemoteConfig(std::string address, uint64_t fetchTimeoutMs = 5000);
     ~HttpRemoteConfig() override;
@@ -27,13 +27,7 @@ public:
     HttpRemoteConfig& operator=(const HttpRemoteConfig&) = delete;
 
     void FetchAsync(Done done) override;
-    void ActivateAsync(Done done) override;
-    engine::FetchStatus LastFetchStatus() const override { return status_; }
     bool FetchInFlight() const override { return transfer_ != nullptr; }
-    std::vector<std::string> Keys() const override;
-    bool GetString(const std::string& key, std::string& out) const override;
-    bool GetDouble(const std::string& key, double& out) const override;
-    bool GetInt64(const std::string& key, int64_t& out) const override;
 
     struct Transfer;  // shared by the worker and the main thread
     // Main thread: takes a finished transfer's document and answers the waiting fetches.
@@ -43,10 +37,7 @@ private:
     void StopWorker();
 
     std::string address_;
-    engine::FetchStatus status_ = engine::FetchStatus::Pending;
-    RemoteValues values_;
     std::shared_ptr<Transfer> transfer_;  // the one in flight, if any
-    std::vector<Done> waiting_;
     std::thread worker_;
 };
 

@@ -59,15 +59,44 @@ bool RemoteValues::GetInt64(const std::string& key, int64_t& out) const {
     return v && engine::ParseWholeNumber(*v, out);
 }
 
-std::optional<engine::FetchStatus> AnswerWithoutTransfer(const RemoteValues& values,
-                                                         uint64_t minimumFetchIntervalMs) {
-    if (values.FetchedWithin(minimumFetchIntervalMs))
-        return engine::FetchStatus::Success;  // the values fetched last time serve
-    if (!engine::Engine::HasInstance()) {
-        engine::Log::Error("remote config: no engine to deliver a fetch to");
-        return engine::FetchStatus::Failure;
+void RemoteValuesService::ActivateAsync(Done done) {
+    values_.Activate();
+    if (done) done();
+}
+
+bool RemoteValuesService::AnsweredWithoutTransfer(Done& done, bool inFlight, bool fetchable) {
+    if (inFlight) {  // answered with the one in flight
+        waiting_.push_back(std::move(done));
+        return true;
     }
-    return std::nullopt;
+    if (!fetchable) {
+        status_ = engine::FetchStatus::Failure;
+    } else if (values_.FetchedWithin(settings_.minimumFetchIntervalMs)) {
+        status_ = engine::FetchStatus::Success;  // the values fetched last time serve
+    } else if (!engine::Engine::HasInstance()) {
+        engine::Log::Error("remote config: no engine to deliver a fetch to");
+        status_ = engine::FetchStatus::Failure;
+    } else {
+        status_ = engine::FetchStatus::Pending;
+        waiting_.push_back(std::move(done));
+        return false;
+    }
+    if (done) done();
+    return true;
+}
+
+void RemoteValuesService::FinishFetch(
+    std::optional<std::vector<std::pair<std::string, std::string>>> document) {
+    if (document) {
+        values_.KeepFetched(std::move(*document));
+        status_ = engine::FetchStatus::Success;
+    } else {
+        status_ = engine::FetchStatus::Failure;
+    }
+    std::vector<Done> waiting = std::move(waiting_);
+    waiting_.clear();
+    for (Done& done : waiting)
+        if (done) done();
 }
 
 }  // namespace platform

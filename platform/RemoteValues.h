@@ -39,10 +39,38 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastKept_;
 };
 
-// What a fetch of the HTTP or browser service answers before any transfer: the kept document
-// while it is fresh, or a failure with no engine to deliver a later answer; nothing when a
-// transfer must start.
-std::optional<engine::FetchStatus> AnswerWithoutTransfer(const RemoteValues& values,
-                                                         uint64_t minimumFetchIntervalMs);
+// A service whose values are a RemoteValues: the reads, the activation and the last status are
+// the same for the file, the HTTP and the browser services. The two that transfer also share the
+// start of a fetch (one in flight, the minimum interval) and its end (every waiting caller
+// answered).
+class RemoteValuesService : public engine::IRemoteConfigService {
+public:
+    void ActivateAsync(Done done) override;
+    engine::FetchStatus LastFetchStatus() const override { return status_; }
+    std::vector<std::string> Keys() const override { return values_.Keys(); }
+    bool GetString(const std::string& key, std::string& out) const override {
+        return values_.GetString(key, out);
+    }
+    bool GetDouble(const std::string& key, double& out) const override {
+        return values_.GetDouble(key, out);
+    }
+    bool GetInt64(const std::string& key, int64_t& out) const override {
+        return values_.GetInt64(key, out);
+    }
 
+protected:
+    // The start of a fetch: true when it was answered without a transfer (no usable address,
+    // the kept document still fresh, no engine to deliver a later answer) or queued behind the
+    // one in flight; false when a transfer must start, and `done` then waits for its end.
+    bool AnsweredWithoutTransfer(Done& done, bool inFlight, bool fetchable);
+    // The end of a transfer: keeps `document` (the status Success) or not (Failure), then
+    // answers every waiting fetch.
+    void FinishFetch(std::optional<std::vector<std::pair<std::string, std::string>>> document);
+
+    engine::FetchStatus status_ = engine::FetchStatus::Pending;
+    RemoteValues values_;
+
+private:
+    std::vector<Done> waiting_;
+};
 }  // namespace platform

@@ -84,24 +84,10 @@ BrowserRemoteConfig::~BrowserRemoteConfig() {
 }
 
 void BrowserRemoteConfig::FetchAsync(Done done) {
-    if (transfer_) {  // one in flight already: answer with it
-        waiting_.push_back(std::move(done));
-        return;
-    }
-    if (address_.empty() || !FetchableFromPage(address_)) {
-        status_ = engine::FetchStatus::Failure;
-        if (done) done();
-        return;
-    }
-    if (auto answer = AnswerWithoutTransfer(values_, settings_.minimumFetchIntervalMs)) {
-        status_ = *answer;
-        if (done) done();
-        return;
-    }
-    status_ = engine::FetchStatus::Pending;
+    bool fetchable = !address_.empty() && FetchableFromPage(address_);
+    if (AnsweredWithoutTransfer(done, transfer_ != nullptr, fetchable)) return;
     transfer_ = std::make_shared<Transfer>();
     transfer_->owner = this;
-    waiting_.push_back(std::move(done));
 
     emscripten_fetch_attr_t attr;
     emscripten_fetch_attr_init(&attr);
@@ -117,27 +103,16 @@ void BrowserRemoteConfig::FetchAsync(Done done) {
 }
 
 void BrowserRemoteConfig::FinishTransfer(Transfer& t) {
-    std::shared_ptr<Transfer> keep = transfer_;  // `t` is this one
-    transfer_.reset();
+    std::shared_ptr<Transfer> keep = std::move(transfer_);  // `t` is this one
+    std::vector<std::pair<std::string, std::string>> document;
     if (!t.ok) {
         engine::Log::Error("remote config: the fetch failed: " + t.error);
-        status_ = engine::FetchStatus::Failure;
-    } else if (std::vector<std::pair<std::string, std::string>> doc;
-               FileRemoteConfig::ParseDocument(t.body, doc)) {
-        values_.KeepFetched(std::move(doc));
-        status_ = engine::FetchStatus::Success;
+        FinishFetch(std::nullopt);
+    } else if (FileRemoteConfig::ParseDocument(t.body, document)) {
+        FinishFetch(std::move(document));
     } else {
-        status_ = engine::FetchStatus::Failure;
+        FinishFetch(std::nullopt);  // the parse logged why
     }
-    std::vector<Done> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (Done& done : waiting)
-        if (done) done();
-}
-
-void BrowserRemoteConfig::ActivateAsync(Done done) {
-    values_.Activate();
-    if (done) done();
 }
 
 }  // namespace platform

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-class BrowserRemoteConfig : public engine::IRemoteConfigService {
+class BrowserRemoteConfig : public RemoteValuesService {
 public:
     explicit BrowserRemoteConfig(std::string address, uint64_t fetchTimeoutMs = 5000);
     ~BrowserRemoteConfig() override;
@@ -23,29 +23,14 @@ public:
     BrowserRemoteConfig& operator=(const BrowserRemoteConfig&) = delete;
 
     void FetchAsync(Done done) override;
-    void ActivateAsync(Done done) override;
-    engine::FetchStatus LastFetchStatus() const override { return status_; }
     bool FetchInFlight() const override { return transfer_ != nullptr; }
-    std::vector<std::string> Keys() const override { return values_.Keys(); }
-    bool GetString(const std::string& key, std::string& out) const override {
-        return values_.GetString(key, out);
-    }
-    bool GetDouble(const std::string& key, double& out) const override {
-        return values_.GetDouble(key, out);
-    }
-    bool GetInt64(const std::string& key, int64_t& out) const override {
-        return values_.GetInt64(key, out);
-    }
 
     struct Transfer;  // shared by the browser's callbacks and the delivering routine
     void FinishTransfer(Transfer& transfer);
 
 private:
     std::string address_;
-    engine::FetchStatus status_ = engine::FetchStatus::Pending;
-    RemoteValues values_;
     std::shared_ptr<Transfer> transfer_;
-    std::vector<Done> waiting_;
 };
 
 }  // namespace platform

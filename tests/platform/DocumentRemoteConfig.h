@@ -14,27 +14,15 @@
 
 namespace platformtest {
 
-struct DocumentRemoteConfig : engine::IRemoteConfigService {
-    platform::RemoteValues values;
-
+struct DocumentRemoteConfig : platform::RemoteValuesService {
     // Parses and activates the document; false (logged) when it is not an object of key ->
     // value.
     bool Serve(const std::string& text) {
-        if (!platform::FileRemoteConfig::ParseDocument(text, values.fetched)) return false;
-        values.hasFetched = true;
-        values.Activate();
+        if (!platform::FileRemoteConfig::ParseDocument(text, values_.fetched)) return false;
+        values_.hasFetched = true;
+        values_.Activate();
+        status_ = engine::FetchStatus::Success;
         return true;
-    }
-    engine::FetchStatus LastFetchStatus() const override { return engine::FetchStatus::Success; }
-    std::vector<std::string> Keys() const override { return values.Keys(); }
-    bool GetString(const std::string& k, std::string& out) const override {
-        return values.GetString(k, out);
-    }
-    bool GetDouble(const std::string& k, double& out) const override {
-        return values.GetDouble(k, out);
-    }
-    bool GetInt64(const std::string& k, int64_t& out) const override {
-        return values.GetInt64(k, out);
     }
 };
 
