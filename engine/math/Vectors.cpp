@@ -26,6 +26,17 @@ Vector3 AnyPerpendicular(Vector3 v) {
     return Normalized(Cross(v, other));
 }
 
+// The same step in two or three dimensions.
+template <class V>
+V MoveTowardsAny(V current, V target, float maxDistanceDelta) {
+    V d = target - current;
+    float sq = SqrMagnitude(d);
+    if (sq == 0.f || (maxDistanceDelta >= 0.f && sq <= maxDistanceDelta * maxDistanceDelta))
+        return target;
+    float dist = std::sqrt(sq);
+    return current + d / dist * maxDistanceDelta;
+}
+
 }  // namespace
 
 float SqrMagnitude(Vector2 v) {
@@ -66,21 +77,11 @@ float Angle(Vector3 from, Vector3 to) {
 }
 
 Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistanceDelta) {
-    Vector3 d = target - current;
-    float sq = SqrMagnitude(d);
-    if (sq == 0.f || (maxDistanceDelta >= 0.f && sq <= maxDistanceDelta * maxDistanceDelta))
-        return target;
-    float dist = std::sqrt(sq);
-    return current + d / dist * maxDistanceDelta;
+    return MoveTowardsAny(current, target, maxDistanceDelta);
 }
 
 Vector2 MoveTowards(Vector2 current, Vector2 target, float maxDistanceDelta) {
-    Vector2 d = target - current;
-    float sq = SqrMagnitude(d);
-    if (sq == 0.f || (maxDistanceDelta >= 0.f && sq <= maxDistanceDelta * maxDistanceDelta))
-        return target;
-    float dist = std::sqrt(sq);
-    return current + d / dist * maxDistanceDelta;
+    return MoveTowardsAny(current, target, maxDistanceDelta);
 }
 
 Vector3 Lerp(Vector3 a, Vector3 b, float t) {

@@ -163,20 +163,21 @@ void ObjectPool::Forget(PooledObject& mark) {
     mark.lent_ = false;
 }
 
+// The objects of one list that still live.
+static int CountLive(const std::vector<Ref<PooledObject>>& list) {
+    int n = 0;
+    for (const auto& r : list) n += r ? 1 : 0;
+    return n;
+}
+
 int ObjectPool::activeCount(std::string_view templateName) const {
     const Entry* entry = Find(templateName);
-    if (!entry) return 0;
-    int n = 0;
-    for (const auto& r : entry->lent) n += r ? 1 : 0;
-    return n;
+    return entry ? CountLive(entry->lent) : 0;
 }
 
 int ObjectPool::freeCount(std::string_view templateName) const {
     const Entry* entry = Find(templateName);
-    if (!entry) return 0;
-    int n = 0;
-    for (const auto& r : entry->free) n += r ? 1 : 0;
-    return n;
+    return entry ? CountLive(entry->free) : 0;
 }
 
 }  // namespace engine
