@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/CurlLibrary.h"
+
 namespace {
 
 using platform::AddressVerdict;
@@ -63,6 +65,23 @@ TEST(HttpAddress, HttpsAnywherePlainHttpOnlyToThisMachine) {
          }) {
         EXPECT_EQ(platform::CheckHttpAddress(c.text), c.verdict) << c.text;
         EXPECT_EQ(platform::IsPageRelativeAddress(c.text), c.pageRelative) << c.text;
+    }
+}
+
+// The desktop's second reading: the host as the HTTP library parses it, by the same rule, so
+// the loopback addresses the text rule takes start and the lookalikes never connect.
+TEST(HttpAddress, TheHttpLibraryReadsTheSameHost) {
+    std::string why;
+    const platform::CurlLibrary* api = platform::CurlLibrary::Get(why);
+    ASSERT_NE(api, nullptr) << why;
+    for (const char* taken : {"http://127.0.0.1:8123/rc.json", "http://w@127.0.0.1:8123/?query=x",
+                              "http://localhost/", "http://[::1]:9/", "https://config.example/"})
+        EXPECT_TRUE(platform::CurlTransfer(*api, {.url = taken}).ok()) << taken;
+    for (const char* refused : {"http://127.0.0.1.evil.example/", "http://127.0.0.1@evil.example/",
+                                "http://evil.example#@127.0.0.1/"}) {
+        platform::CurlTransfer t(*api, {.url = refused});
+        EXPECT_FALSE(t.ok()) << refused;
+        EXPECT_NE(t.error().find("only for this machine"), std::string::npos) << t.error();
     }
 }
 
