@@ -26,8 +26,11 @@ bool IsDigits(const std::string& text) {
     return true;
 }
 
+// 0 to 255 in decimal. No leading zero: some parsers read "010" as octal, and a part none can
+// read ("09") would send the whole host to the name resolver.
 bool IsByteNumber(const std::string& part) {
-    return !part.empty() && part.size() <= 3 && IsDigits(part) && std::stoi(part) <= 255;
+    if (part.empty() || part.size() > 3 || !IsDigits(part)) return false;
+    return (part[0] != '0' || part == "0") && std::stoi(part) <= 255;
 }
 
 bool IsLoopbackV4(const std::string& host) {

@@ -34,8 +34,8 @@ AddressVerdict SplitHttpAddress(const std::string& text, HttpAddress& out);
 // The whole rule: Ok for https:// anywhere and http:// to a loopback host.
 AddressVerdict CheckHttpAddress(const std::string& text);
 
-// This machine by name or number: "localhost", "[::1]" or 127.x.y.z as four numbers of 0 to
-// 255 ("127.0.0.1.example.com" is somebody else's machine).
+// This machine by name or number: "localhost", "[::1]" or 127.x.y.z as four decimal numbers of
+// 0 to 255 without leading zeros ("127.0.0.1.example.com" is somebody else's machine).
 bool IsLoopbackHost(const std::string& host);
 
 // The browser only: an address relative to the page, which can reach no other origin. Not

@@ -42,6 +42,7 @@ TEST(HttpAddress, HttpsAnywherePlainHttpOnlyToThisMachine) {
              Case{"http://config.example/rc.json", Elsewhere, false},
              Case{"http://127.1/", Elsewhere, false},
              Case{"http://127.0.0.256/", Elsewhere, false},
+             Case{"http://127.0.0.09/", Elsewhere, false},
              Case{"http://127.0.0.1./", Elsewhere, false},
              Case{"http://127.0.0.1%2eevil.example/", Elsewhere, false},
              Case{"http://LOCALHOST.evil.example/", Elsewhere, false},
