@@ -85,6 +85,8 @@ AddressVerdict SplitHttpAddress(const std::string& text, HttpAddress& out) {
     a.rest = end == std::string::npos ? std::string() : text.substr(end);
     std::string hostPort = a.authority;
     if (size_t at = hostPort.rfind('@'); at != std::string::npos) {
+        // Parsers differ on which '@' ends the user: the first or the last.
+        if (hostPort.find('@') != at) return AddressVerdict::Malformed;
         a.user = hostPort.substr(0, at);
         hostPort.erase(0, at + 1);
     }

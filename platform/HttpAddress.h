@@ -23,7 +23,7 @@ struct HttpAddress {
 enum class AddressVerdict {
     Ok,
     NotHttp,             // neither https:// nor http://
-    Malformed,           // spaces, control characters, a backslash, no host or a bad port
+    Malformed,           // spaces, control characters, a backslash, two '@', no host, a bad port
     PlainHttpElsewhere,  // http:// to a host that is not this machine
 };
 

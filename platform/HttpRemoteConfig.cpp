@@ -53,7 +53,7 @@ const char* RefusedAddress(AddressVerdict verdict) {
             return "a plain http:// address is accepted only for this machine (loopback); use "
                    "https://";
         default:
-            return "the address has no host, a bad port, spaces or a backslash";
+            return "the address is not usable (no host, a bad port, spaces, a backslash or two @)";
     }
 }
 

@@ -16,7 +16,9 @@ bool ParseUploadAddress(const std::string& text, UploadAddress& out, std::string
             error = "analytics_url must be an https:// address";
             return false;
         default:
-            error = "analytics_url has no host, a bad port, spaces or a backslash";
+            error =
+                "analytics_url is not a usable address (no host, a bad port, spaces, a backslash "
+                "or two @)";
             return false;
     }
     if (a.user.find(':') != std::string::npos) {

@@ -50,6 +50,7 @@ TEST(HttpAddress, HttpsAnywherePlainHttpOnlyToThisMachine) {
              Case{"http://evil.example\\@127.0.0.1/", Malformed, false},
              Case{"http://evil.example\t@127.0.0.1/", Malformed, false},
              Case{"http://[::1].evil.example/", Malformed, false},
+             Case{"http://a@evil.example@127.0.0.1/", Malformed, false},
              Case{"http://127.0.0.1:8o/", Malformed, false},
              Case{"https:///path", Malformed, false},
              Case{"http://", Malformed, false},
@@ -84,6 +85,27 @@ TEST(HttpAddress, TheHttpLibraryReadsTheSameHost) {
         EXPECT_FALSE(t.ok()) << refused;
         EXPECT_NE(t.error().find("only for this machine"), std::string::npos) << t.error();
     }
+}
+
+// Every plain http:// address the text rule takes, among pieces put together the ways a
+// lookalike would be, the HTTP library reads as this machine too.
+TEST(HttpAddress, NoAddressTheTextRuleTakesIsAnotherHostToTheLibrary) {
+    std::string why;
+    const platform::CurlLibrary* api = platform::CurlLibrary::Get(why);
+    ASSERT_NE(api, nullptr) << why;
+    int taken = 0;
+    for (const char* user : {"", "u@", "u:k@", "127.0.0.1@", "evil.example@", "a@b@"})
+        for (const char* host : {"127.0.0.1", "localhost", "[::1]", "evil.example",
+                                 "127.0.0.1.evil.example", "127.0.0.1:80@evil.example"})
+            for (const char* port : {"", ":8123", ":"})
+                for (const char* rest : {"", "/rc.json", "?q=1", "#@evil.example", "/@evil.example",
+                                         "@evil.example/", ":80@evil.example/"}) {
+                    std::string url = std::string("http://") + user + host + port + rest;
+                    if (platform::CheckHttpAddress(url) != AddressVerdict::Ok) continue;
+                    ++taken;
+                    EXPECT_TRUE(platform::CurlTransfer(*api, {.url = url}).ok()) << url;
+                }
+    EXPECT_GT(taken, 50) << "the sweep holds loopback addresses at all";
 }
 
 TEST(HttpAddress, PartsOfAnAddress) {
