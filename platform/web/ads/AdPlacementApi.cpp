@@ -2,7 +2,10 @@
 #include "platform/web/ads/AdPlacementApi.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
+
+#include "platform/HttpAddress.h"
 
 namespace platform::webads {
 
@@ -21,10 +24,6 @@ constexpr std::pair<const char*, BreakStatus> kStatuses[] = {
     {"invalid", BreakStatus::Invalid},
 };
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 BreakStatus ParseBreakStatus(std::string_view text) {
@@ -41,17 +40,11 @@ const char* BreakStatusName(BreakStatus status) {
 
 bool ScriptUrlAllowed(std::string_view url) {
     if (url.empty()) return false;
+    // Quotes and brackets would end the attribute the page writes the address into.
     for (char c : url)
-        if (static_cast<unsigned char>(c) <= ' ' || c == '"' || c == '<' || c == '>' || c == '\\')
-            return false;
-    if (StartsWith(url, "https://")) return url.size() > 8;
-    for (std::string_view loopback : {"http://127.0.0.1:", "http://127.0.0.1/", "http://localhost:",
-                                      "http://localhost/", "http://[::1]:", "http://[::1]/"})
-        if (StartsWith(url, loopback)) return true;
-    // A path on the page's own origin: no scheme and not the scheme-relative "//host".
-    if (StartsWith(url, "//")) return false;
-    size_t colon = url.find(':'), slash = url.find('/');
-    return colon == std::string_view::npos || (slash != std::string_view::npos && slash < colon);
+        if (c == '"' || c == '<' || c == '>') return false;
+    std::string text(url);
+    return CheckHttpAddress(text) == AddressVerdict::Ok || IsPageRelativeAddress(text);
 }
 
 int FrequencyHintSeconds(float intervalSeconds) {

@@ -258,6 +258,8 @@ TEST(AdPlacementApiTest, ScriptAddressesAndFrequencyHints) {
         {"javascript:alert(1)", false},
         {"data:text/javascript,1", false},
         {"http://127.0.0.1.evil.example/x.js", false},
+        {"http://127.0.0.1:80@evil.example/x.js", false},
+        {"http://localhost:1@evil.example/x.js", false},
         {"https://", false},
         {"https://a.example/x.js\" onload=\"x", false},
         {"", false},
