@@ -383,8 +383,7 @@ std::string Autoplayer::LeaveResult() {
         left = driver_.RunUntil(Preparing, kReadySeconds);
     }
     if (!left) {
-        double delay = 1;
-        if (game::RemoteConfig* rc = game::RemoteConfig::instance) delay += rc->TimeDelayNoThank;
+        double delay = 1 + game::RemoteConfig::Tuning().TimeDelayNoThank;
         if (!driver_.RunUntil([r] { return r->btnNoThank && Shown(r->btnNoThank); }, delay))
             return "the no-thanks button did not appear";
         if (!PressButton("UIResult.OnClickNoThank").empty()) return "no thanks cannot be pressed";

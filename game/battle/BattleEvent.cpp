@@ -173,10 +173,13 @@ void BattleEvent::GameInput() {
             currBObj = bm->liAllyPosObj[slot];
             engine::Transform& t = currBObj->transform();
             engine::Vector3 at = t.position();
-            RemoteConfig* rc = RemoteConfig::instance;
+            const RemoteTuning& tuning = RemoteConfig::Tuning();
+            const RemoteTuning& defaults = RemoteTuning::Defaults();
             // A lift that is not finite would put the unit nowhere and no drop would merge.
-            float ySelected = rc && std::isfinite(rc->YSelected) ? rc->YSelected : 1.f;
-            float zSelected = rc && std::isfinite(rc->ZSelected) ? rc->ZSelected : 0.f;
+            float ySelected =
+                std::isfinite(tuning.YSelected) ? tuning.YSelected : defaults.YSelected;
+            float zSelected =
+                std::isfinite(tuning.ZSelected) ? tuning.ZSelected : defaults.ZSelected;
             t.SetPosition({at.x, ySelected, at.z + zSelected});
         }
         prevMousePos = p;

@@ -113,7 +113,7 @@ void DailyGift::OnClickClaim() {
 }
 
 void DailyGift::OnClickClaimX2() {
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    int level = GlobalConfig::LvOrFirst() + 1;
     engine::Ref<DailyGift> self(this);
     vsdk::AdsManager::Instance()->ShowRewardedAd(
         [self] {

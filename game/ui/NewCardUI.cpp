@@ -58,7 +58,7 @@ engine::Routine NewCardUI::ActionDelay(std::function<void()> action, float delay
 }
 
 void NewCardUI::OnClickUnlock() {
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    int level = GlobalConfig::LvOrFirst() + 1;
     CharacterType type = card.type;
     int id = card.id;
     engine::Ref<NewCardUI> self(this);

@@ -57,7 +57,7 @@ void ShowRewardedAd(std::function<void()> onReward) {
 }
 
 int DailyGiftMode() {
-    return RemoteConfig::instance ? RemoteConfig::instance->DailyGiftMode : 1;
+    return RemoteConfig::Tuning().DailyGiftMode;
 }
 
 std::string TwoDigits(int value) {
@@ -125,7 +125,7 @@ void UIController::UpdateCardPrice() {
     float c = config.GetCharPrice();
     float coins = config.GetCoin();
     float m = d > c ? d : c;
-    float ratio = RemoteConfig::instance ? RemoteConfig::instance->CoinSpawnRatio : 1.25f;
+    float ratio = RemoteConfig::Tuning().CoinSpawnRatio;
     float t = engine::Mathf::Floor(coins * ratio / 3.f);
     if (!(t > m)) {
         dinoPrice = d;
