@@ -198,28 +198,28 @@ void BattleEvent::GameInput() {
 }
 
 void BattleEvent::Drop() {
-    BattleManager* bm = BattleManager::instance;
+    BattleManager& bm = BattleManager::Get();
     BattleObj* unit = currBObj.get();
     bool hit = false;
     engine::Vector3 q = UnitPoint(hit);
-    MoveTo(bm->cube, q);
+    MoveTo(bm.cube, q);
     int slot = SlotAt(q, hit);
     int home = unit->posIndex;
-    bool validHome = home >= 0 && home < static_cast<int>(bm->liAllyPos.size());
+    bool validHome = home >= 0 && home < static_cast<int>(bm.liAllyPos.size());
 
     if (slot == -1 || slot == home || (!CheckEmptyAllyPos(slot) && !CheckSameObj(slot))) {
-        if (validHome) unit->transform().SetPosition(bm->liAllyPos[home]->position());
+        if (validHome) unit->transform().SetPosition(bm.liAllyPos[home]->position());
     } else if (CheckEmptyAllyPos(slot)) {
-        unit->transform().SetPosition(bm->liAllyPos[slot]->position());
-        if (validHome && bm->liAllyPosObj[home] == unit) bm->liAllyPosObj[home] = nullptr;
+        unit->transform().SetPosition(bm.liAllyPos[slot]->position());
+        if (validHome && bm.liAllyPosObj[home] == unit) bm.liAllyPosObj[home] = nullptr;
         unit->posIndex = slot;
-        bm->liAllyPosObj[slot] = unit;
+        bm.liAllyPosObj[slot] = unit;
         if (GlobalConfig::instance) GlobalConfig::instance->SaveAllyData();
     } else {
-        UpgradeLv(unit, bm->liAllyPosObj[slot]);
+        UpgradeLv(unit, bm.liAllyPosObj[slot]);
     }
 
-    MoveTo(bm->pointSelect, kHidden);
+    MoveTo(bm.pointSelect, kHidden);
     CheckInterstitial();
 }
 

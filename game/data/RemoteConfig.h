@@ -25,6 +25,12 @@ public:
     static const RemoteTuning& Tuning() { return instance ? *instance : RemoteTuning::Defaults(); }
     // A RemoteConfig lives and its load has ended (IsLoaded).
     static bool HasLoaded() { return instance && instance->IsLoaded(); }
+    // The levels of the design in force; none before a design is loaded (or without a
+    // RemoteConfig).
+    static const std::vector<LvData>& Levels() {
+        static const std::vector<LvData> none;
+        return instance && instance->configLvDesign ? instance->configLvDesign->liLvData : none;
+    }
 
     std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
     std::optional<ConfigLvDesign> configLvDesign;

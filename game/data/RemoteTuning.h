@@ -3,19 +3,17 @@
 // defaults where no RemoteConfig lives, so no reader writes a default of its own.
 #pragma once
 
+#include "vsdk/ads/AdTuning.h"
+
 namespace game {
 
-// The names are the remote keys (a peer publishes them): keep them exactly.
-struct RemoteTuning {
+// The names are the remote keys (a peer publishes them): keep them exactly. The ads' pacing
+// numbers come from the kit's AdTuning.
+struct RemoteTuning : vsdk::AdTuning {
     float YSelected = 1.0f;  // a carried unit's lift over the board
     float ZSelected = 0.f;   // and its shift towards the top of the screen
     float TimeDelayNoThank = 5.0f;
     int StartCoin = 500;
-    float Ad_WaitMaxTime = 10.0f;
-    float Ad_DelayBeforeFirstFS = 30.0f;
-    float Ad_DelayBetweenFS = 30.0f;
-    float Ad_DelayBetweenRVAndFS = 15.0f;
-    int Ad_MaxGamesBetweenFS = 3;
     float atkPrice = 100.0f;
     float winBonusCoin = 10.0f;
     float loseBonusCoin = 3.0f;
@@ -28,7 +26,6 @@ struct RemoteTuning {
     int DailyGiftMode = 1;
     int LvShowDailyGift = 4;
     int CountTimeDontTouchMode = 0;
-    int GoogleCMPMode = 1;
     int CollapBannerMode = 1;
     int LvInterIG = 2;
     int TimeInterIG = 30;

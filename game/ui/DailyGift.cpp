@@ -148,8 +148,7 @@ void DailyGift::OnClickClose() {
 
 void DailyGift::Hide() {
     engine::Tween::KillAll(gameObject());  // the fly-in, if still running
-    engine::Component* icon =
-        UIController::instance ? UIController::instance->dailyGiftIcon : nullptr;
+    engine::Component* icon = UIController::DailyGiftIconOrNull();
     if (auto* rect = GetComponent<engine::RectTransform>())
         MoveAnchored(*rect, AnchoredPositionAt(*rect, CanvasPointOf(icon)), kFlight);
     engine::GameObject* dialog = &gameObject();
