@@ -358,9 +358,8 @@ std::string Autoplayer::Fight(LevelPlay& out) {
     if (!PressButton("UIController.OnClickFight").empty())
         return "the Fight button cannot be pressed";
     double start = Now();
-    bool ended = driver_.RunUntil(
-        [] { return BattleManager::instance && BattleManager::instance->state == G_STATE::END; },
-        kBattleSeconds);
+    bool ended =
+        driver_.RunUntil([] { return BattleManager::InState(G_STATE::END); }, kBattleSeconds);
     if (!ended) return "the battle did not end within 300 seconds";
     out.won = BattleManager::Get().result == game::GAME_RESULT::WIN;
     out.battleSeconds = std::round((Now() - start) * 100) / 100;

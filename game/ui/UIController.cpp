@@ -307,7 +307,7 @@ void UIController::ShowSettingUI() {
 }
 
 void UIController::ShowDailyGiftUI() {
-    if (BattleManager::instance && BattleManager::instance->state == G_STATE::BATTLE) return;
+    if (BattleManager::InState(G_STATE::BATTLE)) return;
     engine::GameObject* dialog = OpenDialog(GameDefine::dailyGiftUI);
     // The notice stays drawn above the dialog.
     if (dialog && animAdsNotAvailable && animAdsNotAvailable->transform().parent() == &transform())

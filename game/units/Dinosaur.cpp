@@ -17,8 +17,7 @@ void Dinosaur::Init(const BObjDetail& data) {
 }
 
 void Dinosaur::FixedUpdate() {
-    BattleManager* bm = BattleManager::instance;
-    if (!isDie && bm && bm->state == G_STATE::BATTLE) MoveToTarget();
+    if (!isDie && BattleManager::InState(G_STATE::BATTLE)) MoveToTarget();
 }
 
 float Dinosaur::StepReach() const {
