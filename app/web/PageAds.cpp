@@ -42,8 +42,9 @@ void HoldGame(App& app, bool held) {
 }
 
 bool SoundOn() {
+    // Without a GlobalConfig (before the loading scene), the switch the player last saved.
     if (game::GlobalConfig::instance) return game::GlobalConfig::instance->isTurnOnSound;
-    return engine::PlayerPrefs::GetInt(game::GameDefine::is_turn_on_sound, 1) == 1;
+    return game::GlobalConfig::SavedSoundOn();
 }
 
 // Personalised only after the player said yes; before any answer, and after a no, not.

@@ -45,6 +45,8 @@ public:
     void SaveAllyData();
     // None when nothing was saved.
     std::optional<AllyData> LoadAllyData() const;
+    // The stored sound switch (on for a new install), which Start copies into isTurnOnSound.
+    static bool SavedSoundOn();
     void TurnOnSound();
     void TurnOffSound();
     void SetUnlockDefaultCharacter();
