@@ -55,7 +55,7 @@ bool AnyAlive(const std::vector<BattleObj*>& units) {
 namespace {
 
 int LevelInPlay() {
-    return BattleManager::instance ? BattleManager::instance->lv : 0;
+    return BattleManager::instance ? BattleManager::instance->lv : kNoBattleLevel;
 }
 
 std::vector<BObjData> FormationInPlay() {
