@@ -11,7 +11,7 @@ namespace game {
 // numbers come from the kit's AdTuning.
 struct RemoteTuning : vsdk::AdTuning {
     float YSelected = 1.0f;  // a carried unit's lift over the board
-    float ZSelected = 0.f;   // and its shift towards the top of the screen
+    float ZSelected = 0.f;   // and its shift along the board's depth
     float TimeDelayNoThank = 5.0f;
     int StartCoin = 500;
     float atkPrice = 100.0f;
