@@ -127,8 +127,7 @@ void AddAdsCommands(HeadlessDriver& driver, App&) {
     vsdk::RemoteConfigSDK::onLoaded.Add([loadedRaised] { ++*loadedRaised; });
 
     driver.AddDumpField([loadedRaised](Json& d) {
-        game::RemoteConfig* rc = game::RemoteConfig::instance;
-        d["loaded"] = rc && rc->IsLoaded();
+        d["loaded"] = game::RemoteConfig::HasLoaded();
         d["loadedRaised"] = *loadedRaised;
         d["ads"] = AdsState();
         d["adTestPanel"] = TestPanelLabel();

@@ -58,7 +58,7 @@ bool LevelReady() {
 
 bool Preparing() {
     game::UIController* ui = game::UIController::instance;
-    return LevelReady() && BattleManager::instance->state == G_STATE::PREPARE && ui &&
+    return LevelReady() && BattleManager::Get().state == G_STATE::PREPARE && ui &&
            !(ui->uiResult && ui->uiResult->gameObject().activeInHierarchy());
 }
 
@@ -224,21 +224,21 @@ std::string Autoplayer::CloseDialogs() {
 // when none can be bought (no button, no free slot, or the cautious player's reserve).
 std::string Autoplayer::Buy(bool& bought) {
     bought = false;
-    BattleManager* bm = BattleManager::instance;
-    game::UIController* ui = game::UIController::instance;
+    BattleManager& bm = BattleManager::Get();
+    game::UIController& ui = game::UIController::Get();
     bool free = false;
-    for (game::BattleObj* u : bm->liAllyPosObj) free = free || !u;
-    bool dino = Shown(ui->btnSpawnDinoCoin), warrior = Shown(ui->btnSpawnCharCoin);
+    for (game::BattleObj* u : bm.liAllyPosObj) free = free || !u;
+    bool dino = Shown(ui.btnSpawnDinoCoin), warrior = Shown(ui.btnSpawnCharCoin);
     if (!free || (!dino && !warrior)) return "";
-    bool pickDino = dino && (!warrior || PicksDino(ui->dinoPrice, ui->charPrice));
-    float before = game::GlobalConfig::instance->GetCoin();
-    if (before - (pickDino ? ui->dinoPrice : ui->charPrice) < reserve_) return "";
+    bool pickDino = dino && (!warrior || PicksDino(ui.dinoPrice, ui.charPrice));
+    float before = game::GlobalConfig::Get().GetCoin();
+    if (before - (pickDino ? ui.dinoPrice : ui.charPrice) < reserve_) return "";
     std::string handler =
         pickDino ? "UIController.OnClickSpawnDinoCoin" : "UIController.OnClickSpawnCharacterCoin";
     if (!PressButton(handler).empty()) return handler + " shows but cannot be pressed";
     driver_.RunFrames(1);
     if (std::string err = CloseAds(); !err.empty()) return err;
-    if (game::GlobalConfig::instance->GetCoin() >= before && before > 0)
+    if (game::GlobalConfig::Get().GetCoin() >= before && before > 0)
         return handler + " spent no coins";
     bought = true;
     return "";
@@ -248,24 +248,24 @@ std::string Autoplayer::Buy(bool& bought) {
 // family it would buy, at most kVideosAfterLoss times.
 std::string Autoplayer::WatchForUnit(bool& got) {
     got = false;
-    BattleManager* bm = BattleManager::instance;
-    game::UIController* ui = game::UIController::instance;
+    BattleManager& bm = BattleManager::Get();
+    game::UIController& ui = game::UIController::Get();
     platform::LocalAdNetwork* net = InstalledAdNetwork();
     bool free = false;
-    for (game::BattleObj* u : bm->liAllyPosObj) free = free || !u;
-    bool dino = Shown(ui->btnSpawnDinoAds), warrior = Shown(ui->btnSpawnCharAds);
+    for (game::BattleObj* u : bm.liAllyPosObj) free = free || !u;
+    bool dino = Shown(ui.btnSpawnDinoAds), warrior = Shown(ui.btnSpawnCharAds);
     if (videosLeft_ <= 0 || !free || (!dino && !warrior) || !net ||
         !net->IsRewardedVideoAvailable())
         return "";
     --videosLeft_;
-    bool pickDino = dino && (!warrior || PicksDino(ui->dinoPrice, ui->charPrice));
+    bool pickDino = dino && (!warrior || PicksDino(ui.dinoPrice, ui.charPrice));
     std::string handler =
         pickDino ? "UIController.OnClickSpawnDinoAds" : "UIController.OnClickSpawnCharacterAds";
-    size_t units = bm->liObjAlly.size();
+    size_t units = bm.liObjAlly.size();
     if (!PressButton(handler).empty()) return handler + " shows but cannot be pressed";
     driver_.RunFrames(1);
     if (std::string err = CloseAds(); !err.empty()) return err;
-    got = bm->liObjAlly.size() > units;
+    got = bm.liObjAlly.size() > units;
     return "";
 }
 
@@ -279,8 +279,8 @@ bool Autoplayer::PicksDino(float dinoPrice, float charPrice) const {
 // has it: dinosaurs gather at the front, warriors at the back.
 std::string Autoplayer::Merge(bool& merged) {
     merged = false;
-    BattleManager* bm = BattleManager::instance;
-    const auto& slots = bm->liAllyPosObj;
+    BattleManager& bm = BattleManager::Get();
+    const auto& slots = bm.liAllyPosObj;
     int n = static_cast<int>(slots.size());
     int pickI = -1, pickJ = -1;
     for (int i = 0; i < n; ++i) {
@@ -305,8 +305,8 @@ std::string Autoplayer::Merge(bool& merged) {
     int lv = a->detail.lv;
     auto type = a->detail.charType;
     if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
-    game::BattleObj* result = bm->liAllyPosObj[to];
-    if (bm->liAllyPosObj[from] || !result || result->detail.lv != lv + 1 ||
+    game::BattleObj* result = bm.liAllyPosObj[to];
+    if (bm.liAllyPosObj[from] || !result || result->detail.lv != lv + 1 ||
         result->detail.charType != type)
         return "dragging slot " + std::to_string(from) + " onto slot " + std::to_string(to) +
                " merged nothing";
@@ -318,8 +318,8 @@ std::string Autoplayer::Merge(bool& merged) {
 
 // Each dinosaur behind the front row moves to the front row's free slot nearest its column.
 std::string Autoplayer::BringDinosForward() {
-    BattleManager* bm = BattleManager::instance;
-    const auto& slots = bm->liAllyPosObj;
+    BattleManager& bm = BattleManager::Get();
+    const auto& slots = bm.liAllyPosObj;
     int n = static_cast<int>(slots.size());
     for (int from = kRowLength; from < n; ++from) {
         game::BattleObj* u = slots[from];
@@ -331,7 +331,7 @@ std::string Autoplayer::BringDinosForward() {
                 to = s;
         if (to < 0) return "";
         if (std::string err = DragUnit(driver_, from, to); !err.empty()) return err;
-        if (bm->liAllyPosObj[to] != u)
+        if (bm.liAllyPosObj[to] != u)
             return "dragging slot " + std::to_string(from) + " onto the free slot " +
                    std::to_string(to) + " moved nothing";
     }
@@ -355,22 +355,20 @@ std::string Autoplayer::Prepare() {
 }
 
 std::string Autoplayer::Fight(LevelPlay& out) {
-    BattleManager* bm = BattleManager::instance;
     if (!PressButton("UIController.OnClickFight").empty())
         return "the Fight button cannot be pressed";
     double start = Now();
-    bool ended = driver_.RunUntil(
-        [] { return BattleManager::instance && BattleManager::instance->state == G_STATE::END; },
-        kBattleSeconds);
+    bool ended =
+        driver_.RunUntil([] { return BattleManager::InState(G_STATE::END); }, kBattleSeconds);
     if (!ended) return "the battle did not end within 300 seconds";
-    out.won = bm->result == game::GAME_RESULT::WIN;
+    out.won = BattleManager::Get().result == game::GAME_RESULT::WIN;
     out.battleSeconds = std::round((Now() - start) * 100) / 100;
     return "";
 }
 
 std::string Autoplayer::LeaveResult() {
-    game::UIController* ui = game::UIController::instance;
-    game::UIResult* r = ui->uiResult;
+    game::UIController& ui = game::UIController::Get();
+    game::UIResult* r = ui.uiResult;
     if (!r) return "the HUD has no result screen";
     if (!driver_.RunUntil([r] { return Shown(r); }, kReadySeconds))
         return "the result screen did not open";
@@ -383,8 +381,7 @@ std::string Autoplayer::LeaveResult() {
         left = driver_.RunUntil(Preparing, kReadySeconds);
     }
     if (!left) {
-        double delay = 1;
-        if (game::RemoteConfig* rc = game::RemoteConfig::instance) delay += rc->TimeDelayNoThank;
+        double delay = 1 + game::RemoteConfig::Tuning().TimeDelayNoThank;
         if (!driver_.RunUntil([r] { return r->btnNoThank && Shown(r->btnNoThank); }, delay))
             return "the no-thanks button did not appear";
         if (!PressButton("UIResult.OnClickNoThank").empty()) return "no thanks cannot be pressed";

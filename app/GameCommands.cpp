@@ -66,8 +66,7 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
     // Whether a battle of this run has ended, so "result" reads null before the first one.
     auto battleEnded = std::make_shared<bool>(false);
     app.afterFrame.push_back([battleEnded] {
-        if (BattleManager::instance && BattleManager::instance->state == G_STATE::END)
-            *battleEnded = true;
+        if (BattleManager::InState(G_STATE::END)) *battleEnded = true;
     });
 
     driver.AddCommand("until", [&driver](const std::vector<std::string>& a) -> std::string {
@@ -83,9 +82,7 @@ void AddGameCommands(HeadlessDriver& driver, App& app) {
         long long frames = 0;
         if (std::string err = FramesForSeconds("until", a[1], frames); !err.empty()) return err;
         G_STATE s = *wanted;
-        bool reached = driver.RunUntil(
-            [s] { return BattleManager::instance && BattleManager::instance->state == s; },
-            seconds);
+        bool reached = driver.RunUntil([s] { return BattleManager::InState(s); }, seconds);
         if (!reached)
             return std::string("until: state ") + StateName(s) + " not reached within " + a[1] +
                    " seconds";

@@ -67,11 +67,11 @@ void AddInputCommands(HeadlessDriver& driver, App& app) {
             (a.size() == 3 && a[2] != "hold"))
             return "drag expects FROM TO [hold], ally slot numbers";
         if (!driver.RunUntil(BoardReady, kReadySeconds)) return "drag: the board is not ready";
-        game::BattleManager* bm = game::BattleManager::instance;
-        int slots = static_cast<int>(bm->liAllyPos.size());
+        game::BattleManager& bm = game::BattleManager::Get();
+        int slots = static_cast<int>(bm.liAllyPos.size());
         if (from < 0 || from >= slots || to < 0 || to >= slots)
             return "drag: slots run from 0 to " + std::to_string(slots - 1);
-        game::BattleObj* unit = bm->liAllyPosObj[from];
+        game::BattleObj* unit = bm.liAllyPosObj[from];
         if (!unit) return "drag: ally slot " + a[0] + " is empty";
         if (std::string err = DragUnit(driver, from, to, a.size() == 3); !err.empty())
             return "drag: " + err;

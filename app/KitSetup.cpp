@@ -101,12 +101,8 @@ void WireKitHooks() {
         if (f && f->type == vsdk::FieldType::Text) return f->As<std::string>();
         return fallback;
     };
-    hooks.savedLevel = [] {
-        return game::GlobalConfig::instance ? game::GlobalConfig::instance->GetLv() : 0;
-    };
-    hooks.consentGateOpen = [] {
-        return game::GlobalConfig::instance && game::GlobalConfig::instance->isCacheIrcConsent;
-    };
+    hooks.savedLevel = game::GlobalConfig::LvOrFirst;
+    hooks.consentGateOpen = game::GlobalConfig::ConsentGateOpen;
     hooks.subscribeOnRemoteLoaded = [](std::function<void()> handler) {
         vsdk::RemoteConfigSDK::onLoaded.Add(std::move(handler));
     };

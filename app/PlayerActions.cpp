@@ -42,8 +42,8 @@ std::string PressButton(const std::string& handler) {
 }
 
 std::string DragUnit(HeadlessDriver& driver, int from, int to, bool hold) {
-    game::BattleManager* bm = game::BattleManager::instance;
-    game::BattleObj* unit = bm->liAllyPosObj[from];
+    game::BattleManager& bm = game::BattleManager::Get();
+    game::BattleObj* unit = bm.liAllyPosObj[from];
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return "the scene has no camera";
 
@@ -51,7 +51,7 @@ std::string DragUnit(HeadlessDriver& driver, int from, int to, bool hold) {
     Vector2 start = ToScreen(*cam, unit->transform().position());
     input.SetPointer(true, start);
     driver.RunFrames(1);
-    if (game::BattleEvent::instance->currBObj.get() != unit) {
+    if (game::BattleEvent::Get().currBObj.get() != unit) {
         input.SetPointer(false, start);
         driver.RunFrames(1);
         return "the press did not pick the unit on ally slot " + std::to_string(from);
@@ -65,7 +65,7 @@ std::string DragUnit(HeadlessDriver& driver, int from, int to, bool hold) {
                                   game::BattleEvent::kBoardLayerMask))
         return "the press met no board";
     Vector3 eye = cam->transform().position();
-    Vector3 target = bm->liAllyPos[to]->position();
+    Vector3 target = bm.liAllyPos[to]->position();
     Vector3 lifted = unit->transform().position();
     Vector3 wanted = eye + (target - eye) * ((eye.y - lifted.y) / (eye.y - target.y));
     Vector3 fingerEnd = hit.point + (wanted - lifted);

@@ -131,7 +131,7 @@ void AddScreenCommands(HeadlessDriver& driver, App&) {
         if (!a.empty()) return "fight takes no arguments";
         if (!driver.RunUntil(SceneReady, kReadySeconds))
             return "fight: the game scene is not ready";
-        G_STATE s = BattleManager::instance->state;
+        G_STATE s = BattleManager::Get().state;
         if (s != G_STATE::PREPARE)
             return std::string("fight: the level is not preparing (state ") +
                    (s == G_STATE::BATTLE ? "BATTLE" : "END") + ")";

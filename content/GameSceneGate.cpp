@@ -1,14 +1,12 @@
 #include "content/GameSceneGate.h"
 
 #include "engine/scene/GameObject.h"
-#include "game/data/GlobalConfig.h"
-#include "game/data/RemoteConfig.h"
+#include "game/ui/SceneFaded.h"
 
 namespace content {
 
 bool GameSceneGate::Open() {
-    return game::RemoteConfig::instance && game::RemoteConfig::instance->IsLoaded() &&
-           game::GlobalConfig::instance && game::GlobalConfig::instance->isCacheIrcConsent;
+    return game::SceneFaded::ReadyToLoad();
 }
 
 void GameSceneGate::Update() {

@@ -82,7 +82,8 @@ void BuildOverlay() {
 
 }  // namespace
 
-void BuildConfigObject() {
+void EnsureConfigObject() {
+    if (game::RemoteConfig::instance || game::GlobalConfig::instance) return;
     GameObject* config = GameObject::Create(kConfigObjectName);
     // RemoteConfig first: its start applies the cached values before GlobalConfig's first-run
     // setup reads StartCoin.
@@ -100,7 +101,7 @@ void BuildLoading(engine::Scene& /*scene*/) {
     // A later visit finds the survivors of the first one; duplicates would remove themselves,
     // but making none keeps the overlay and its subscription single.
     if (!vsdk::FirebaseSDK::instance) BuildStartUpObject();
-    if (!game::RemoteConfig::instance && !game::GlobalConfig::instance) BuildConfigObject();
+    EnsureConfigObject();
     if (!game::SceneFaded::instance) BuildOverlay();
 }
 

@@ -11,9 +11,9 @@ namespace content {
 
 void BuildLoading(engine::Scene& scene);
 
-// The persistent object carrying RemoteConfig and GlobalConfig with its card tables; the
-// loading scene makes it, and a game scene started alone (tests) makes it when absent.
-void BuildConfigObject();
+// The persistent object carrying RemoteConfig and GlobalConfig with its card tables, made
+// unless either lives already: by the loading scene, and by a game scene started alone (tests).
+void EnsureConfigObject();
 
 inline constexpr const char* kLoadingSceneName = "Loading";
 inline constexpr const char* kStartUpObjectName = "[FirebaseSDK]";

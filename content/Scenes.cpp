@@ -35,8 +35,6 @@
 #include "game/battle/BattleEvent.h"
 #include "game/battle/BattleManager.h"
 #include "game/battle/Tutorial.h"
-#include "game/data/GlobalConfig.h"
-#include "game/data/RemoteConfig.h"
 #include "game/ui/UIController.h"
 #include "game/units/CamFollow.h"
 #include "game/units/SoundManager.h"
@@ -214,7 +212,7 @@ void BuildSoundManager(GameObject* board) {
 }  // namespace
 
 void BuildGamePlay(engine::Scene& /*scene*/) {
-    if (!game::RemoteConfig::instance && !game::GlobalConfig::instance) BuildConfigObject();
+    EnsureConfigObject();
 
     // Everything below waits, inactive, for the gate.
     GameObject* board = Make(kBoardRootName, nullptr);

@@ -15,11 +15,11 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "game/data/GameDefine.h"
 #include "game/data/GlobalConfig.h"
+#include "game/data/RemoteConfig.h"
 #include "platform/Settings.h"
 #include "platform/web/BrowserAdPlacement.h"
 #include "platform/web/ads/WebAdNetwork.h"
 #include "platform/web/ads/WebBannerAds.h"
-#include "vsdk/KitHooks.h"
 
 namespace app {
 
@@ -42,8 +42,9 @@ void HoldGame(App& app, bool held) {
 }
 
 bool SoundOn() {
+    // Without a GlobalConfig (before the loading scene), the switch the player last saved.
     if (game::GlobalConfig::instance) return game::GlobalConfig::instance->isTurnOnSound;
-    return engine::PlayerPrefs::GetInt(game::GameDefine::is_turn_on_sound, 1) == 1;
+    return game::GlobalConfig::SavedSoundOn();
 }
 
 // Personalised only after the player said yes; before any answer, and after a no, not.
@@ -72,9 +73,7 @@ bool InstallPageAds(App& app, const platform::Settings& settings, const std::str
     web.timing.retryMaxMs = 24 * answerMs;
     web.soundOn = SoundOn;
     web.personalised = Personalised;
-    web.interstitialInterval = [] {
-        return vsdk::KitHooks::RemoteFloat("Ad_DelayBetweenFS", 30.f);
-    };
+    web.interstitialInterval = [] { return game::RemoteConfig::Tuning().Ad_DelayBetweenFS; };
     web.hold = [&app](bool held) { HoldGame(app, held); };
     engine::PlatformServices::Get().SetAdMediation(
         std::make_unique<platform::webads::WebAdNetwork>(api, web));

@@ -173,10 +173,13 @@ void BattleEvent::GameInput() {
             currBObj = bm->liAllyPosObj[slot];
             engine::Transform& t = currBObj->transform();
             engine::Vector3 at = t.position();
-            RemoteConfig* rc = RemoteConfig::instance;
+            const RemoteTuning& tuning = RemoteConfig::Tuning();
+            const RemoteTuning& defaults = RemoteTuning::Defaults();
             // A lift that is not finite would put the unit nowhere and no drop would merge.
-            float ySelected = rc && std::isfinite(rc->YSelected) ? rc->YSelected : 1.f;
-            float zSelected = rc && std::isfinite(rc->ZSelected) ? rc->ZSelected : 0.f;
+            float ySelected =
+                std::isfinite(tuning.YSelected) ? tuning.YSelected : defaults.YSelected;
+            float zSelected =
+                std::isfinite(tuning.ZSelected) ? tuning.ZSelected : defaults.ZSelected;
             t.SetPosition({at.x, ySelected, at.z + zSelected});
         }
         prevMousePos = p;
@@ -195,28 +198,28 @@ void BattleEvent::GameInput() {
 }
 
 void BattleEvent::Drop() {
-    BattleManager* bm = BattleManager::instance;
+    BattleManager& bm = BattleManager::Get();
     BattleObj* unit = currBObj.get();
     bool hit = false;
     engine::Vector3 q = UnitPoint(hit);
-    MoveTo(bm->cube, q);
+    MoveTo(bm.cube, q);
     int slot = SlotAt(q, hit);
     int home = unit->posIndex;
-    bool validHome = home >= 0 && home < static_cast<int>(bm->liAllyPos.size());
+    bool validHome = home >= 0 && home < static_cast<int>(bm.liAllyPos.size());
 
     if (slot == -1 || slot == home || (!CheckEmptyAllyPos(slot) && !CheckSameObj(slot))) {
-        if (validHome) unit->transform().SetPosition(bm->liAllyPos[home]->position());
+        if (validHome) unit->transform().SetPosition(bm.liAllyPos[home]->position());
     } else if (CheckEmptyAllyPos(slot)) {
-        unit->transform().SetPosition(bm->liAllyPos[slot]->position());
-        if (validHome && bm->liAllyPosObj[home] == unit) bm->liAllyPosObj[home] = nullptr;
+        unit->transform().SetPosition(bm.liAllyPos[slot]->position());
+        if (validHome && bm.liAllyPosObj[home] == unit) bm.liAllyPosObj[home] = nullptr;
         unit->posIndex = slot;
-        bm->liAllyPosObj[slot] = unit;
+        bm.liAllyPosObj[slot] = unit;
         if (GlobalConfig::instance) GlobalConfig::instance->SaveAllyData();
     } else {
-        UpgradeLv(unit, bm->liAllyPosObj[slot]);
+        UpgradeLv(unit, bm.liAllyPosObj[slot]);
     }
 
-    MoveTo(bm->pointSelect, kHidden);
+    MoveTo(bm.pointSelect, kHidden);
     CheckInterstitial();
 }
 

@@ -55,7 +55,7 @@ bool AnyAlive(const std::vector<BattleObj*>& units) {
 namespace {
 
 int LevelInPlay() {
-    return BattleManager::instance ? BattleManager::instance->lv : 0;
+    return BattleManager::instance ? BattleManager::instance->lv : kNoBattleLevel;
 }
 
 std::vector<BObjData> FormationInPlay() {
@@ -124,12 +124,11 @@ void BattleManager::Prepare() {
     GlobalConfig& config = GlobalConfig::Get();
     static const LvData kNoLevel;
     const LvData* level = &kNoLevel;
-    RemoteConfig* rc = RemoteConfig::instance;
-    int count =
-        rc && rc->configLvDesign ? static_cast<int>(rc->configLvDesign->liLvData.size()) : 0;
+    const std::vector<LvData>& levels = RemoteConfig::Levels();
+    int count = static_cast<int>(levels.size());
     if (count > 0) {
         lv = engine::Mathf::Clamp(config.GetLv(), 0, count - 1);
-        level = &rc->configLvDesign->liLvData[lv];
+        level = &levels[lv];
     } else {
         // The design must hold a level; without one the board stays empty rather than crash.
         engine::Log::Error("BattleManager: the level design has no levels");

@@ -51,6 +51,8 @@ public:
     engine::GameObject* worldCanvas = nullptr;
     engine::ParticleSystem* confettiEfx = nullptr;
     G_STATE state = G_STATE::PREPARE;
+    // A battle manager lives and is in state `s` (never, in a scene without a battle).
+    static bool InState(G_STATE s) { return instance && instance->state == s; }
     GAME_RESULT result = GAME_RESULT::WIN;
     int lv = 0;
     float coinEarn = 0;

@@ -52,7 +52,7 @@ void Tutorial::StartSequence(engine::Routine sequence) {
 void Tutorial::CheckTutorial() {
     tutorialStep = engine::PlayerPrefs::GetInt(GameDefine::tutorial_step, 0);
     DisableUITut();
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() : 0;
+    int level = GlobalConfig::LvOrFirst();
     UIController* ui = UIController::instance;
     if (tutorialStep == 0 && level == 0) {
         ShowOnlyBuyButton(nullptr);

@@ -12,7 +12,7 @@ void SetBattleHooks(BattleHooks h) {
 }
 
 int CurrentBattleLevel() {
-    return hooks.currentLevel ? hooks.currentLevel() : 0;
+    return hooks.currentLevel ? hooks.currentLevel() : kNoBattleLevel;
 }
 
 std::vector<BObjData> CurrentAllyFormation() {

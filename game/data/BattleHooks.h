@@ -17,7 +17,10 @@ struct BattleHooks {
 // Replaces the registered answers (an unset one answers as no battle does).
 void SetBattleHooks(BattleHooks hooks);
 
-// BattleManager::instance->lv, or 0.
+// What the data layer reads while no battle is in play.
+inline constexpr int kNoBattleLevel = 0;
+
+// BattleManager::instance->lv, or kNoBattleLevel.
 int CurrentBattleLevel();
 // The occupied ally slots from slot 0 upward: family name, unit level, the unit's posIndex.
 std::vector<BObjData> CurrentAllyFormation();

@@ -29,6 +29,7 @@ namespace {
 
 constexpr const char* kNotificationPermission = "android.permission.POST_NOTIFICATIONS";
 constexpr int kReminderDays[] = {1, 2, 4, 6, 8, 10, 12, 14};
+constexpr float kFirstPrice = 160.f;  // either family's unit price before any purchase
 
 // A stored number the game cannot play with (NaN coins, a negative price) is replaced by its
 // default before anything reads it, once, with an error naming the key.
@@ -68,8 +69,8 @@ std::optional<float> Saturated(float value) {
 void GlobalConfig::Awake() {
     ClaimInstance();
     RepairStoredNumber("coin", 0.f);
-    RepairStoredNumber("dinoPrice", 160.f);
-    RepairStoredNumber("charPrice", 160.f);
+    RepairStoredNumber("dinoPrice", kFirstPrice);
+    RepairStoredNumber("charPrice", kFirstPrice);
     RepairStoredLevel();
     quitToken_ =
         engine::Engine::Get().platform().application.quitting.Add([this] { OnApplicationQuit(); });
@@ -91,7 +92,7 @@ void GlobalConfig::Start() {
         UpdateCoin(static_cast<float>(RemoteConfig::Get().StartCoin));
     }
     SetUnlockDefaultCharacter();
-    isTurnOnSound = PlayerPrefs::GetInt(GameDefine::is_turn_on_sound, 1) == 1;
+    isTurnOnSound = SavedSoundOn();
     isCacheIrcConsent = true;
     SetUpNotification();
 }
@@ -127,11 +128,11 @@ void GlobalConfig::UpdateCoin(float change) {
 }
 
 float GlobalConfig::GetDinoPrice() const {
-    return PlayerPrefs::GetFloat("dinoPrice", 160.f);
+    return PlayerPrefs::GetFloat("dinoPrice", kFirstPrice);
 }
 
 float GlobalConfig::GetCharPrice() const {
-    return PlayerPrefs::GetFloat("charPrice", 160.f);
+    return PlayerPrefs::GetFloat("charPrice", kFirstPrice);
 }
 
 void GlobalConfig::SetDinoPrice(float value) {
@@ -147,7 +148,8 @@ void GlobalConfig::StorePrice(const char* key, float value) {
     if (!finite) {
         engine::Log::Error(std::string("GlobalConfig: a new ") + key +
                            " worked out as NaN (not a number) is refused; the stored price " +
-                           engine::FormatGeneral(PlayerPrefs::GetFloat(key, 160.f)) + " stays");
+                           engine::FormatGeneral(PlayerPrefs::GetFloat(key, kFirstPrice)) +
+                           " stays");
         return;
     }
     value = *finite;
@@ -177,6 +179,10 @@ std::optional<AllyData> GlobalConfig::LoadAllyData() const {
         CleanFormation(data.liAOData, false, "AllyData.liAOData", GameBoard(), findings);
     LogFindings("GlobalConfig: the saved formation", findings);
     return data;
+}
+
+bool GlobalConfig::SavedSoundOn() {
+    return PlayerPrefs::GetInt(GameDefine::is_turn_on_sound, 1) == 1;
 }
 
 void GlobalConfig::TurnOnSound() {

@@ -23,6 +23,13 @@ public:
     bool isTurnOnSound = false;
     bool isCacheIrcConsent = false;  // the loading scene and the ads wait for this gate
 
+    // Read whether or not a GlobalConfig lives, so no reader picks a default of its own: while
+    // none does (tests, tools, the frames before the loading scene), the first level's index 0,
+    // sound off and the consent gate shut.
+    static int LvOrFirst() { return instance ? instance->GetLv() : 0; }
+    static bool SoundOn() { return instance && instance->isTurnOnSound; }
+    static bool ConsentGateOpen() { return instance && instance->isCacheIrcConsent; }
+
     int GetLv() const;
     void IncreaseLv();
     // The largest saved level index a start keeps: a stored index past it is repaired to it
@@ -38,6 +45,8 @@ public:
     void SaveAllyData();
     // None when nothing was saved.
     std::optional<AllyData> LoadAllyData() const;
+    // The stored sound switch (on for a new install), which Start copies into isTurnOnSound.
+    static bool SavedSoundOn();
     void TurnOnSound();
     void TurnOffSound();
     void SetUnlockDefaultCharacter();

@@ -1,5 +1,7 @@
 // The game's tuning values and level design, replaced from the remote configuration (see
-// RemoteConfigSDK). Every screen and system reads the fields of RemoteConfig::instance.
+// RemoteConfigSDK). The numbers live in RemoteTuning with their defaults: read them through
+// RemoteConfig::Tuning(), which is never absent; the component itself may be
+// (RemoteConfig::instance).
 #pragma once
 
 #include <map>
@@ -9,13 +11,27 @@
 
 #include "engine/scene/SingleInstance.h"
 #include "game/data/ConfigLvDesign.h"
+#include "game/data/RemoteTuning.h"
 #include "game/data/TuningRanges.h"
 #include "vsdk/config/RemoteConfigSDK.h"
 
 namespace game {
 
-class RemoteConfig : public engine::SingleInstance<RemoteConfig, vsdk::RemoteConfigSDK> {
+class RemoteConfig : public engine::SingleInstance<RemoteConfig, vsdk::RemoteConfigSDK>,
+                     public RemoteTuning {
 public:
+    // The live tuning numbers, or the defaults while no RemoteConfig lives (tests, tools, the
+    // frames before the loading scene): never absent.
+    static const RemoteTuning& Tuning() { return instance ? *instance : RemoteTuning::Defaults(); }
+    // A RemoteConfig lives and its load has ended (IsLoaded).
+    static bool HasLoaded() { return instance && instance->IsLoaded(); }
+    // The levels of the design in force; none before a design is loaded (or without a
+    // RemoteConfig).
+    static const std::vector<LvData>& Levels() {
+        static const std::vector<LvData> none;
+        return instance && instance->configLvDesign ? instance->configLvDesign->liLvData : none;
+    }
+
     std::string LvDesign;  // empty: the built-in "Configs/LvDesign"
     std::optional<ConfigLvDesign> configLvDesign;
     std::string ConfigVersion;  // the published document's version and date, logged at load
@@ -30,32 +46,7 @@ public:
     std::string Max_SDKKey = DeploymentValue("Max_SDKKey");
     std::string IRC_ADR = DeploymentValue("IRC_ADR");
     std::string IRC_IOS;
-    float YSelected = 1.0f;
-    float ZSelected = 0.f;
-    float TimeDelayNoThank = 5.0f;
-    int StartCoin = 500;
-    float Ad_WaitMaxTime = 10.0f;
-    float Ad_DelayBeforeFirstFS = 30.0f;
-    float Ad_DelayBetweenFS = 30.0f;
-    float Ad_DelayBetweenRVAndFS = 15.0f;
-    int Ad_MaxGamesBetweenFS = 3;
-    float atkPrice = 100.0f;
-    float winBonusCoin = 10.0f;
-    float loseBonusCoin = 3.0f;
-    int lvLimitAtkPrice = 20;
-    int LvShowRate = 2;
-    int ClampCoin = 0;
-    float CoinSpawnRatio = 1.25f;
-    int ClampDinoPrice = 0;
-    int UpdateBannerSize = 1;
-    int DailyGiftMode = 1;
-    int LvShowDailyGift = 4;
-    int CountTimeDontTouchMode = 0;
-    int GoogleCMPMode = 1;
-    int CollapBannerMode = 1;
     std::string IdCollapBannerADR = DeploymentValue("IdCollapBannerADR");
-    int LvInterIG = 2;
-    int TimeInterIG = 30;
     // A/B experiments (a JSON array, see vsdk/config/Experiments.h); empty: none.
     std::string Experiments;
 

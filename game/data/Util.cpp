@@ -92,19 +92,20 @@ std::string Util::ConvertNumber(float number) {
 
 float Util::GetAtkPrice(int level) {
     static float lastBadPrice = 1.f, lastBadLimit = 1.f;
-    RemoteConfig* rc = RemoteConfig::instance;
-    assert(rc && "Util::GetAtkPrice needs a RemoteConfig component in the scene");
-    float price = rc->atkPrice;
+    assert(RemoteConfig::instance &&
+           "Util::GetAtkPrice needs a RemoteConfig component in the scene");
+    const RemoteTuning& tuning = RemoteConfig::Tuning();
+    float price = tuning.atkPrice;
     if (!(price > 0.f)) {
         ReportBadTuning("atkPrice", price, lastBadPrice);
-        price = 100.f;
+        price = RemoteTuning::Defaults().atkPrice;
     } else {
         lastBadPrice = 1.f;  // good again: a later fault is reported anew
     }
-    int limit = rc->lvLimitAtkPrice;
+    int limit = tuning.lvLimitAtkPrice;
     if (limit <= 0) {
         ReportBadTuning("lvLimitAtkPrice", static_cast<float>(limit), lastBadLimit);
-        limit = 20;
+        limit = RemoteTuning::Defaults().lvLimitAtkPrice;
     } else {
         lastBadLimit = 1.f;
     }

@@ -27,7 +27,7 @@ void CardItem::ShowState() {
 }
 
 void CardItem::OnClickUnlock() {
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    int level = GlobalConfig::LvOrFirst() + 1;
     // The unlock is stored even if the entry is gone by the time the reward arrives.
     CharacterType type = card.type;
     int id = card.id;

@@ -35,15 +35,6 @@ void ZeroContainer(engine::RectTransform* container) {
     if (container) container->anchoredPosition = {0, 0};
 }
 
-engine::Component* CardIcon() {
-    return UIController::instance ? UIController::instance->cardIcon : nullptr;
-}
-
-void PlayCardIconAnim() {
-    if (UIController::instance && UIController::instance->btnCardAnim)
-        UIController::instance->btnCardAnim->Play();
-}
-
 void PlayButton() {
     if (SoundManager::instance) SoundManager::instance->PlayButton();
 }
@@ -111,7 +102,8 @@ void CardUI::OnClickCharTag() {
 void CardUI::Show() {
     engine::Transform& t = transform();
     if (auto* rect = GetComponent<engine::RectTransform>()) {
-        rect->anchoredPosition = AnchoredPositionAt(*rect, CanvasPointOf(CardIcon()));
+        rect->anchoredPosition =
+            AnchoredPositionAt(*rect, CanvasPointOf(UIController::CardIconOrNull()));
         MoveAnchored(*rect, {0, 0}, kFlight);
     }
     t.localScale = engine::Vector3(0);
@@ -137,10 +129,12 @@ void CardUI::OnClickClose() {
 void CardUI::Hide() {
     engine::Tween::KillAll(gameObject());  // the fly-in, if still running
     if (auto* rect = GetComponent<engine::RectTransform>())
-        MoveAnchored(*rect, AnchoredPositionAt(*rect, CanvasPointOf(CardIcon())), kFlight);
+        MoveAnchored(*rect,
+                     AnchoredPositionAt(*rect, CanvasPointOf(UIController::CardIconOrNull())),
+                     kFlight);
     engine::GameObject* dialog = &gameObject();
     engine::Tween::Scale(transform(), engine::Vector3(0), kFlight).OnComplete([dialog] {
-        PlayCardIconAnim();
+        UIController::PlayCardIconAnim();
         engine::Destroy(dialog);
     });
 }

@@ -10,13 +10,13 @@
 namespace game {
 
 void CountDownDontTouch::Update() {
-    RemoteConfig* rc = RemoteConfig::instance;
-    if (!rc || rc->CountTimeDontTouchMode == 0) return;
+    const RemoteTuning& tuning = RemoteConfig::Tuning();
+    if (tuning.CountTimeDontTouchMode == 0) return;
     time += engine::Time::deltaTime();
     if (engine::Input::GetMouseButton(0)) time = 0;
-    if (time < rc->Ad_DelayBetweenFS) return;
+    if (time < tuning.Ad_DelayBetweenFS) return;
     time = 0;
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() : 0;
+    int level = GlobalConfig::LvOrFirst();
     vsdk::AdsManager::Instance()->RequestInterstitialAd(nullptr, nullptr, level + 1,
                                                         vsdk::LevelDifficulty::Normal, "");
 }

@@ -113,7 +113,7 @@ void DailyGift::OnClickClaim() {
 }
 
 void DailyGift::OnClickClaimX2() {
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    int level = GlobalConfig::LvOrFirst() + 1;
     engine::Ref<DailyGift> self(this);
     vsdk::AdsManager::Instance()->ShowRewardedAd(
         [self] {
@@ -148,8 +148,7 @@ void DailyGift::OnClickClose() {
 
 void DailyGift::Hide() {
     engine::Tween::KillAll(gameObject());  // the fly-in, if still running
-    engine::Component* icon =
-        UIController::instance ? UIController::instance->dailyGiftIcon : nullptr;
+    engine::Component* icon = UIController::DailyGiftIconOrNull();
     if (auto* rect = GetComponent<engine::RectTransform>())
         MoveAnchored(*rect, AnchoredPositionAt(*rect, CanvasPointOf(icon)), kFlight);
     engine::GameObject* dialog = &gameObject();

@@ -58,7 +58,7 @@ engine::Routine NewCardUI::ActionDelay(std::function<void()> action, float delay
 }
 
 void NewCardUI::OnClickUnlock() {
-    int level = GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    int level = GlobalConfig::LvOrFirst() + 1;
     CharacterType type = card.type;
     int id = card.id;
     engine::Ref<NewCardUI> self(this);
@@ -89,13 +89,12 @@ void NewCardUI::OnClickClose() {
 void NewCardUI::Hide() {
     if (bg) bg->SetActive(false);
     engine::Tween::KillAll(gameObject());  // the pop-in, if still running
-    engine::Component* icon = UIController::instance ? UIController::instance->cardIcon : nullptr;
+    engine::Component* icon = UIController::CardIconOrNull();
     if (auto* rect = GetComponent<engine::RectTransform>())
         MoveAnchored(*rect, AnchoredPositionAt(*rect, CanvasPointOf(icon)), kPop);
     engine::GameObject* popup = &gameObject();
     engine::Tween::Scale(transform(), engine::Vector3(0), kPop).OnComplete([popup] {
-        if (UIController::instance && UIController::instance->btnCardAnim)
-            UIController::instance->btnCardAnim->Play();
+        UIController::PlayCardIconAnim();
         engine::Destroy(popup);
     });
 }

@@ -23,8 +23,7 @@ void SceneFaded::Start() {
 }
 
 bool SceneFaded::ReadyToLoad() {
-    return RemoteConfig::instance && RemoteConfig::instance->IsLoaded() && GlobalConfig::instance &&
-           GlobalConfig::instance->isCacheIrcConsent;
+    return RemoteConfig::HasLoaded() && GlobalConfig::ConsentGateOpen();
 }
 
 engine::Routine SceneFaded::Loading(std::string scene) {

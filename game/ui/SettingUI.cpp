@@ -62,7 +62,7 @@ void SettingUI::Show() {
 }
 
 void SettingUI::UpdateSoundUI() {
-    bool on = GlobalConfig::instance && GlobalConfig::instance->isTurnOnSound;
+    bool on = GlobalConfig::SoundOn();
     if (soundOnState) soundOnState->SetActive(on);
     if (soundOffState) soundOffState->SetActive(!on);
 }

@@ -57,7 +57,7 @@ void ShowRewardedAd(std::function<void()> onReward) {
 }
 
 int DailyGiftMode() {
-    return RemoteConfig::instance ? RemoteConfig::instance->DailyGiftMode : 1;
+    return RemoteConfig::Tuning().DailyGiftMode;
 }
 
 std::string TwoDigits(int value) {
@@ -110,6 +110,10 @@ void UIController::OnDestroy() {
     SingleInstance::OnDestroy();
 }
 
+void UIController::PlayCardIconAnim() {
+    if (instance && instance->btnCardAnim) instance->btnCardAnim->Play();
+}
+
 void UIController::UpdateTextCoin(float coin) {
     if (textCoin) textCoin->text = Util::ConvertNumber(coin);
 }
@@ -125,7 +129,7 @@ void UIController::UpdateCardPrice() {
     float c = config.GetCharPrice();
     float coins = config.GetCoin();
     float m = d > c ? d : c;
-    float ratio = RemoteConfig::instance ? RemoteConfig::instance->CoinSpawnRatio : 1.25f;
+    float ratio = RemoteConfig::Tuning().CoinSpawnRatio;
     float t = engine::Mathf::Floor(coins * ratio / 3.f);
     if (!(t > m)) {
         dinoPrice = d;
@@ -240,11 +244,8 @@ void UIController::UpdateProgressItem() {
     long long level = engine::Mathf::Max(GlobalConfig::Get().GetLv(), 0);
     long long k = level % 10;
     long long b = level - k;
-    const std::vector<LvData>* levels =
-        RemoteConfig::instance && RemoteConfig::instance->configLvDesign
-            ? &RemoteConfig::instance->configLvDesign->liLvData
-            : nullptr;
-    int count = levels ? static_cast<int>(levels->size()) : 0;
+    const std::vector<LvData>& levels = RemoteConfig::Levels();
+    int count = static_cast<int>(levels.size());
     for (int i = 0; i < static_cast<int>(liProgressItem.size()); ++i) {
         ProgressItem* item = liProgressItem[i];
         if (!item) continue;
@@ -253,7 +254,7 @@ void UIController::UpdateProgressItem() {
         long long j = b + i;
         bool inTable = j < count;
         if (inTable) {
-            int info = (*levels)[static_cast<size_t>(j)].lvInfo;
+            int info = levels[static_cast<size_t>(j)].lvInfo;
             if (info == 2) SetActive(item->bossIcon, true);
             if (info == 1) SetActive(item->battleIcon, true);
         }
@@ -306,7 +307,7 @@ void UIController::ShowSettingUI() {
 }
 
 void UIController::ShowDailyGiftUI() {
-    if (BattleManager::instance && BattleManager::instance->state == G_STATE::BATTLE) return;
+    if (BattleManager::InState(G_STATE::BATTLE)) return;
     engine::GameObject* dialog = OpenDialog(GameDefine::dailyGiftUI);
     // The notice stays drawn above the dialog.
     if (dialog && animAdsNotAvailable && animAdsNotAvailable->transform().parent() == &transform())

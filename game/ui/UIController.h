@@ -75,6 +75,15 @@ public:
     void UpdateDailyGiftState();
     bool IsDailyGiftReady() const { return isDailyGiftReady; }
 
+    // For the dialogs, which may outlive the HUD or open without one: the HUD icon a closing
+    // dialog flies to (null without a HUD: the dialog shrinks where it is), and the card icon's
+    // bounce when a card has been looked at (nothing without a HUD).
+    static engine::Transform* CardIconOrNull() { return instance ? instance->cardIcon : nullptr; }
+    static engine::Transform* DailyGiftIconOrNull() {
+        return instance ? instance->dailyGiftIcon : nullptr;
+    }
+    static void PlayCardIconAnim();
+
     void Awake() override;
     void Start() override;
     void Update() override;

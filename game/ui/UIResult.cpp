@@ -28,20 +28,14 @@ constexpr float kClaimWait = 1;
 constexpr float kNoThankPop = 0.15f;
 
 int AdLevel() {
-    return GlobalConfig::instance ? GlobalConfig::instance->GetLv() + 1 : 1;
+    return GlobalConfig::LvOrFirst() + 1;
 }
 
-// The tuning values, or their defaults when the scene has no remote configuration.
-float WinBonusCoin() {
-    return RemoteConfig::instance ? RemoteConfig::instance->winBonusCoin : 10;
-}
-float LoseBonusCoin() {
-    return RemoteConfig::instance ? RemoteConfig::instance->loseBonusCoin : 3;
-}
 // Capped so the way out always shows within seconds, whatever the field was set to.
 float TimeDelayNoThank() {
-    float delay = RemoteConfig::instance ? RemoteConfig::instance->TimeDelayNoThank : 5;
-    return static_cast<float>(ClampToTuningRange("TimeDelayNoThank", delay, 5));
+    float delay = RemoteConfig::Tuning().TimeDelayNoThank;
+    return static_cast<float>(
+        ClampToTuningRange("TimeDelayNoThank", delay, RemoteTuning::Defaults().TimeDelayNoThank));
 }
 
 void SetActive(engine::GameObject* o, bool active) {
@@ -65,8 +59,9 @@ void UIResult::Show() {
     isLeaving = false;
     ++showing;
     shownBonus_ = std::numeric_limits<float>::quiet_NaN();  // the first frame writes it
+    const RemoteTuning& tuning = RemoteConfig::Tuning();
     float earned = bm ? bm->coinEarn : 0;
-    coinEarn = earned * (isWin ? WinBonusCoin() : LoseBonusCoin());
+    coinEarn = earned * (isWin ? tuning.winBonusCoin : tuning.loseBonusCoin);
     if (textCoinEarn) textCoinEarn->text = Util::ConvertNumber(coinEarn);
     if (btnNoThank) btnNoThank->gameObject().SetActive(false);
     StartRoutine(ShowBtnNoThank());
@@ -74,7 +69,8 @@ void UIResult::Show() {
     SetActive(btnClaim, true);
     if (textLvComplete) {
         textLvComplete->gameObject().SetActive(isWin);
-        textLvComplete->text = "Level Completed Bonus x" + engine::FormatGeneral(WinBonusCoin());
+        textLvComplete->text =
+            "Level Completed Bonus x" + engine::FormatGeneral(tuning.winBonusCoin);
     }
 }
 

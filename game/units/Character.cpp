@@ -21,8 +21,7 @@ void Character::ActiveBattle() {
 }
 
 void Character::CheckAttack() {
-    BattleManager* bm = BattleManager::instance;
-    if (isDie || !bm || bm->state != G_STATE::BATTLE) return;
+    if (isDie || !BattleManager::InState(G_STATE::BATTLE)) return;
     FindTarget();
     if (HasLivingTarget()) {
         SpawnBullet();
@@ -33,9 +32,8 @@ void Character::CheckAttack() {
 }
 
 void Character::FixedUpdate() {
-    BattleManager* bm = BattleManager::instance;
     // A dead warrior still turns to a living target, as the facing ignores its own death.
-    if (bm && bm->state == G_STATE::BATTLE && HasLivingTarget())
+    if (BattleManager::InState(G_STATE::BATTLE) && HasLivingTarget())
         TurnTowards(target->transform().position());
     else
         target = nullptr;

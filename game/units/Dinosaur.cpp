@@ -17,8 +17,7 @@ void Dinosaur::Init(const BObjDetail& data) {
 }
 
 void Dinosaur::FixedUpdate() {
-    BattleManager* bm = BattleManager::instance;
-    if (!isDie && bm && bm->state == G_STATE::BATTLE) MoveToTarget();
+    if (!isDie && BattleManager::InState(G_STATE::BATTLE)) MoveToTarget();
 }
 
 float Dinosaur::StepReach() const {
@@ -27,7 +26,7 @@ float Dinosaur::StepReach() const {
 
 void Dinosaur::MoveToTarget() {
     if (isAtk) return;
-    if (BattleManager::instance->state != G_STATE::END) FindTarget();
+    if (BattleManager::Get().state != G_STATE::END) FindTarget();
     BattleObj* t = target.get();
     if (!t || t->isDie) {
         if (currState != state_idle) PlayAnim(state_idle);
@@ -64,10 +63,10 @@ void Dinosaur::CheckAttack() {
         (Tutorial::instance->tutorialStep == 1 || Tutorial::instance->tutorialStep == 2))
         dmg = atkDmg / 3;
     t->GetAtk(dmg);
-    BattleManager* bm = BattleManager::instance;
-    if (t->detail.type == ObjType::ENEMY) bm->SpawnDropMoney(t->CenterPosition(), atkDmg);
+    BattleManager& bm = BattleManager::Get();  // an attack lands only in a battle
+    if (t->detail.type == ObjType::ENEMY) bm.SpawnDropMoney(t->CenterPosition(), atkDmg);
     PlayAtkSound();
-    bm->SpawnHitEfx(t->CenterPosition() + BattleManager::kEfxOffset);
+    bm.SpawnHitEfx(t->CenterPosition() + BattleManager::kEfxOffset);
 }
 
 }  // namespace game

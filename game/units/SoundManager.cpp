@@ -13,12 +13,12 @@ void SoundManager::Awake() {
 
 void SoundManager::PlayIfSoundOn(engine::AudioSource* source,
                                  const std::shared_ptr<engine::AudioClip>& clip) {
-    if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;
+    if (!GlobalConfig::SoundOn()) return;
     if (source && clip) source->PlayOneShot(*clip);
 }
 
 void SoundManager::VibrateIfSoundOn(int milliseconds) {
-    if (!GlobalConfig::instance || !GlobalConfig::instance->isTurnOnSound) return;
+    if (!GlobalConfig::SoundOn()) return;
     if (auto& haptics = engine::PlatformServices::Get().haptics) haptics->Vibrate(milliseconds);
 }
 

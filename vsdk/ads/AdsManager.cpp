@@ -10,6 +10,7 @@
 #include "engine/platform/PlatformServices.h"
 #include "engine/time/Time.h"
 #include "vsdk/KitHooks.h"
+#include "vsdk/ads/AdTuning.h"
 #include "vsdk/ads/AdsServices.h"
 #include "vsdk/ads/IronSourceAds.h"
 #include "vsdk/analytics/LogAnalytic.h"
@@ -74,7 +75,8 @@ engine::Routine AdsManager::CInit() {
     WireEvents();
     _ads->InitMeasureAdRevenue();
     SetNextAdsTime(1);
-    if (KitHooks::RemoteInt("GoogleCMPMode", 1) == 1) RunConsentFlow();
+    if (KitHooks::RemoteInt("GoogleCMPMode", AdTuning::Defaults().GoogleCMPMode) == 1)
+        RunConsentFlow();
     co_await engine::NextFrame();
 }
 
@@ -118,17 +120,22 @@ void AdsManager::RunConsentFlow() {
 
 void AdsManager::SetNextAdsTime(int opt) {
     nextGameCount = 0;
-    float d = opt == 0   ? KitHooks::RemoteFloat("Ad_DelayBeforeFirstFS", 30.f)
-              : opt == 1 ? KitHooks::RemoteFloat("Ad_DelayBetweenFS", 30.f)
-                         : KitHooks::RemoteFloat("Ad_DelayBetweenRVAndFS", 15.f);
+    const AdTuning& defaults = AdTuning::Defaults();
+    float d =
+        opt == 0 ? KitHooks::RemoteFloat("Ad_DelayBeforeFirstFS", defaults.Ad_DelayBeforeFirstFS)
+        : opt == 1
+            ? KitHooks::RemoteFloat("Ad_DelayBetweenFS", defaults.Ad_DelayBetweenFS)
+            : KitHooks::RemoteFloat("Ad_DelayBetweenRVAndFS", defaults.Ad_DelayBetweenRVAndFS);
     nextAdsTime = engine::Time::time() + d;
 }
 
 void AdsManager::RequestInterstitialAd(Callback onReward, Callback onFail, int level,
                                        LevelDifficulty difficulty, const std::string& where) {
     nextGameCount++;
-    bool timeOrCount = engine::Time::time() > nextAdsTime ||
-                       nextGameCount >= KitHooks::RemoteInt("Ad_MaxGamesBetweenFS", 3);
+    bool timeOrCount =
+        engine::Time::time() > nextAdsTime ||
+        nextGameCount >=
+            KitHooks::RemoteInt("Ad_MaxGamesBetweenFS", AdTuning::Defaults().Ad_MaxGamesBetweenFS);
     if (timeOrCount && KitHooks::SavedLevel() >= 1)
         ShowInterstitialAd(std::move(onReward), std::move(onFail), level, difficulty, where);
 }

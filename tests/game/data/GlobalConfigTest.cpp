@@ -285,6 +285,25 @@ TEST_F(GlobalConfigTest, LevelSoundAndDailyGiftPersist) {
     EXPECT_TRUE(config->isTurnOnSound);
 }
 
+// The readers that run without a live config (tests, tools, the frames before the loading
+// scene) get one answer, not the saved values of a config that is gone.
+TEST_F(GlobalConfigTest, StaticReadersFollowTheLiveConfigThenFallBack) {
+    GlobalConfig* config = StartApp();
+    config->IncreaseLv();
+    config->IncreaseLv();
+    config->TurnOnSound();
+    EXPECT_EQ(GlobalConfig::LvOrFirst(), 2);
+    EXPECT_TRUE(GlobalConfig::SoundOn());
+    EXPECT_TRUE(GlobalConfig::ConsentGateOpen());
+    engine::Destroy(scene);
+    scene = nullptr;
+    engine.Tick(1.f / 60);
+    ASSERT_EQ(GlobalConfig::instance, nullptr);
+    EXPECT_EQ(GlobalConfig::LvOrFirst(), 0) << "the saved level needs a live config";
+    EXPECT_FALSE(GlobalConfig::SoundOn());
+    EXPECT_FALSE(GlobalConfig::ConsentGateOpen());
+}
+
 TEST_F(GlobalConfigTest, EmptyFormationIsStoredAndLoadsAsEmptyNotNone) {
     GlobalConfig* config = StartApp();
     config->SaveAllyData();  // no battle in play: no units

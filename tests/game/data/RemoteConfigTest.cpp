@@ -46,6 +46,20 @@ TEST_F(RemoteConfigTest, DefaultsBeforeTheLoad) {
     EXPECT_EQ(names.count("configLvDesign"), 0u);
 }
 
+TEST_F(RemoteConfigTest, TuningIsTheLiveValuesThenTheDefaults) {
+    rc->CoinSpawnRatio = 2.5f;
+    rc->TimeDelayNoThank = 1.f;
+    EXPECT_EQ(RemoteConfig::Tuning().CoinSpawnRatio, 2.5f);
+    EXPECT_EQ(RemoteConfig::Tuning().TimeDelayNoThank, 1.f);
+    EXPECT_EQ(game::RemoteTuning::Defaults().CoinSpawnRatio, 1.25f) << "the defaults stay put";
+    engine::Destroy(&rc->gameObject());
+    engine.Tick(1.f / 60);
+    ASSERT_EQ(RemoteConfig::instance, nullptr);
+    EXPECT_EQ(RemoteConfig::Tuning().CoinSpawnRatio, 1.25f);
+    EXPECT_EQ(RemoteConfig::Tuning().TimeDelayNoThank, 5.f);
+    EXPECT_FALSE(RemoteConfig::HasLoaded());
+}
+
 TEST_F(RemoteConfigTest, LevelDesignComesFromTheRemoteValueOrFallsBack) {
     constexpr const char* kThree = R"({"liLvData":[{},{},{"lvInfo":2}]})";
     struct Case {
