@@ -227,6 +227,13 @@ TEST_F(LiveReportTest, FiguresEqualWhatThePopulationDid) {
     std::stringstream page;
     page << html.rdbuf();
     EXPECT_NE(page.str().find("<h2>Experiment price</h2>"), std::string::npos);
+    // These battles carry no coins, as an older game's: the report is written without the
+    // economy and says so.
+    EXPECT_NE(t.out.find("economy per level: left out"), std::string::npos) << t.out;
+    EXPECT_NE(page.str().find("the economy per level is left out"), std::string::npos);
+    EXPECT_EQ(ReadCsv(dir / "out" / "economy.csv").size(),
+              ReadCsv(dir / "out" / "levels.csv").size())
+        << "a row per group and level, each of no install";
     EXPECT_NE(page.str().find("<svg"), std::string::npos);
 }
 
