@@ -106,7 +106,7 @@ void Economy(std::ostream& out, const LiveReportInput& in) {
                 << m.priceN << ',' << CsvNumber(m.dinoPrice) << ',' << CsvNumber(m.charPrice) << ','
                 << m.wholeN << ',' << CsvNumber(m.earned) << ',' << CsvNumber(m.coinsAfter);
             auto s = sim.find(l.level);
-            if (g.experiment.empty() && s != sim.end())
+            if (g.experiment.empty() && s != sim.end() && s->second.priceN > 0)
                 out << ',' << s->second.wholeN << ',' << CsvNumber(s->second.earned) << ','
                     << CsvNumber(s->second.dinoPrice) << ',' << CsvNumber(s->second.charPrice)
                     << ',' << CsvNumber(s->second.coinsAfter) << '\n';

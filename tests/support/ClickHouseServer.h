@@ -6,8 +6,9 @@
 //   auto ch = testsupport::ClickHouseServer::Create(dir, why);  // nullopt: not installed
 //   ch->Start(); ch->Query("SELECT count() FROM mergeboard.events FINAL");
 //
-// The population tests start theirs with StartWithArrivals, which also counts every row as it
-// arrives (mergeboard.arrivals), so the duplicates the events table folds can be counted.
+// The suite's tests start theirs with StartWithArrivals (skipped outside CI when ClickHouse is
+// not installed), which also keeps every row as it arrives (mergeboard.arrivals), so the
+// duplicates the events table folds can be counted.
 #pragma once
 
 #include <netinet/in.h>

@@ -307,6 +307,11 @@ TEST_F(LiveReportTest, TheSimulatorsRatesBesideTheObserved) {
     Csv metrics = ReadCsv(dir / "out" / "metrics.csv");
     EXPECT_NEAR(Num(Find(metrics, "", "", "sim_correlation"), 4),
                 tools::Pearson(observed, simulated), 1e-12);
+    // A sim.csv of the first eight columns has no economy: its columns stay empty.
+    for (const auto& row : ReadCsv(dir / "out" / "economy.csv")) {
+        ASSERT_EQ(row.size(), 14u);
+        EXPECT_EQ(row[9] + row[10] + row[11] + row[12] + row[13], "");
+    }
 }
 
 TEST_F(LiveReportTest, TheSimulatorPlaysTheDesignWhenNoRowsAreGiven) {
