@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -71,10 +73,16 @@ fs::path WritePopulation() {
                     bool win = r.Below(100) < 80;
                     line("lv_" + std::to_string(level < 30 ? level : level / 10 * 10),
                          {{"level_in_game", level}});
+                    // The balance and prices grow by orders of magnitude, as the game's do.
+                    double coins = 500.0 * std::pow(4.0, std::min(level, 40)) + r.Below(1000);
                     line("battle_end", {{"level", level},
                                         {"result", win ? "WIN" : "LOSE"},
                                         {"seconds", 10 + r.Below(20)},
-                                        {"try", t}});
+                                        {"try", t},
+                                        {"coins_start", coins},
+                                        {"coins_end", coins * 0.4},
+                                        {"dino_price", coins * 0.2},
+                                        {"char_price", coins * 0.21}});
                     if (r.Below(3) == 0)
                         line("vantor_game_ad_show", {{"af_type", "interstitial"},
                                                      {"af_level", std::to_string(level + 1)}});

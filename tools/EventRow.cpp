@@ -33,7 +33,11 @@ public:
         r.unsignedValue = v;
         return Put(std::move(r));
     }
-    bool number_float(number_float_t, const string_t&) override { return Put(Of(RowValue::Float)); }
+    bool number_float(number_float_t v, const string_t&) override {
+        RowValue r = Of(RowValue::Float);
+        r.number = v;
+        return Put(std::move(r));
+    }
     bool string(string_t& v) override {
         RowValue r = Of(RowValue::String);
         r.text = std::move(v);

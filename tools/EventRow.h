@@ -15,6 +15,7 @@ struct RowValue {
     enum Kind { Null, Bool, Integer, Unsigned, Float, String, Compound } kind = Null;
     int64_t integer = 0;
     uint64_t unsignedValue = 0;
+    double number = 0;  // Float
     std::string text;
 };
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "tools/LiveReport.h"
+#include "tools/SimStats.h"
 
 namespace tools {
 
@@ -90,6 +91,30 @@ void Levels(std::ostream& out, const LiveStats& stats) {
     }
 }
 
+// Observed medians per group and level; beside every install's, the simulator's.
+void Economy(std::ostream& out, const LiveReportInput& in) {
+    out << "experiment,variant,level,price_installs,dino_price,char_price,whole_installs,"
+           "coins_earned,coins_after,sim_games,sim_coins_earned,sim_dino_price,sim_char_price,"
+           "sim_coins_after\n";
+    std::map<int, EconomyMedians> sim;
+    if (in.sim)
+        for (const SimLevel& l : in.sim->levels) sim[l.level] = Medians(l.economy);
+    for (const GroupFigures& g : in.stats.groups)
+        for (const LevelFigures& l : g.levels) {
+            EconomyMedians m = Medians(l.economy);
+            out << Quote(g.experiment) << ',' << Quote(g.variant) << ',' << l.level << ','
+                << m.priceN << ',' << CsvNumber(m.dinoPrice) << ',' << CsvNumber(m.charPrice) << ','
+                << m.wholeN << ',' << CsvNumber(m.earned) << ',' << CsvNumber(m.coinsAfter);
+            auto s = sim.find(l.level);
+            if (g.experiment.empty() && s != sim.end() && s->second.priceN > 0)
+                out << ',' << s->second.wholeN << ',' << CsvNumber(s->second.earned) << ','
+                    << CsvNumber(s->second.dinoPrice) << ',' << CsvNumber(s->second.charPrice)
+                    << ',' << CsvNumber(s->second.coinsAfter) << '\n';
+            else
+                out << ",,,,,\n";
+        }
+}
+
 bool WriteFile(const std::filesystem::path& path, const std::string& text, std::string& error) {
     std::ofstream out(path, std::ios::binary);
     out << text;
@@ -110,6 +135,15 @@ std::string CsvNumber(double v) {
     return ec == std::errc() ? std::string(buf, p) : "";
 }
 
+EconomyMedians Medians(const LevelEconomy& e) {
+    return {.priceN = static_cast<int64_t>(e.dinoPrice.size()),
+            .wholeN = static_cast<int64_t>(e.earned.size()),
+            .dinoPrice = Median(e.dinoPrice),
+            .charPrice = Median(e.charPrice),
+            .earned = Median(e.earned),
+            .coinsAfter = Median(e.coinsAfter)};
+}
+
 std::vector<SimLevel> SimFirstTryRates(const std::vector<LevelRow>& rows) {
     std::map<int, SimLevel> byLevel;
     for (const LevelRow& r : rows) {
@@ -117,6 +151,14 @@ std::vector<SimLevel> SimFirstTryRates(const std::vector<LevelRow>& rows) {
         l.level = r.level;
         ++l.games;
         l.firstWins += r.firstWon;
+        // A row of an older sim.csv reads its economy as 0; a level's price never is.
+        if (r.dinoPrice > 0)
+            l.economy.Add({.prices = true,
+                           .dinoPrice = r.dinoPrice,
+                           .charPrice = r.charPrice,
+                           .whole = true,
+                           .earned = r.coinsEarned,
+                           .coinsAfter = r.coinsAfter});
     }
     std::vector<SimLevel> out;
     for (const auto& [level, l] : byLevel) out.push_back(l);
@@ -137,16 +179,19 @@ SimComparison CompareWithSim(const LiveStats& stats, const std::vector<SimLevel>
         simulated.push_back(simRate);
     }
     c.correlation = Pearson(observed, simulated);
+    c.levels = sim;
     return c;
 }
 
 bool WriteLiveCsvs(const LiveReportInput& in, const std::string& dir, std::string& error) {
     namespace fs = std::filesystem;
-    std::ostringstream metrics, levels;
+    std::ostringstream metrics, levels, economy;
     Metrics(metrics, in);
     Levels(levels, in.stats);
+    Economy(economy, in);
     if (!WriteFile(fs::path(dir) / "metrics.csv", metrics.str(), error) ||
-        !WriteFile(fs::path(dir) / "levels.csv", levels.str(), error))
+        !WriteFile(fs::path(dir) / "levels.csv", levels.str(), error) ||
+        !WriteFile(fs::path(dir) / "economy.csv", economy.str(), error))
         return false;
     if (!in.sim) return true;
     std::ostringstream compare;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "tools/EventRow.h"
 
@@ -77,6 +79,33 @@ bool ReadInt(const RowMembers& params, const char* key, int32_t& out) {
     return true;
 }
 
+// A coin figure: a finite number of 0 or more (a float of the game's).
+bool ReadCoins(const RowMembers& params, const char* key, float& out) {
+    const RowValue* v = FindMember(params, key);
+    double d = 0;
+    if (!v) return false;
+    if (v->kind == RowValue::Float)
+        d = v->number;
+    else if (v->kind == RowValue::Integer)
+        d = static_cast<double>(v->integer);
+    else if (v->kind == RowValue::Unsigned)
+        d = static_cast<double>(v->unsignedValue);
+    else
+        return false;
+    if (!std::isfinite(d) || d < 0 || d > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// battle_end's economy; an event without it (an older game's) or with a figure out of
+// range keeps its battle and leaves the economy out.
+void ReadEconomy(const RowMembers& params, LiveEvent& e) {
+    e.hasEconomy = ReadCoins(params, "coins_start", e.coinsStart) &&
+                   ReadCoins(params, "coins_end", e.coinsEnd) &&
+                   ReadCoins(params, "dino_price", e.dinoPrice) &&
+                   ReadCoins(params, "char_price", e.charPrice);
+}
+
 const std::string* Text(const EventRow& row, const char* key) {
     const RowValue* v = row.Top(key);
     if (!v || v->kind != RowValue::String) return nullptr;
@@ -102,6 +131,7 @@ bool Classify(const std::string& name, const RowMembers& params, LiveEvent& e, s
             return false;
         }
         e.won = result->text == "WIN";
+        ReadEconomy(params, e);
     } else if (name == "vantor_game_ad_show") {
         e.kind = EventKind::AdShow;
     } else if (name == "session_start") {

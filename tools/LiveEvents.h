@@ -28,6 +28,11 @@ struct LiveEvent {
     bool won = false;       // battle_end: result WIN
     int32_t level = -1;     // lv_N: level_in_game; battle_end: level
     int32_t tryNumber = 0;  // battle_end: the install's try of that level, 1-based
+    // battle_end's economy, when it carries it (older games' events do not): the balance when
+    // the try was set up and when the battle ended, and the buy buttons' prices then. The
+    // game keeps them as floats.
+    bool hasEconomy = false;
+    float coinsStart = 0, coinsEnd = 0, dinoPrice = 0, charPrice = 0;
     uint64_t seq = 0;
     int64_t tsMs = 0;
 };

@@ -2,6 +2,7 @@
 // variant's figures, 95 % intervals and the test against the baseline, and the charts.
 #include "tools/LiveReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -138,6 +139,59 @@ Chart PerLevel(const LiveStats& stats, const std::string& title, const std::stri
     return c;
 }
 
+// One economy chart: what each level's result screens paid, the prices when it started and the
+// balance after it, on a log axis (a zero drawn at 1) as in sim's report.
+Chart EconomyChart(const std::string& title, const std::vector<std::pair<int, EconomyMedians>>& m) {
+    Chart c;
+    c.title = title;
+    c.xLabel = "level (index in liLvData)";
+    c.yLabel = "coins";
+    c.logY = true;
+    std::vector<Series> lines(4);
+    lines[0].title = "coins earned";
+    lines[1].title = "dinosaur price";
+    lines[2].title = "warrior price";
+    lines[3].title = "coins after the level";
+    for (const auto& [level, e] : m) {
+        if (e.wholeN > 0) {
+            lines[0].points.emplace_back(level, std::max(e.earned, 1.0));
+            lines[3].points.emplace_back(level, std::max(e.coinsAfter, 1.0));
+        }
+        if (e.priceN > 0) {
+            lines[1].points.emplace_back(level, std::max(e.dinoPrice, 1.0));
+            lines[2].points.emplace_back(level, std::max(e.charPrice, 1.0));
+        }
+    }
+    for (Series& s : lines)
+        if (!s.points.empty()) c.series.push_back(std::move(s));
+    return c;
+}
+
+// Every install's economy, and the simulator's beside it on the same axis.
+std::vector<Chart> EconomyCharts(const LiveReportInput& in) {
+    std::vector<std::pair<int, EconomyMedians>> observed, simulated;
+    if (!in.stats.groups.empty())
+        for (const LevelFigures& l : in.stats.groups.front().levels)
+            observed.emplace_back(l.level, Medians(l.economy));
+    if (in.sim)
+        for (const SimLevel& l : in.sim->levels)
+            simulated.emplace_back(l.level, Medians(l.economy));
+    std::vector<Chart> charts;
+    Chart o = EconomyChart("Economy per level, observed (median over installs)", observed);
+    if (!o.series.empty()) charts.push_back(std::move(o));
+    Chart s = EconomyChart("Economy per level, simulated (median over games)", simulated);
+    if (!s.series.empty()) charts.push_back(std::move(s));
+    double low = 0, high = 0;
+    for (const Chart& c : charts)
+        for (const Series& line : c.series)
+            for (auto [x, y] : line.points) {
+                low = low == 0 ? y : std::min(low, y);
+                high = std::max(high, y);
+            }
+    for (Chart& c : charts) c.yRange = {{low / 2, high * 2}};
+    return charts;
+}
+
 std::vector<Chart> Charts(const LiveReportInput& in) {
     std::vector<Chart> charts;
     charts.push_back(PerLevel(
@@ -169,21 +223,47 @@ std::vector<Chart> Charts(const LiveReportInput& in) {
         c.series = {observed, simulated};
         charts.push_back(std::move(c));
     }
+    for (Chart& c : EconomyCharts(in)) charts.push_back(std::move(c));
     return charts;
 }
 
 }  // namespace
 
+std::string CountOf(int64_t n, const std::string& one, const std::string& many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string EventsOfInstalls(const LiveStats& s) {
+    return CountOf(s.events, "event", "events") + " of " +
+           CountOf(s.groups.empty() ? 0 : s.groups.front().installs, "install", "installs");
+}
+
+std::string EconomyNote(const LiveStats& s) {
+    if (s.battles == 0) return "No battles in the events: no economy to show.";
+    if (s.battlesWithEconomy == 0)
+        return "The battles' events carry no coins or prices (a game older than those figures "
+               "sent them): the economy per level is left out.";
+    std::string note =
+        "Economy per level: the coins a level's result screens paid (all its tries, video "
+        "bonus included), the buy buttons' prices when it started and the balance after it; "
+        "medians over the installs whose tries of the level, and the battle after, are all in "
+        "the data.";
+    if (s.battlesWithEconomy < s.battles)
+        note += " " + std::to_string(s.battlesWithEconomy) + " of " + std::to_string(s.battles) +
+                " battles carry the coins (the others come from an older game); the economy is "
+                "theirs alone.";
+    return note;
+}
+
 bool WriteLiveHtml(const LiveReportInput& in, const std::string& path, std::string& error) {
     const LiveStats& s = in.stats;
     std::ostringstream page;
     page << PageStart("Live players");
-    page << "<p>" << HtmlEscape(in.source) << ": " << s.events << " events of "
-         << (s.groups.empty() ? 0 : s.groups.front().installs) << " installs";
+    page << "<p>" << HtmlEscape(in.source) << ": " << EventsOfInstalls(s);
     if (s.events > 0)
         page << ", " << DayText(s.firstDay) << " to " << DayText(s.lastDay) << " (UTC)";
-    page << "; " << s.duplicates << " repeated events counted once, " << s.badRows
-         << " bad rows skipped.</p>\n";
+    page << "; " << CountOf(s.duplicates, "repeated event", "repeated events") << " counted once, "
+         << CountOf(s.badRows, "bad row", "bad rows") << " skipped.</p>\n";
     for (const std::string& n : in.notes) page << "<p>" << HtmlEscape(n) << "</p>\n";
     page << "<p>Retention Dn: installs seen on the n-th UTC day after the day of their first "
             "event, of those whose n-th day the data reaches. Intervals are 95 % (Wilson for "
@@ -200,7 +280,7 @@ bool WriteLiveHtml(const LiveReportInput& in, const std::string& path, std::stri
              << in.sim->rows.size() << " levels with an observed first try; correlation of "
              << "the observed and simulated first-try win rates r = "
              << Fixed(in.sim->correlation, 3) << ".</p>\n";
-    page << "<h2>Charts</h2>\n";
+    page << "<h2>Charts</h2>\n<p>" << HtmlEscape(EconomyNote(s)) << "</p>\n";
     return FinishPage(page, Charts(in), path, error);
 }
 

@@ -28,6 +28,7 @@ struct InstallSummary {
     std::map<int, LevelPlay> levels;
     int64_t ads = 0;
     std::map<std::string, std::string> variants;  // the last variant seen per experiment
+    std::map<int, InstallLevelEconomy> economy;
 };
 
 InstallSummary Summarise(const EventSet& set, size_t begin, size_t end) {
@@ -35,6 +36,7 @@ InstallSummary Summarise(const EventSet& set, size_t begin, size_t end) {
     int64_t first = set.events[begin].tsMs;
     std::unordered_map<uint32_t, std::pair<int64_t, int64_t>> sessions;
     uint32_t lastExperiments = 0;
+    std::vector<const LiveEvent*> battles;
     for (size_t i = begin; i < end; ++i) {
         const LiveEvent& e = set.events[i];
         first = std::min(first, e.tsMs);
@@ -53,6 +55,7 @@ InstallSummary Summarise(const EventSet& set, size_t begin, size_t end) {
         if (e.kind == EventKind::Level || e.kind == EventKind::BattleEnd)
             s.maxLevel = std::max(s.maxLevel, e.level);
         if (e.kind != EventKind::BattleEnd) continue;
+        battles.push_back(&e);
         LevelPlay& play = s.levels[e.level];
         if (e.tryNumber == 1 && !play.firstTrySeen) {
             play.firstTrySeen = true;
@@ -61,6 +64,7 @@ InstallSummary Summarise(const EventSet& set, size_t begin, size_t end) {
         if (e.won && (play.firstWinTry == 0 || e.tryNumber < play.firstWinTry))
             play.firstWinTry = e.tryNumber;
     }
+    s.economy = InstallEconomy(battles);
     s.day0 = DayOf(first);
     std::sort(s.days.begin(), s.days.end());
     s.days.erase(std::unique(s.days.begin(), s.days.end()), s.days.end());
@@ -95,6 +99,8 @@ void Add(const InstallSummary& s, int64_t lastDay, GroupFigures& g) {
         }
         if (play.firstWinTry > 0) l.tries.Add(play.firstWinTry);
     }
+    for (const auto& [level, economy] : s.economy)
+        if (level < static_cast<int>(g.levels.size())) g.levels[level].economy.Add(economy);
 }
 
 void Finish(GroupFigures& g) {
@@ -112,6 +118,10 @@ LiveStats ComputeLiveStats(const EventSet& set) {
     stats.events = static_cast<int64_t>(set.events.size());
     stats.badRows = set.badRows;
     stats.duplicates = set.duplicates;
+    for (const LiveEvent& e : set.events) {
+        stats.battles += e.kind == EventKind::BattleEnd;
+        stats.battlesWithEconomy += e.kind == EventKind::BattleEnd && e.hasEconomy;
+    }
     std::vector<InstallSummary> installs;
     int maxLevel = -1;
     for (size_t begin = 0; begin < set.events.size();) {

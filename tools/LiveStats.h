@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/Intervals.h"
+#include "tools/LiveEconomy.h"
 #include "tools/LiveEvents.h"
 
 namespace tools {
@@ -24,6 +25,7 @@ struct LevelFigures {
     Estimate firstTryRate;
     Sample tries;  // over installs that won it: battles up to and including the first win
     Estimate meanTries;
+    LevelEconomy economy;  // from the battles that carry it (see LiveEconomy.h)
 };
 
 struct GroupFigures {
@@ -42,7 +44,8 @@ struct GroupFigures {
 struct LiveStats {
     std::vector<GroupFigures> groups;  // [0]: every install; then by experiment and variant
     int64_t events = 0, badRows = 0, duplicates = 0;
-    int64_t firstDay = 0, lastDay = 0;  // UTC days since 1970
+    int64_t battles = 0, battlesWithEconomy = 0;  // battle_end events; those with coins
+    int64_t firstDay = 0, lastDay = 0;            // UTC days since 1970
 };
 
 LiveStats ComputeLiveStats(const EventSet& events);

@@ -145,12 +145,15 @@ int ReportCommand(const std::vector<std::string>& argv, std::ostream& out, std::
         return 1;
     }
     const LiveStats& s = input.stats;
-    out << s.events << " events of " << (s.groups.empty() ? 0 : s.groups.front().installs)
-        << " installs (" << s.duplicates << " repeated, " << s.badRows << " bad rows skipped)\n";
+    out << EventsOfInstalls(s) << " (" << s.duplicates << " repeated, "
+        << CountOf(s.badRows, "bad row", "bad rows") << " skipped)\n";
+    if (s.battles > 0 && s.battlesWithEconomy == 0)
+        out << "economy per level: left out, the battles' events carry no coins (an older "
+               "game's)\n";
     if (input.sim)
         out << "first-try win rate against the simulator: r = " << CsvNumber(input.sim->correlation)
             << " over " << input.sim->rows.size() << " levels\n";
-    out << "wrote " << html << ", metrics.csv and levels.csv"
+    out << "wrote " << html << ", metrics.csv, levels.csv, economy.csv"
         << (input.sim ? " and sim_compare.csv" : "") << " in " << o.outDir << '\n';
     return 0;
 }

@@ -88,6 +88,7 @@ void BattleManager::Start() {
         ui->UpdateCardPrice();
         ui->UpdateBtnSpawnState();
     }
+    NoteTryStart();
     if (Tutorial::instance) Tutorial::instance->CheckTutorial();
     vsdk::AdsManager::Instance()->ShowBanner();
 }
@@ -159,6 +160,7 @@ void BattleManager::NextLevel() {
         ui->UpdateCardPrice();
         ui->UpdateBtnSpawnState();
     }
+    NoteTryStart();
     if (Tutorial::instance) Tutorial::instance->CheckTutorial();
 }
 
@@ -166,6 +168,7 @@ void BattleManager::ReloadLevel() {
     ResetData();
     Prepare();
     if (UIController::instance) UIController::instance->UpdateBtnSpawnState();
+    NoteTryStart();
     if (Tutorial::instance) Tutorial::instance->CheckTutorial();
 }
 
@@ -258,6 +261,14 @@ void BattleManager::LogLevel() {
         LevelEventName(level), {{"level_in_game", static_cast<int64_t>(level)}});
 }
 
+void BattleManager::NoteTryStart() {
+    tryStart_.coins = GlobalConfig::Get().GetCoin();
+    if (UIController* ui = UIController::instance) {
+        tryStart_.dinoPrice = ui->dinoPrice;
+        tryStart_.charPrice = ui->charPrice;
+    }
+}
+
 void BattleManager::LogBattleEnd() {
     using engine::PlayerPrefs;
     int level = GlobalConfig::Get().GetLv();
@@ -272,7 +283,13 @@ void BattleManager::LogBattleEnd() {
         "battle_end", {{"level", static_cast<int64_t>(level)},
                        {"result", std::string(result == GAME_RESULT::WIN ? "WIN" : "LOSE")},
                        {"seconds", seconds},
-                       {"try", static_cast<int64_t>(tries)}});
+                       {"try", static_cast<int64_t>(tries)},
+                       // The result screen pays after this: the next battle's coins_start
+                       // less this coins_end is what it paid, video bonus included.
+                       {"coins_start", tryStart_.coins},
+                       {"coins_end", static_cast<double>(GlobalConfig::Get().GetCoin())},
+                       {"dino_price", tryStart_.dinoPrice},
+                       {"char_price", tryStart_.charPrice}});
 }
 
 // --- placing units ------------------------------------------------------------------------

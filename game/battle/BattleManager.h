@@ -79,8 +79,9 @@ public:
     void LogLevel();
     // "lv_" + L up to 29, then "lv_" + L rounded down to tens.
     static std::string LevelEventName(int level);
-    // The battle's result and length, and which try of this level it was (our own event,
-    // for the first-try rates the level design is tuned to).
+    // The battle's result and length, which try of this level it was, and the economy around
+    // it (our own event, for the first-try rates the level design is tuned to and the report's
+    // economy per level).
     void LogBattleEnd();
     // The saved level the tries below count for, and the battles ended at it so far.
     static inline const std::string battle_try_lv = "battle_try_lv";
@@ -114,9 +115,15 @@ private:
     // The template name of a family prefix and unit level, without building text for the
     // usual levels.
     const std::string& TemplateName(bool isDino, int lv);
+    // The balance and the buy buttons' prices once a try is set up (the last result screen
+    // left, the prices updated), for battle_end.
+    void NoteTryStart();
 
     float coin = 0;
-    double battleStart_ = 0;                          // game time of the Fight press
+    double battleStart_ = 0;  // game time of the Fight press
+    struct TryStart {
+        double coins = 0, dinoPrice = 0, charPrice = 0;
+    } tryStart_;
     std::vector<std::string> dinoNames_, charNames_;  // index: unit level
     std::string nameScratch_;                         // levels past the cached ones
     // The last coin label's text and amount: hits of one unit pay the same, so the label's

@@ -4,6 +4,7 @@
 // recorded, and the table holds nothing else.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -25,12 +26,9 @@ struct Row {
 };
 
 // "install_id/seq" -> the row, from the table after de-duplication.
-std::map<std::string, Row> TableRows(const testsupport::ClickHouseServer& ch, size_t& rawRows) {
+std::map<std::string, Row> TableRows(const testsupport::ClickHouseServer& ch) {
     std::map<std::string, Row> rows;
     std::string error;
-    auto raw = ch.Query("SELECT count() FROM mergeboard.arrivals", &error);
-    EXPECT_TRUE(raw) << error;
-    rawRows = raw ? std::stoul(*raw) : 0;
     auto text = ch.Query(
         "SELECT install_id, seq, session_id, ts_ms, name, params FROM mergeboard.events FINAL "
         "FORMAT JSONEachRow",
@@ -47,127 +45,155 @@ std::map<std::string, Row> TableRows(const testsupport::ClickHouseServer& ch, si
     return rows;
 }
 
+// Every install's session, the kills counted per install; a session not killed must end well.
+class Sessions {
+public:
+    explicit Sessions(std::vector<population::Install> installs)
+        : installs(std::move(installs)), kills(this->installs.size(), 0) {}
+
+    // Round `session` of the installs at `who` (every one when empty).
+    void Play(int session, const std::function<int(size_t)>& killAfterMs,
+              const std::string& script = "", const std::vector<size_t>& who = {}) {
+        std::vector<size_t> picked = who;
+        if (picked.empty())
+            for (size_t i = 0; i < installs.size(); ++i) picked.push_back(i);
+        std::vector<population::Install> round;
+        for (size_t i : picked) round.push_back(installs[i]);
+        auto results =
+            population::PlayRound(round, session,
+                                  killAfterMs ? [&](size_t k) { return killAfterMs(picked[k]); }
+                                              : std::function<int(size_t)>(),
+                                  script);
+        for (size_t k = 0; k < results.size(); ++k) {
+            kills[picked[k]] += results[k].killed;
+            if (!results[k].killed) {
+                EXPECT_EQ(results[k].exitCode, 0) << "install " << picked[k];
+            }
+        }
+    }
+    int TotalKills() const {
+        int n = 0;
+        for (int k : kills) n += k;
+        return n;
+    }
+
+    std::vector<population::Install> installs;
+    std::vector<int> kills;
+};
+
+std::vector<fs::path> QueueFiles(const fs::path& data) {
+    return {data / "upload_queue.jsonl", data / "upload_queue.pos"};
+}
+
+// The sessions through the collector's outages and the kills; how many kept queues were sent
+// again (see 5).
+int PlayThroughOutagesAndKills(testsupport::ClickHouseServer& ch, Sessions& s) {
+    // 1. The collector is up: first sessions, the data question answered Yes by autoplay.
+    s.Play(0, {});
+    // 2. The collector is down: the events wait in each install's queue.
+    ch.Stop();
+    s.Play(1, {});
+    // 3. The collector is back but frozen: every other install sends its backlog, which the
+    //    server has received but not answered when the session is killed.
+    EXPECT_TRUE(ch.Start());
+    ch.Freeze(true);
+    std::vector<size_t> half;
+    for (size_t i = 0; i < s.installs.size(); i += 2) half.push_back(i);
+    s.Play(
+        2, [](size_t) { return 300; }, "", half);
+    ch.Freeze(false);
+    // Kept aside: the queues as they are before their backlog goes (see 5).
+    for (size_t i = 0; i < s.installs.size(); i += 6)
+        for (const fs::path& f : QueueFiles(s.installs[i].dataDir))
+            fs::copy_file(f, f.string() + ".kept", fs::copy_options::overwrite_existing);
+    // 4. Up again; a third of the sessions killed at a random moment of their run (their
+    //    first frames send the backlog).
+    std::mt19937 rng(7);
+    std::vector<int> killAt(s.installs.size(), -1);
+    for (size_t i = 0; i < s.installs.size(); ++i)
+        if (i % 3 == 1) killAt[i] = std::uniform_int_distribution<int>(5, 120)(rng);
+    s.Play(3, [&](size_t i) { return killAt[i]; });
+    // 5. Where everything went through, the kept queues come back: the files a kill leaves
+    //    after the collector took a batch but before the queue's position moved on. Those
+    //    batches go again, and the table must still hold each event once.
+    int replayed = 0;
+    for (size_t i = 0; i < s.installs.size(); i += 6) {
+        std::vector<fs::path> files = QueueFiles(s.installs[i].dataDir);
+        if (killAt[i] >= 0 || fs::file_size(files[0]) != 0) continue;
+        for (const fs::path& f : files) fs::rename(f.string() + ".kept", f);
+        ++replayed;
+    }
+    // A short last session each, which delivers what the kills left queued.
+    s.Play(4, {}, "wait 2\n");
+    return replayed;
+}
+
+struct Tally {
+    size_t fileEvents = 0, missing = 0, differing = 0, extra = 0;
+};
+
+// Every install's own events against the table: each there once and as recorded; a kill may
+// leave one event in the table only (its queue written, its file not), never more per kill.
+Tally CompareWithTable(const Sessions& s, const std::map<std::string, Row>& table) {
+    Tally t;
+    std::set<std::string> installIds;
+    for (size_t i = 0; i < s.installs.size(); ++i) {
+        std::set<std::string> mine;
+        std::string installId;
+        for (const json& e : population::ReadEvents(s.installs[i].dataDir)) {
+            installId = e["install_id"];
+            std::string key = installId + "/" + std::to_string(e["seq"].get<uint64_t>());
+            EXPECT_TRUE(mine.insert(key).second) << "a sequence number was used twice: " << key;
+            ++t.fileEvents;
+            auto it = table.find(key);
+            if (it == table.end()) {
+                ++t.missing;
+                ADD_FAILURE() << "not uploaded: install " << i << " " << e.dump();
+            } else if (!(it->second == Row{e["name"], e["params"], e["session_id"], e["ts_ms"]})) {
+                ++t.differing;
+                ADD_FAILURE() << "uploaded differently: " << e.dump();
+            }
+        }
+        EXPECT_TRUE(installIds.insert(installId).second) << "two installs share an id";
+        size_t inTable = 0;
+        for (auto it = table.lower_bound(installId + "/");
+             it != table.end() && it->first.rfind(installId + "/", 0) == 0; ++it)
+            ++inTable;
+        if (inTable > mine.size()) t.extra += inTable - mine.size();
+        EXPECT_LE(inTable, mine.size() + static_cast<size_t>(s.kills[i])) << "install " << i;
+    }
+    return t;
+}
+
 TEST(UploadPopulation, EveryEventArrivesExactlyOnceThroughOutagesAndKills) {
     fs::path root =
         fs::temp_directory_path() / ("mergeboard-population-" + std::to_string(getpid()));
     fs::remove_all(root);
     std::string why;
-    auto ch = testsupport::ClickHouseServer::Create(root / "clickhouse", why);
-    if (!ch) {
-        if (std::getenv("CI")) FAIL() << why << " (CI installs it with scripts/install-deps.sh)";
-        GTEST_SKIP() << why;
-    }
-    ASSERT_TRUE(ch->Start()) << "see " << (root / "clickhouse" / "start.txt");
-    // Every row as it arrives, duplicates included (the events table folds them as it merges).
-    std::string error;
-    ASSERT_TRUE(
-        ch->Query("CREATE MATERIALIZED VIEW mergeboard.arrivals ENGINE = MergeTree "
-                  "ORDER BY (install_id, seq) AS SELECT install_id, seq FROM "
-                  "mergeboard.events",
-                  &error))
-        << error;
+    bool skip = false;
+    auto ch = testsupport::StartWithArrivals(root / "clickhouse", why, skip);
+    if (skip) GTEST_SKIP() << why;
+    ASSERT_TRUE(ch) << why;
 
-    auto installs = population::Plan(root / "installs", 40);
-    population::PointAt(installs, ch->UploadUrl(), ch->writerKey());
-    std::mt19937 rng(7);
-    std::vector<int> killsPerInstall(installs.size(), 0);
-    auto count = [&](const std::vector<population::SessionResult>& results) {
-        for (size_t i = 0; i < results.size(); ++i) {
-            killsPerInstall[i] += results[i].killed;
-            if (!results[i].killed) {
-                EXPECT_EQ(results[i].exitCode, 0) << "install " << i;
-            }
-        }
-    };
-
-    // 1. The collector is up: first sessions, the data question answered Yes by autoplay.
-    count(population::PlayRound(installs, 0, {}));
-    // 2. The collector is down: the events wait in each install's queue.
-    ch->Stop();
-    count(population::PlayRound(installs, 1, {}));
-    // 3. The collector is back but frozen: every other install sends its backlog, which the
-    //    server has received but not answered when the session is killed.
-    ASSERT_TRUE(ch->Start());
-    ch->Freeze(true);
-    std::vector<population::Install> half;
-    for (size_t i = 0; i < installs.size(); i += 2) half.push_back(installs[i]);
-    auto frozen = population::PlayRound(half, 2, [](size_t) { return 300; });
-    for (size_t k = 0; k < frozen.size(); ++k) killsPerInstall[k * 2] += frozen[k].killed;
-    ch->Freeze(false);
-    // Kept aside: the queues as they are before their backlog goes (see 5).
-    auto queueFiles = [](const fs::path& data) {
-        return std::vector<fs::path>{data / "upload_queue.jsonl", data / "upload_queue.pos"};
-    };
-    for (size_t i = 0; i < installs.size(); i += 6)
-        for (const fs::path& f : queueFiles(installs[i].dataDir))
-            fs::copy_file(f, f.string() + ".kept", fs::copy_options::overwrite_existing);
-    // 4. Up again; a third of the sessions killed at a random moment of their run (their
-    //    first frames send the backlog).
-    std::vector<int> killAt(installs.size(), -1);
-    for (size_t i = 0; i < installs.size(); ++i)
-        if (i % 3 == 1) killAt[i] = std::uniform_int_distribution<int>(5, 120)(rng);
-    count(population::PlayRound(installs, 3, [&](size_t i) { return killAt[i]; }));
-    // 5. Where everything went through, the kept queues come back: the files a kill leaves
-    //    after the collector took a batch but before the queue's position moved on. Those
-    //    batches go again, and the table must still hold each event once.
-    int replayed = 0;
-    for (size_t i = 0; i < installs.size(); i += 6) {
-        std::vector<fs::path> files = queueFiles(installs[i].dataDir);
-        if (killAt[i] >= 0 || fs::file_size(files[0]) != 0) continue;
-        for (const fs::path& f : files) fs::rename(f.string() + ".kept", f);
-        ++replayed;
-    }
+    Sessions s(population::Plan(root / "installs", 40));
+    population::PointAt(s.installs, ch->UploadUrl(), ch->writerKey());
+    int replayed = PlayThroughOutagesAndKills(*ch, s);
     ASSERT_GE(replayed, 3);
-    // A short last session each, which delivers what the kills left queued.
-    count(population::PlayRound(installs, 4, {}, "wait 2\n"));
 
-    size_t rawRows = 0;
-    std::map<std::string, Row> table = TableRows(*ch, rawRows);
-    size_t fileEvents = 0, missing = 0, differing = 0, extra = 0;
-    std::set<std::string> installIds;
-    for (size_t i = 0; i < installs.size(); ++i) {
-        std::set<std::string> mine;
-        std::string installId;
-        for (const json& e : population::ReadEvents(installs[i].dataDir)) {
-            installId = e["install_id"];
-            std::string key = installId + "/" + std::to_string(e["seq"].get<uint64_t>());
-            ASSERT_TRUE(mine.insert(key).second) << "a sequence number was used twice: " << key;
-            ++fileEvents;
-            auto it = table.find(key);
-            if (it == table.end()) {
-                ++missing;
-                ADD_FAILURE() << "not uploaded: install " << i << " " << e.dump();
-                continue;
-            }
-            Row want{e["name"], e["params"], e["session_id"], e["ts_ms"]};
-            if (!(it->second == want)) {
-                ++differing;
-                ADD_FAILURE() << "uploaded differently: " << e.dump();
-            }
-        }
-        ASSERT_TRUE(installIds.insert(installId).second) << "two installs share an id";
-        // A kill between the queue's write and the file's may leave one event in the table
-        // only, never more per kill.
-        size_t inTable = 0;
-        for (auto it = table.lower_bound(installId + "/");
-             it != table.end() && it->first.rfind(installId + "/", 0) == 0; ++it)
-            ++inTable;
-        if (inTable > mine.size()) extra += inTable - mine.size();
-        EXPECT_LE(inTable, mine.size() + static_cast<size_t>(killsPerInstall[i]))
-            << "install " << i;
-    }
-    int kills = 0;
-    for (int k : killsPerInstall) kills += k;
-    std::cout << "population: " << installs.size() << " installs, " << fileEvents
+    std::map<std::string, Row> table = TableRows(*ch);
+    int64_t rawRows = testsupport::ArrivedRows(*ch);
+    Tally t = CompareWithTable(s, table);
+    std::cout << "population: " << s.installs.size() << " installs, " << t.fileEvents
               << " events in their files, " << table.size() << " in the table after "
-              << "de-duplication (" << rawRows << " rows arrived), " << kills
-              << " sessions killed, " << extra << " only in the table, " << replayed
+              << "de-duplication (" << rawRows << " rows arrived), " << s.TotalKills()
+              << " sessions killed, " << t.extra << " only in the table, " << replayed
               << " queues sent again\n";
-    EXPECT_EQ(missing, 0u);
-    EXPECT_EQ(differing, 0u);
-    EXPECT_GE(kills, 20) << "the kills must have happened";
-    EXPECT_GT(rawRows, table.size()) << "batches went twice, and de-duplication folded them";
-    EXPECT_GE(fileEvents, 40u * 20);
+    EXPECT_EQ(t.missing, 0u);
+    EXPECT_EQ(t.differing, 0u);
+    EXPECT_GE(s.TotalKills(), 20) << "the kills must have happened";
+    EXPECT_GT(rawRows, static_cast<int64_t>(table.size()))
+        << "batches went twice, and de-duplication folded them";
+    EXPECT_GE(t.fileEvents, 40u * 20);
     ch->Stop();
     if (!HasFailure()) fs::remove_all(root);
 }

@@ -5,6 +5,10 @@
 //
 //   auto ch = testsupport::ClickHouseServer::Create(dir, why);  // nullopt: not installed
 //   ch->Start(); ch->Query("SELECT count() FROM mergeboard.events FINAL");
+//
+// The suite's tests start theirs with StartWithArrivals (skipped outside CI when ClickHouse is
+// not installed), which also keeps every row as it arrives (mergeboard.arrivals), so the
+// duplicates the events table folds can be counted.
 #pragma once
 
 #include <netinet/in.h>
@@ -13,6 +17,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,5 +179,39 @@ private:
     std::string adminKey_, writerKey_, readerKey_;
     bool started_ = false;
 };
+
+// A started server with the view `mergeboard.arrivals`: every (install_id, seq) row as it
+// arrives, duplicates included. Nullopt with `why`; `skip` when ClickHouse is not installed
+// and this is not CI (CI installs it with scripts/install-deps.sh, so there it is a failure).
+inline std::optional<ClickHouseServer> StartWithArrivals(const fs::path& dir, std::string& why,
+                                                         bool& skip) {
+    skip = false;
+    std::optional<ClickHouseServer> ch = ClickHouseServer::Create(dir, why);
+    if (!ch) {
+        skip = !std::getenv("CI");
+        if (!skip) why += " (CI installs it with scripts/install-deps.sh)";
+        return std::nullopt;
+    }
+    if (!ch->Start()) {
+        why = "ClickHouse did not start: see " + (dir / "start.txt").string();
+        return std::nullopt;
+    }
+    if (!ch->Query("CREATE MATERIALIZED VIEW mergeboard.arrivals ENGINE = MergeTree ORDER BY "
+                   "(install_id, seq) AS SELECT install_id, seq FROM mergeboard.events",
+                   &why))
+        return std::nullopt;
+    return ch;
+}
+
+// The rows that arrived (see StartWithArrivals) and the events left after de-duplication;
+// -1 when a query fails.
+inline int64_t ArrivedRows(const ClickHouseServer& ch) {
+    auto n = ch.Query("SELECT count() FROM mergeboard.arrivals");
+    return n ? std::stoll(*n) : -1;
+}
+inline int64_t DistinctEvents(const ClickHouseServer& ch) {
+    auto n = ch.Query("SELECT count() FROM mergeboard.events FINAL");
+    return n ? std::stoll(*n) : -1;
+}
 
 }  // namespace testsupport

@@ -2,13 +2,15 @@
 // experiments served by the remote configuration, play sessions spread over simulated days and
 // upload to a real ClickHouse; `report --clickhouse`, run as the read-only user, must give the
 // funnel, tries, first-try win rates and retention that the driver's own output says those
-// players had, for every install and for each experiment's variants. The expected figures come
-// from what the driver printed (its autoplay lines, its dump, the --now of each session), never
-// from the events, so a fault in the envelope, the upload or the report shows.
+// players had, for every install and for each experiment's variants, with the balance after
+// each level. The expected figures come from what the driver printed (its autoplay lines, its
+// dump, the --now of each session), never from the events, so a fault in the envelope, the
+// upload or the report shows.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -45,6 +47,7 @@ const char* const kLastSession = "2027-01-19 23:59:59";
 // What one install did, as its driver printed it.
 struct Played {
     std::vector<std::pair<int, bool>> battles;  // level and won, in the order played
+    std::vector<double> coins;                  // the balance once each one's result was left
     std::set<int64_t> days;                     // UTC days of its sessions
     std::map<std::string, std::string> variants;
 };
@@ -66,6 +69,7 @@ Played ReadDriverOutput(const population::Install& in, int sessions) {
             if (!j.is_object()) continue;
             if (j.contains("result") && j.contains("level") && !j.contains("scene")) {
                 p.battles.emplace_back(j["level"].get<int>(), j["result"] == "WIN");
+                p.coins.push_back(j["coins"].get<double>());
             } else if (j.contains("scene")) {
                 dumped = true;
                 p.variants.clear();
@@ -117,6 +121,33 @@ void AddLevelFigures(const std::vector<const Played*>& group, int maxLevel, Figu
     }
 }
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The economy the report can know: every level's first try has its prices; a level with a
+// battle after its last has the balance after it, which the driver printed for that last one.
+void AddEconomyFigures(const std::vector<const Played*>& group, int maxLevel, Figures& f) {
+    for (int level = 0; level <= maxLevel; ++level) {
+        double priced = 0;
+        std::vector<double> after;
+        for (const Played* p : group) {
+            int last = -1;
+            for (size_t b = 0; b < p->battles.size(); ++b)
+                if (p->battles[b].first == level) last = static_cast<int>(b);
+            priced += last >= 0;
+            if (last >= 0 && last + 1 < static_cast<int>(p->battles.size()))
+                after.push_back(p->coins[last]);
+        }
+        std::string at = "level " + std::to_string(level) + " ";
+        f[at + "price_installs"] = priced;
+        f[at + "whole_installs"] = static_cast<double>(after.size());
+        if (!after.empty()) f[at + "coins_after"] = Median(after);
+    }
+}
+
 Figures Expected(const std::vector<const Played*>& group, int64_t lastDay, int maxLevel) {
     Figures f;
     f["installs"] = static_cast<double>(group.size());
@@ -134,6 +165,7 @@ Figures Expected(const std::vector<const Played*>& group, int64_t lastDay, int m
         if (eligible > 0) f[name] = retained / eligible;
     }
     AddLevelFigures(group, maxLevel, f);
+    AddEconomyFigures(group, maxLevel, f);
     if (f["first_tries"] > 0) f["first_try_win_rate"] = f["first_try_wins"] / f["first_tries"];
     f.erase("first_tries");
     f.erase("first_try_wins");
@@ -188,6 +220,13 @@ std::map<std::string, Figures> ReportFigures(const fs::path& dir) {
         if (r.at("first_tries") != "0")
             f[at + "first_try_rate"] = std::stod(r.at("first_try_rate"));
         if (r.at("winners") != "0") f[at + "mean_tries"] = std::stod(r.at("mean_tries"));
+    }
+    for (const auto& r : ReadCsv(dir / "economy.csv")) {
+        Figures& f = out[group(r)];
+        std::string at = "level " + r.at("level") + " ";
+        for (const char* column : {"price_installs", "whole_installs"})
+            f[at + column] = std::stod(r.at(column));
+        if (r.at("whole_installs") != "0") f[at + "coins_after"] = std::stod(r.at("coins_after"));
     }
     return out;
 }
@@ -252,7 +291,9 @@ void ExpectSameFigures(const std::string& group, const Figures& want, const Figu
         if (it == got.end())
             ADD_FAILURE() << "group '" << group << "': the report has no " << name;
         else
-            EXPECT_NEAR(it->second, value, 1e-9) << "group '" << group << "': " << name;
+            // Balances run to 1e13 and more: the driver prints them as the game's floats.
+            EXPECT_NEAR(it->second, value, std::max(1e-9, std::abs(value) * 1e-7))
+                << "group '" << group << "': " << name;
     }
     for (const auto& [name, value] : got)
         EXPECT_TRUE(want.count(name)) << "group '" << group << "': unexpected " << name;
@@ -280,19 +321,10 @@ TEST(LiveLoop, TheReportFromClickHouseSaysWhatThePlayersDid) {
         fs::temp_directory_path() / ("mergeboard-live-loop-" + std::to_string(getpid()));
     fs::remove_all(root);
     std::string why, error;
-    auto ch = testsupport::ClickHouseServer::Create(root / "clickhouse", why);
-    if (!ch) {
-        if (std::getenv("CI")) FAIL() << why << " (CI installs it with scripts/install-deps.sh)";
-        GTEST_SKIP() << why;
-    }
-    ASSERT_TRUE(ch->Start()) << "see " << (root / "clickhouse" / "start.txt");
-    // Every row as it arrives, so that the duplicates the table folds can be counted.
-    ASSERT_TRUE(
-        ch->Query("CREATE MATERIALIZED VIEW mergeboard.arrivals ENGINE = MergeTree "
-                  "ORDER BY (install_id, seq) AS SELECT install_id, seq FROM "
-                  "mergeboard.events",
-                  &error))
-        << error;
+    bool skip = false;
+    auto ch = testsupport::StartWithArrivals(root / "clickhouse", why, skip);
+    if (skip) GTEST_SKIP() << why;
+    ASSERT_TRUE(ch) << why;
 
     auto installs = population::Plan(root / "installs", 40);
     std::ofstream(root / "remote.json") << kRemote;
@@ -336,20 +368,18 @@ TEST(LiveLoop, TheReportFromClickHouseSaysWhatThePlayersDid) {
     EXPECT_EQ(reportGroups, expectedGroups);
     for (const auto& [g, want] : expected) ExpectSameFigures(g, want, report[g]);
 
-    auto arrived = ch->Query("SELECT count() FROM mergeboard.arrivals", &error);
-    auto distinct = ch->Query("SELECT count() FROM mergeboard.events FINAL", &error);
-    ASSERT_TRUE(arrived && distinct) << error;
-    distinct->pop_back();  // the answer's line end
-    EXPECT_GT(std::stol(*arrived), std::stol(*distinct)) << "the repeated rows arrived";
-    EXPECT_NE(said.find(*distinct + " events of 40 installs (0 repeated, 0 bad rows skipped)"),
+    int64_t arrived = testsupport::ArrivedRows(*ch), distinct = testsupport::DistinctEvents(*ch);
+    ASSERT_TRUE(arrived > 0 && distinct > 0);
+    EXPECT_GT(arrived, distinct) << "the repeated rows arrived";
+    EXPECT_NE(said.find(std::to_string(distinct) +
+                        " events of 40 installs (0 repeated, 0 bad rows skipped)"),
               std::string::npos)
         << said;
     int total = 0;
     for (int s : sessions) total += s;
     std::cout << "live loop: " << installs.size() << " installs, " << total << " sessions, "
-              << battles << " battles, " << std::stol(*distinct) << " events in the table ("
-              << std::stol(*arrived) << " rows arrived, "
-              << std::stol(*arrived) - std::stol(*distinct) << " duplicates folded), " << late
+              << battles << " battles, " << distinct << " events in the table (" << arrived
+              << " rows arrived, " << arrived - distinct << " duplicates folded), " << late
               << " queues sent by a session more, "
               << std::chrono::duration_cast<std::chrono::milliseconds>(
                      std::chrono::steady_clock::now() - started)

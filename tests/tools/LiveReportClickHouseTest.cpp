@@ -35,12 +35,10 @@ TEST(LiveReportClickHouse, SameReportAsTheFilesWithRepeatsOnce) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::string why;
-    auto server = testsupport::ClickHouseServer::Create(dir / "server", why);
-    if (!server) {
-        if (std::getenv("CI")) FAIL() << why << " (CI installs it with scripts/install-deps.sh)";
-        GTEST_SKIP() << why;
-    }
-    ASSERT_TRUE(server->Start()) << "see " << (dir / "server" / "start.txt");
+    bool skip = false;
+    auto server = testsupport::StartWithArrivals(dir / "server", why, skip);
+    if (skip) GTEST_SKIP() << why;
+    ASSERT_TRUE(server) << why;
 
     auto rows = livetest::Rows(livetest::Population());
     std::string files, batch, again;

@@ -227,6 +227,13 @@ TEST_F(LiveReportTest, FiguresEqualWhatThePopulationDid) {
     std::stringstream page;
     page << html.rdbuf();
     EXPECT_NE(page.str().find("<h2>Experiment price</h2>"), std::string::npos);
+    // These battles carry no coins, as an older game's: the report is written without the
+    // economy and says so.
+    EXPECT_NE(t.out.find("economy per level: left out"), std::string::npos) << t.out;
+    EXPECT_NE(page.str().find("the economy per level is left out"), std::string::npos);
+    EXPECT_EQ(ReadCsv(dir / "out" / "economy.csv").size(),
+              ReadCsv(dir / "out" / "levels.csv").size())
+        << "a row per group and level, each of no install";
     EXPECT_NE(page.str().find("<svg"), std::string::npos);
 }
 
@@ -300,6 +307,11 @@ TEST_F(LiveReportTest, TheSimulatorsRatesBesideTheObserved) {
     Csv metrics = ReadCsv(dir / "out" / "metrics.csv");
     EXPECT_NEAR(Num(Find(metrics, "", "", "sim_correlation"), 4),
                 tools::Pearson(observed, simulated), 1e-12);
+    // A sim.csv of the first eight columns has no economy: its columns stay empty.
+    for (const auto& row : ReadCsv(dir / "out" / "economy.csv")) {
+        ASSERT_EQ(row.size(), 14u);
+        EXPECT_EQ(row[9] + row[10] + row[11] + row[12] + row[13], "");
+    }
 }
 
 TEST_F(LiveReportTest, TheSimulatorPlaysTheDesignWhenNoRowsAreGiven) {
