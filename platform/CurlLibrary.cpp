@@ -115,9 +115,14 @@ CurlTransfer::~CurlTransfer() {
 
 CURLcode CurlTransfer::Perform(long& httpStatus) {
     CURLcode code = api_.easy_perform(handle_);
-    httpStatus = 0;
-    api_.easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &httpStatus);
+    httpStatus = ResponseCode();
     return code;
+}
+
+long CurlTransfer::ResponseCode() const {
+    long status = 0;
+    api_.easy_getinfo(handle_, CURLINFO_RESPONSE_CODE, &status);
+    return status;
 }
 
 // The text rule passed already; this is the host the library will connect to.

@@ -71,6 +71,8 @@ public:
     }
     // Runs it: the library's code, and the HTTP status in `httpStatus` (0: no answer).
     CURLcode Perform(long& httpStatus);
+    // The HTTP status of the answer arriving (from a body callback); 0 before one.
+    long ResponseCode() const;
 
 private:
     bool HostIsLoopback(const std::string& url) const;

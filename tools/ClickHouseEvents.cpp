@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/CurlLibrary.h"
+#include "platform/HttpAddress.h"
 
 namespace tools {
 
@@ -21,8 +22,7 @@ struct Answer {
     std::string errorBody;  // what an error answer says
     long status = 0;
     bool statusRead = false;
-    CURL* curl = nullptr;
-    const platform::CurlLibrary* api = nullptr;
+    const platform::CurlTransfer* transfer = nullptr;
     int named = 0;
     int64_t unnamed = 0;
     int64_t rows = 0;
@@ -43,7 +43,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* a = static_cast<Answer*>(user);
     size_t bytes = size * count;
     if (!a->statusRead) {
-        a->api->easy_getinfo(a->curl, CURLINFO_RESPONSE_CODE, &a->status);
+        a->status = a->transfer->ResponseCode();
         a->statusRead = true;
     }
     if (a->status != 200) {  // an error's text, kept short
@@ -63,10 +63,6 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     }
     a->pending.append(chunk);
     return bytes;
-}
-
-bool IsLoopbackHost(const std::string& h) {
-    return h == "localhost" || h == "[::1]" || h == "::1" || h.rfind("127.", 0) == 0;
 }
 
 }  // namespace
@@ -89,9 +85,14 @@ std::string CheckClickHouseUrl(const std::string& url) {
         };
         std::string scheme = part(CURLUPART_SCHEME), host = part(CURLUPART_HOST);
         std::string path = part(CURLUPART_PATH);
-        if (scheme != "https" && scheme != "http")
+        // The text rule and the library's reading of the host must both say this machine.
+        platform::AddressVerdict verdict = platform::CheckHttpAddress(url);
+        if (verdict == platform::AddressVerdict::NotHttp || (scheme != "https" && scheme != "http"))
             why = "only https:// (or http:// on this machine) is accepted";
-        else if (scheme == "http" && !IsLoopbackHost(host))
+        else if (verdict == platform::AddressVerdict::Malformed)
+            why = "not an address";
+        else if (verdict == platform::AddressVerdict::PlainHttpElsewhere ||
+                 (scheme == "http" && !platform::IsLoopbackHost(host)))
             why =
                 "a plain http:// address is accepted only for this machine (loopback); use "
                 "https://";
@@ -117,39 +118,29 @@ bool ReadClickHouse(const ClickHouseSource& source, EventReader& reader,
     }
     const platform::CurlLibrary* api = platform::CurlLibrary::Get(error);
     if (!api) return false;
-    CURL* curl = api->easy_init();
-    if (!curl) {
-        error = "cannot start an HTTP transfer";
+    // A report of a big table can take minutes; the answer starts once the query runs.
+    platform::CurlTransfer transfer(
+        *api,
+        {.url = source.url, .timeoutMs = source.timeoutSeconds * 1000, .connectTimeoutMs = 30000});
+    if (!transfer.ok()) {
+        error = "ClickHouse: " + transfer.error();
         return false;
     }
     Answer a;
     a.reader = &reader;
     a.messages = &messages;
-    a.curl = curl;
-    a.api = api;
-    bool https = source.url.rfind("https://", 0) == 0;
-    api->easy_setopt(curl, CURLOPT_URL, source.url.c_str());
-    api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, https ? "https" : "http");
-    api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    api->easy_setopt(curl, CURLOPT_TIMEOUT, source.timeoutSeconds);
-    api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-    api->easy_setopt(curl, CURLOPT_POSTFIELDS, kEventsQuery);
-    api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(std::strlen(kEventsQuery)));
-    api->easy_setopt(curl, CURLOPT_USERAGENT, "mergeboard-tools");
+    a.transfer = &transfer;
+    transfer.Set(CURLOPT_POSTFIELDS, kEventsQuery);
+    transfer.Set(CURLOPT_POSTFIELDSIZE, static_cast<long>(std::strlen(kEventsQuery)));
     if (!source.user.empty()) {
-        api->easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        api->easy_setopt(curl, CURLOPT_USERNAME, source.user.c_str());
-        api->easy_setopt(curl, CURLOPT_PASSWORD, source.key.c_str());
+        transfer.Set(CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        transfer.Set(CURLOPT_USERNAME, source.user.c_str());
+        transfer.Set(CURLOPT_PASSWORD, source.key.c_str());
     }
-    api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    api->easy_setopt(curl, CURLOPT_WRITEDATA, &a);
-    CURLcode code = api->easy_perform(curl);
+    transfer.Set(CURLOPT_WRITEFUNCTION, OnBody);
+    transfer.Set(CURLOPT_WRITEDATA, &a);
     long status = 0;
-    api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    api->easy_cleanup(curl);
+    CURLcode code = transfer.Perform(status);
     if (code != CURLE_OK) {
         error = std::string("ClickHouse: ") + api->easy_strerror(code);
         return false;

@@ -344,6 +344,8 @@ TEST_F(LiveReportTest, BadCommandLinesAndAddressesAreRefused) {
          "without a path or query"},
         {"--clickhouse http://127.0.0.1:1/mergeboard", 1, "without a path or query"},
         {"--clickhouse http://analytics.example.com:8123/", 1, "only for this machine"},
+        {"--clickhouse http://127.0.0.1.evil.example:8123/", 1, "only for this machine"},
+        {"--clickhouse http://127.0.0.1:80@evil.example/", 1, "only for this machine"},
         {"--clickhouse http://reader:secret@127.0.0.1:1/", 1, "no user or key in the address"},
         {"--clickhouse ftp://127.0.0.1/", 1, "only https://"},
         {"--clickhouse http://127.0.0.1:1/", 1, "ClickHouse: "},
