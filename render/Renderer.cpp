@@ -378,9 +378,10 @@ Renderer::FrameView Renderer::Collect(int width, int height) {
         view.viewProj = proj * cam->ViewMatrix();
         view.camPos = cam->transform().position();
         Vector3 right = cam->transform().right(), up = cam->transform().up();
-        // Screen pixels per world unit at distance 1, for the level of detail: the size a
-        // model shows at, whatever the scene's resolution.
-        float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(height) / 2;
+        // Scene pixels per world unit at distance 1, for the level of detail: the pixels a model
+        // is drawn with, so a scene drawn at a third of a phone's resolution does not pay for
+        // detail its pixels cannot show.
+        float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(view.sceneHeight) / 2;
         double time = engine::Engine::Get().clock().time;
         if (config_.ambientRate > 0)
             time = std::floor(time * config_.ambientRate) / config_.ambientRate;
@@ -455,7 +456,13 @@ void Renderer::DrawFrame(const FrameView& view) {
         std::copy(c, c + 4, dim);
         above = backdrop + 1;
     }
-    if (scaled) sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim);
+    if (scaled) {
+        // What opaque screens and strips paint over is not stretched first.
+        stretch_.Reset(view.width, view.height);
+        stretch_.Cover(screenUi_.vertices, above);
+        sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim,
+                          stretch_.rects());
+    }
     // Badges, bars and labels float over the scene; the screens over everything.
     if (view.camera && backdrop < 0) DrawUiBatch(worldUi_, view.viewProj, false);
     DrawUiBatch(screenUi_, view.screenProj, false, above);

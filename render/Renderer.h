@@ -29,6 +29,7 @@
 #include "render/PictureAtlas.h"
 #include "render/SceneTarget.h"
 #include "render/Shaders.h"
+#include "render/StretchRegion.h"
 #include "render/UiBatch.h"
 #include "render/UiTreePainter.h"
 
@@ -139,7 +140,7 @@ private:
     // only when a transform on the way up to the root has changed.
     static void Place(DrawSlot& slot, const engine::Transform& t);
     static constexpr float kLowDetail = 0.55f;     // of the segments and rings
-    static constexpr float kLowDetailPixels = 75;  // a model shorter than this on screen
+    static constexpr float kLowDetailPixels = 75;  // a model shorter than this in the scene
     void CollectMeshes(float time, engine::Vector3 camPos, float pixelsPerUnit);
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);
@@ -214,6 +215,7 @@ private:
     std::vector<engine::Canvas*> screenCanvases_;
     size_t uiFirstQuad_[3] = {0, 0, 0};  // particles, world UI, screen UI in the uploaded buffer
     std::unique_ptr<SceneTarget> sceneTarget_;
+    StretchRegion stretch_;
     float renderScale_ = 1;
     bool skipUnchanged_ = false;
     FrameCompare compare_;
