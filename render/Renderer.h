@@ -79,7 +79,10 @@ public:
     // whose screen keeps it); off by default, so a capture always draws.
     void SetSkipUnchanged(bool skip) { skipUnchanged_ = skip; }
     // The next frame is drawn whatever it holds (the window's contents were lost).
-    void Invalidate() { compare_.Forget(); }
+    void Invalidate() {
+        compare_.Forget();
+        sceneCompare_.Forget();
+    }
 
 private:
     struct GpuMesh {
@@ -154,6 +157,11 @@ private:
     };
     FrameView Collect(int width, int height);
     bool SameAsLastFrame(const FrameView& view);
+    // Whether what lies under the screen quad `backdrop` is what the scene's target holds.
+    bool SceneAsLastDrawn(const FrameView& view, int backdrop);
+    // The sky, the meshes and particles, and under a backdrop (>= 0) the world UI and the
+    // screen quads below it, into the bound target.
+    void DrawScene(const FrameView& view, int backdrop);
     void DrawFrame(const FrameView& view);
     void DrawSky();
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
@@ -219,6 +227,7 @@ private:
     float renderScale_ = 1;
     bool skipUnchanged_ = false;
     FrameCompare compare_;
+    FrameCompare sceneCompare_;  // what the scene's target holds under a backdrop
     engine::RenderStats stats_;
 };
 
