@@ -378,9 +378,10 @@ Renderer::FrameView Renderer::Collect(int width, int height) {
         view.viewProj = proj * cam->ViewMatrix();
         view.camPos = cam->transform().position();
         Vector3 right = cam->transform().right(), up = cam->transform().up();
-        // Screen pixels per world unit at distance 1, for the level of detail: the size a
-        // model shows at, whatever the scene's resolution.
-        float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(height) / 2;
+        // Scene pixels per world unit at distance 1, for the level of detail: the pixels a model
+        // is drawn with, so a scene drawn at a third of a phone's resolution does not pay for
+        // detail its pixels cannot show.
+        float pixelsPerUnit = std::fabs(proj[1][1]) * static_cast<float>(view.sceneHeight) / 2;
         double time = engine::Engine::Get().clock().time;
         if (config_.ambientRate > 0)
             time = std::floor(time * config_.ambientRate) / config_.ambientRate;
@@ -424,38 +425,79 @@ void Renderer::DrawSky() {
     Draw(GL_TRIANGLES, 3, 0, nullptr, 1);
 }
 
-void Renderer::DrawFrame(const FrameView& view) {
-    GLint target = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
-    bool scaled = view.sceneWidth != view.width || view.sceneHeight != view.height;
-    if (scaled)
-        sceneTarget_->Begin(view.sceneWidth, view.sceneHeight);
-    else
-        glViewport(0, 0, view.width, view.height);
+bool Renderer::SceneAsLastDrawn(const FrameView& view, int backdrop) {
+    sceneCompare_.Begin();
+    int sizes[] = {view.camera ? 1 : 0, view.width, view.height, view.sceneWidth, view.sceneHeight};
+    sceneCompare_.Add(sizes, sizeof sizes);
+    sceneCompare_.Add(glm::value_ptr(view.viewProj), 16 * sizeof(float));
+    sceneCompare_.Add(glm::value_ptr(view.camPos), 3 * sizeof(float));
+    for (const Group& g : groups_) {
+        sceneCompare_.Add(&g.mesh, sizeof g.mesh);
+        sceneCompare_.Add(&g.outline, sizeof g.outline);
+        sceneCompare_.Add(g.instances);
+    }
+    sceneCompare_.Add(blobs_);
+    sceneCompare_.Add(particles_.vertices);
+    sceneCompare_.Add(worldUi_.vertices);
+    size_t below = static_cast<size_t>(backdrop) * 4;
+    sceneCompare_.Add(&below, sizeof below);
+    sceneCompare_.Add(screenUi_.vertices.data(), below * sizeof(UiVertex));
+    return sceneCompare_.Same();
+}
+
+void Renderer::DrawScene(const FrameView& view, int backdrop) {
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(config_.skyBottom.r, config_.skyBottom.g, config_.skyBottom.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawSky();
-    UploadUi();
     if (view.camera) {
         DrawMeshes(view.viewProj, view.camPos);
         DrawUiBatch(particles_, view.viewProj, true);  // particles sit in the scene
     }
-    // Under a dialog's dimmer everything is background: drawn with the scene, at its scale, and
-    // the dimmer laid over it in the pass that stretches the scene over the target. Only what
-    // lies above the dimmer is drawn at the target's full resolution.
-    int backdrop = scaled ? Backdrop(view.width, view.height) : -1;
-    int above = 0;
-    float dim[4] = {0, 0, 0, 0};
     if (backdrop >= 0) {
         if (view.camera) DrawUiBatch(worldUi_, view.viewProj, false);
         DrawUiBatch(screenUi_, view.screenProj, false, 0, backdrop);
+    }
+}
+
+void Renderer::DrawFrame(const FrameView& view) {
+    GLint target = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &target);
+    bool scaled = view.sceneWidth != view.width || view.sceneHeight != view.height;
+    UploadUi();
+    // Under a dialog's dimmer everything is background: drawn with the scene, at its scale, and
+    // the dimmer laid over it in the pass that stretches the scene over the target. Only what
+    // lies above the dimmer is drawn at the target's full resolution. A background that has not
+    // changed since it was last drawn (an idle board under the result screen) is not drawn again.
+    int backdrop = scaled ? Backdrop(view.width, view.height) : -1;
+    if (scaled) {
+        bool kept = backdrop >= 0 && SceneAsLastDrawn(view, backdrop);
+        sceneTarget_->Begin(view.sceneWidth, view.sceneHeight);
+        if (!kept) DrawScene(view, backdrop);
+        if (backdrop >= 0 && !kept)
+            sceneCompare_.Keep();
+        else if (backdrop < 0)
+            sceneCompare_.Forget();
+    } else {
+        sceneCompare_.Forget();
+        glViewport(0, 0, view.width, view.height);
+        DrawScene(view, -1);
+    }
+    int above = 0;
+    float dim[4] = {0, 0, 0, 0};
+    if (backdrop >= 0) {
         const float* c = screenUi_.vertices[static_cast<size_t>(backdrop) * 4].color;
         std::copy(c, c + 4, dim);
         above = backdrop + 1;
     }
-    if (scaled) sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim);
+    if (scaled) {
+        // What opaque screens and strips paint over is not stretched first.
+        stretch_.Reset(view.width, view.height);
+        stretch_.Cover(screenUi_.vertices, above);
+        sceneTarget_->End(static_cast<GLuint>(target), view.width, view.height, dim,
+                          stretch_.rects());
+    }
     // Badges, bars and labels float over the scene; the screens over everything.
     if (view.camera && backdrop < 0) DrawUiBatch(worldUi_, view.viewProj, false);
     DrawUiBatch(screenUi_, view.screenProj, false, above);

@@ -29,6 +29,7 @@
 #include "render/PictureAtlas.h"
 #include "render/SceneTarget.h"
 #include "render/Shaders.h"
+#include "render/StretchRegion.h"
 #include "render/UiBatch.h"
 #include "render/UiTreePainter.h"
 
@@ -78,7 +79,10 @@ public:
     // whose screen keeps it); off by default, so a capture always draws.
     void SetSkipUnchanged(bool skip) { skipUnchanged_ = skip; }
     // The next frame is drawn whatever it holds (the window's contents were lost).
-    void Invalidate() { compare_.Forget(); }
+    void Invalidate() {
+        compare_.Forget();
+        sceneCompare_.Forget();
+    }
 
 private:
     struct GpuMesh {
@@ -139,7 +143,7 @@ private:
     // only when a transform on the way up to the root has changed.
     static void Place(DrawSlot& slot, const engine::Transform& t);
     static constexpr float kLowDetail = 0.55f;     // of the segments and rings
-    static constexpr float kLowDetailPixels = 75;  // a model shorter than this on screen
+    static constexpr float kLowDetailPixels = 75;  // a model shorter than this in the scene
     void CollectMeshes(float time, engine::Vector3 camPos, float pixelsPerUnit);
     void CollectParticles(engine::Vector3 right, engine::Vector3 up);
     void CollectWorldCanvases(engine::Vector3 camPos, engine::Vector3 right, engine::Vector3 up);
@@ -153,6 +157,11 @@ private:
     };
     FrameView Collect(int width, int height);
     bool SameAsLastFrame(const FrameView& view);
+    // Whether what lies under the screen quad `backdrop` is what the scene's target holds.
+    bool SceneAsLastDrawn(const FrameView& view, int backdrop);
+    // The sky, the meshes and particles, and under a backdrop (>= 0) the world UI and the
+    // screen quads below it, into the bound target.
+    void DrawScene(const FrameView& view, int backdrop);
     void DrawFrame(const FrameView& view);
     void DrawSky();
     void DrawMeshes(const engine::Matrix4& viewProj, engine::Vector3 camPos);
@@ -214,9 +223,11 @@ private:
     std::vector<engine::Canvas*> screenCanvases_;
     size_t uiFirstQuad_[3] = {0, 0, 0};  // particles, world UI, screen UI in the uploaded buffer
     std::unique_ptr<SceneTarget> sceneTarget_;
+    StretchRegion stretch_;
     float renderScale_ = 1;
     bool skipUnchanged_ = false;
     FrameCompare compare_;
+    FrameCompare sceneCompare_;  // what the scene's target holds under a backdrop
     engine::RenderStats stats_;
 };
 

@@ -316,11 +316,12 @@ std::string UiFragment(unsigned kinds, bool cut) {
 const char* const kUiVertexShader = kUiVertex;
 
 const ShaderSources kCompositeShader = {R"(#version 300 es
+layout(location = 0) in vec2 aPos;  // target pixels
+uniform vec2 uSize;                 // the target's size in pixels
 out vec2 vUv;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vUv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    vUv = aPos / uSize;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
 })",
                                         R"(#version 300 es
 precision mediump float;

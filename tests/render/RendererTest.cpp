@@ -255,6 +255,12 @@ TEST_F(RendererTest, UnitsSeenSmallAreDrawnFromACoarserCutOfTheSameModel) {
     EXPECT_EQ(small.meshInstances, large.meshInstances);
     EXPECT_LT(small.triangles, large.triangles * 0.6);
     EXPECT_GT(small.triangles, large.triangles * 0.3);
+    // The large screen with its scene drawn at a quarter of its resolution: what decides is the
+    // pixels a model is drawn with.
+    offscreen_->renderer().SetRenderScale(0.25f);
+    Shot(1440, 2560);
+    offscreen_->renderer().SetRenderScale(1);
+    EXPECT_EQ(RenderStats::last().triangles, small.triangles);
 }
 
 TEST_F(RendererTest, AMeshLayerDrawsTheUnitsModelIntoItsPicture) {
@@ -433,9 +439,8 @@ TEST_F(RendererTest, TheSceneAtAShareOfTheResolutionLeavesTheScreensAsSharp) {
     EXPECT_EQ(differ, 0);
 }
 
-TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
-    BuildScene();
-    // A dialog: a dimmer over the whole screen, a panel above it.
+// A dialog over the scene: a dimmer over the whole screen, a magenta panel above it.
+RectTransform* AddDialog() {
     GameObject* dialog = GameObject::Create("Dialog");
     dialog->AddComponent<Canvas>()->sortingOrder = 5;
     dialog->AddComponent<RectTransform>();
@@ -448,6 +453,12 @@ TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
     auto* boxImage = box->AddComponent<Image>();
     boxImage->sprite = "panel";
     boxImage->color = {1, 0, 1, 1};
+    return boxRect;
+}
+
+TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
+    BuildScene();
+    RectTransform* boxRect = AddDialog();
     engine.Tick(1.f / 60);
     render::FrameCapture capture;
     render::Renderer renderer;
@@ -477,6 +488,46 @@ TEST_F(RendererTest, UnderADimmerTheSceneAndScreensBelowItLookAsAtFullScale) {
     EXPECT_TRUE(IsMagenta(At(half, 270, 480)));
     // The dimmer is laid on in the pass that stretches the scene: one draw fewer, not one more.
     EXPECT_LE(RenderStats::last().drawCalls, callsFull);
+}
+
+TEST_F(RendererTest, UnderADimmerAnUnchangedSceneIsNotDrawnAgain) {
+    BuildScene();
+    RectTransform* box = AddDialog();
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    render::Renderer renderer;
+    renderer.SetRenderScale(0.5f);
+    capture.Capture(renderer, 540, 960);
+    int whole = RenderStats::last().drawCalls;  // everything drawn
+    // What a renderer drawing everything afresh shows.
+    auto fresh = [&] {
+        render::Renderer other;
+        other.SetRenderScale(0.5f);
+        for (int i = 0; i < 3; ++i) capture.Capture(other, 540, 960);
+        return capture.Capture(other, 540, 960);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool sceneDrawn;
+    } steps[] = {
+        {"the panel above the dimmer moved", [&] { box->anchoredPosition.y += 40; }, false},
+        {"a unit under it moved", [&] { dino_->transform().localPosition.x -= 0.4f; }, true},
+        {"the HUD under it changed", [&] { label_->GetComponent<Text>()->text = "LEVEL 9"; }, true},
+        {"nothing", [] {}, false},
+        {"the window lost its picture", [&] { renderer.Invalidate(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        render::Pixels shown = capture.Capture(renderer, 540, 960);
+        int calls = RenderStats::last().drawCalls;
+        if (step.sceneDrawn)
+            EXPECT_EQ(calls, whole);
+        else
+            EXPECT_LT(calls, whole);
+        EXPECT_TRUE(shown.rgba == fresh().rgba);
+    }
 }
 
 }  // namespace

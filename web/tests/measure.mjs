@@ -6,6 +6,7 @@
 // processes). Every driver step is checked: a failed one stops the run with its error.
 //   [SCALES=1,3] node web/tests/measure.mjs [loads] [--root DIR]
 import fs from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
 import { start, phonePage, openGame, run, waitForDump, webRoot } from "./harness.mjs";
@@ -135,9 +136,12 @@ async function battle(page) {
   await step(page, `wait 0.5\ntap ${w / 2} ${Math.round(h * 700 / 1920)}\nfight`);
 }
 
+// The machine's load beside each figure: software GL shares the CPU with whatever else runs.
+const load = () => os.loadavg().map((l) => l.toFixed(1)).join(" ");
 const scales = (process.env.SCALES || "1,3").split(",").map(Number);
 for (const scale of scales) {
   const label = `device scale ${scale} (${390 * scale}x${844 * scale})`;
+  const loadBefore = load();
   // Under the consent dialog: the first start shows it over the board.
   let page = await fullBoardPage(scale);
   await step(page, "wait 1");
@@ -166,6 +170,7 @@ for (const scale of scales) {
   console.log(`${label}, result screen (${outcome}):      ${figures(result)}`);
   console.log(`${label}, idle preparation screen:    ${figures(idle)}`);
   console.log(`${label}, idle under consent dialog:  ${figures(idleDialog)}`);
+  console.log(`${label}, load average ${loadBefore} before, ${load()} after`);
 }
 if (other) await new Promise((r) => other.close(r));
 await env.close();
