@@ -23,6 +23,9 @@ struct ExtendArgs {
     SimOptions sim;
     TuneTarget target;
     int probes = 10;
+    // The new levels are tuned on a few seeds and played on all: aimed at the middle half of
+    // each band, a level's luck on those seeds leaves it inside the band on the others.
+    ExtendArgs() { target.aimInside = 0.25; }
 };
 
 bool ParseExtendArgs(const std::vector<std::string>& argv, ExtendArgs& a, std::string& error) {

@@ -35,7 +35,7 @@ bool IsDino(const game::BObjData& u) {
 
 // A unit more: of the formation's larger family, at that family's lowest level, in the first
 // free slot of a row the family already holds.
-bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
+bool AddUnit(game::LvData& level, std::string& what) {
     auto& units = level.liEOData;
     if (units.empty() || static_cast<int>(units.size()) >= kSlots) return false;
     int dinos = static_cast<int>(std::count_if(units.begin(), units.end(), IsDino));
@@ -54,12 +54,42 @@ bool AddUnit(game::LvData& level, std::string& what, int atLevel = 0) {
     for (int row : rows)
         for (int slot = row * kRowLength; slot < (row + 1) * kRowLength; ++slot) {
             if (taken.count(slot)) continue;
-            units.push_back(
-                game::BObjData{type, atLevel > 0 ? atLevel : std::max(1, lowest), slot});
+            units.push_back(game::BObjData{type, std::max(1, lowest), slot});
             what = "adds " + Unit(units.back());
             return true;
         }
     return false;
+}
+
+// The slots a finer step may fill for one family: the free ones of the rows it holds, or when
+// those are full, of the free row nearest them (towards the front for dinosaurs, the back for
+// warriors), so a formation with full rows still has a unit more between it and the next step.
+std::vector<int> FreeSlotsFor(const game::LvData& level, bool dino) {
+    std::set<int> taken, rows;
+    for (const game::BObjData& u : level.liEOData) {
+        taken.insert(u.posIndex);
+        if (IsDino(u) == dino) rows.insert(u.posIndex / kRowLength);
+    }
+    auto freeIn = [&](int row) {
+        std::vector<int> out;
+        for (int slot = row * kRowLength; slot < (row + 1) * kRowLength; ++slot)
+            if (!taken.count(slot)) out.push_back(slot);
+        return out;
+    };
+    std::vector<int> out;
+    for (int row : rows)
+        for (int slot : freeIn(row)) out.push_back(slot);
+    if (!out.empty() || rows.empty()) return out;
+    constexpr int kRows = kSlots / kRowLength;
+    int best = -1, bestDistance = kRows;
+    for (int step = 0; step < kRows; ++step) {
+        int row = dino ? step : kRows - 1 - step;
+        if (rows.count(row) || freeIn(row).empty()) continue;
+        int distance = kRows;
+        for (int held : rows) distance = std::min(distance, std::abs(held - row));
+        if (distance < bestDistance) best = row, bestDistance = distance;
+    }
+    return best < 0 ? out : freeIn(best);
 }
 
 }  // namespace
@@ -110,10 +140,18 @@ std::vector<game::LvData> FinerSteps(const game::LvData& from) {
     std::vector<game::LvData> out;
     int top = 1;
     for (const game::BObjData& u : from.liEOData) top = std::max(top, u.lv);
-    std::string what;
-    for (int lv = 1; lv <= top; ++lv) {
-        game::LvData more = from;
-        if (AddUnit(more, what, lv)) out.push_back(std::move(more));
+    // A unit more of each family the formation fields, in the first slot its rows offer.
+    for (bool dino : {true, false}) {
+        auto of = std::find_if(from.liEOData.begin(), from.liEOData.end(),
+                               [dino](const game::BObjData& u) { return IsDino(u) == dino; });
+        if (of == from.liEOData.end()) continue;
+        std::vector<int> slots = FreeSlotsFor(from, dino);
+        if (slots.empty()) continue;
+        for (int lv = 1; lv <= top; ++lv) {
+            game::LvData more = from;
+            more.liEOData.push_back(game::BObjData{of->type, lv, slots.front()});
+            out.push_back(std::move(more));
+        }
     }
     for (size_t i = 0; i < from.liEOData.size(); ++i) {
         if (from.liEOData[i].lv >= kMaxUnitLevel) continue;
@@ -127,18 +165,23 @@ std::vector<game::LvData> FinerSteps(const game::LvData& from) {
     return out;
 }
 
-LevelWant WantFor(const TuneTarget& t, bool boss, bool flip) {
+LevelWant WantFor(const TuneTarget& t, bool boss, bool flip, int seeds) {
     LevelWant w{boss, flip || boss, boss ? t.eachBossLow : t.eachNormalLow,
                 boss ? t.eachBossHigh : t.eachNormalHigh};
     // A normal level pushed to its edge is to be lost at some first try.
     if (w.flip && !boss) w.high = std::min(w.high, 0.99);
+    double width = std::max(0.0, w.high - w.low);
+    double inside = w.flip ? t.aimInside * width : 0;
+    if (seeds > 0) inside = std::min(inside, std::max(0.0, (width - 2.0 / seeds) / 2));
+    w.aimLow = w.low + inside;
+    w.aimHigh = w.high - inside;
     return w;
 }
 
 Fit Classify(const Outcome& o, const LevelWant& w) {
     constexpr double kEps = 1e-9;
-    if (o.blocked || o.rate < w.low - kEps) return Fit::TooHard;
-    if (o.rate > w.high + kEps || (!w.flip && o.rate >= 1 - kEps)) return Fit::TooEasy;
+    if (o.blocked || o.rate < w.aimLow - kEps) return Fit::TooHard;
+    if (o.rate > w.aimHigh + kEps || (!w.flip && o.rate >= 1 - kEps)) return Fit::TooEasy;
     return Fit::Good;
 }
 
@@ -343,11 +386,20 @@ Outcome Probe(TuneRun& run, int level, const game::LvData& formation) {
     return o;
 }
 
+int SeedsPerProbe(const TuneRun& run) {
+    return run.t.population.empty() ? static_cast<int>(run.sim.seeds.size())
+                                    : static_cast<int>(run.t.population.size());
+}
+
 // Settles one level: brackets its edge and places it as its want says (see Tune.h).
 class LevelTune {
 public:
     LevelTune(TuneRun& run, int level, bool boss, bool flip)
-        : run_(run), level_(level), boss_(boss), flip_(flip), want_(WantFor(run.t, boss, flip)) {}
+        : run_(run),
+          level_(level),
+          boss_(boss),
+          flip_(flip),
+          want_(WantFor(run.t, boss, flip, SeedsPerProbe(run))) {}
 
     // Writes the level's formation into the run's design and returns the progress line;
     // false when a simulation failed (the errors are in the run's result).
@@ -360,9 +412,12 @@ private:
     bool TooFar(const Outcome& n) const {
         return flip_ ? Over(n) : Classify(n, want_) != Fit::TooEasy;
     }
-    // How far a rate is from the wanted ones, for when no formation is good.
+    // Not past the level's band, though perhaps short of its aim.
+    bool WithinBand(const Outcome& n) const { return !n.blocked && n.rate >= want_.low - 1e-9; }
+    // How far a rate is from the aimed ones, for when no formation is good.
     double Miss(const Outcome& n) const {
-        return n.rate > want_.high ? n.rate - want_.high : std::max(0.0, want_.low - n.rate);
+        return n.rate > want_.aimHigh ? n.rate - want_.aimHigh
+                                      : std::max(0.0, want_.aimLow - n.rate);
     }
     const game::LvData& Start() const { return run_.start.liLvData[level_]; }
     Outcome RunFormation(const game::LvData& formation);
@@ -386,7 +441,7 @@ Outcome LevelTune::RunFormation(const game::LvData& formation) {
     Outcome n = Probe(run_, level_, formation);
     ++used_;
     // A normal level falls back to an easier formation rather than a harder one.
-    bool candidate = boss_ ? !n.blocked && n.rate < 1 : !Over(n);
+    bool candidate = boss_ ? !n.blocked && n.rate < 1 : WithinBand(n);
     if (candidate && (!nearest_ || Miss(n) < Miss(atNearest_))) {
         nearest_ = formation;
         atNearest_ = n;
@@ -397,13 +452,18 @@ Outcome LevelTune::RunFormation(const game::LvData& formation) {
 // The edge lies within one step past `lo`: halve the finer steps between, weakest to
 // strongest, for one that is lost as wanted. When the edge lies between two of them, once more
 // among the finer steps of the last that is won too often that are weaker than the first too
-// hard.
+// hard. The rough strength misorders some of them (a warrior a level up is far harder than a
+// dinosaur, for one), so when the halvings find none, the finer steps not yet tried are tried
+// in turn, weakest first.
 Outcome LevelTune::TryFine(int lo) {
-    std::vector<game::LvData> steps = FinerSteps(Shifted(Start(), lo));
+    const std::vector<game::LvData> first = FinerSteps(Shifted(Start(), lo));
+    std::vector<game::LvData> steps = first;
+    std::vector<bool> tried(first.size());
     for (int depth = 0; depth < 2; ++depth) {
         int low = 0, high = static_cast<int>(steps.size()) - 1;
         while (low <= high && used_ < run_.probes + 6 + 4 * depth) {
             int mid = (low + high) / 2;
+            if (depth == 0) tried[mid] = true;
             Outcome n = RunFormation(steps[mid]);
             if (Good(n)) {
                 k_ = lo;
@@ -421,6 +481,15 @@ Outcome LevelTune::TryFine(int lo) {
         for (game::LvData& f : FinerSteps(steps[low - 1]))
             if (RoughStrength(f) < cap) between.push_back(std::move(f));
         steps = std::move(between);
+    }
+    for (size_t i = 0; i < first.size() && used_ < 3 * run_.probes + 10; ++i) {
+        if (tried[i]) continue;
+        Outcome n = RunFormation(first[i]);
+        if (Good(n)) {
+            k_ = lo;
+            finer_ = first[i];
+            return n;
+        }
     }
     return Outcome{.blocked = true};
 }

@@ -39,6 +39,9 @@ struct TuneTarget {
     // A population's games of merging players (see Population.h), tuned for instead of
     // `player` on every seed; its rows go by the name "population".
     std::vector<SimGame> population;
+    // A level pushed to its edge aims this share of its band's width inside each end (see
+    // LevelWant), so the few seeds that lost on the tuning seeds are not just luck.
+    double aimInside = 0;
 };
 
 // "population" for a population's target, else the player's name.
@@ -85,15 +88,19 @@ struct Outcome {
 // What one level is tuned for: its first-try rate within [low, high]. A `flip` level is
 // pushed up to its edge so that it is lost now and then; the others stay won at every first
 // try unless that is past their band.
+// A level pushed to its edge is searched for within its aim, the band narrowed by the target's
+// `aimInside` at each end but kept wide enough for two first-try rates `seeds` can show; when
+// no formation lands in the aim, the nearest seen within the band is kept.
 struct LevelWant {
     bool boss = false, flip = false;
     double low = 0, high = 1;
+    double aimLow = 0, aimHigh = 1;
 };
-LevelWant WantFor(const TuneTarget& target, bool boss, bool flip);
+LevelWant WantFor(const TuneTarget& target, bool boss, bool flip, int seeds = 0);
 
 enum class Fit { TooEasy, Good, TooHard };
 // TooHard: it has to come down. TooEasy: it may go up (a flip level, or one still won at
-// every first try). Good: it stays.
+// every first try). Good: it stays. A flip level is judged by its aim.
 Fit Classify(const Outcome& o, const LevelWant& want);
 
 struct TuneResult {

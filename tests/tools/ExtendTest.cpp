@@ -60,11 +60,11 @@ TEST(Extend, GrowsTwentyLevelsToSixtyThatCheckAndMeetTheCurveOnOtherSeeds) {
     std::ofstream(dir / "d20.json") << design;
 
     std::string out;
-    // Four tuning seeds: a boss's first-try rate then moves in quarters, and only 50 % would lie
-    // in 35-65, so its own band is widened; the held-out curve below keeps the real target.
-    int code = RunTools(
-        dir, "extend d20.json --to 60 --seeds 4 --probes 6 --each-boss 25-75 --jobs 4 --out ext",
-        out);
+    // Four tuning seeds and the default target: a boss's first-try rate then moves in quarters,
+    // so only 50 % lies in its band and the nearest is kept otherwise; the held-out curve below
+    // is the real target.
+    int code =
+        RunTools(dir, "extend d20.json --to 60 --seeds 4 --probes 6 --jobs 4 --out ext", out);
     ASSERT_TRUE(code == 0 || code == 1) << out;
     std::string grown = ReadAll(dir / "ext" / "LvDesign.json");
     std::vector<std::string> lines = Lines(grown);

@@ -74,18 +74,29 @@ TEST(TuneSteps, StepsMoveOneUnitAndKeepTheFormation) {
     }
 }
 
-// Between a formation and the next step: one unit more (of a level up to the strongest's, in
-// a row of the larger family) or any one unit a level up, weakest first; a unit at the top
-// level cannot go up.
+// Between a formation and the next step: one unit more of either family (of a level up to the
+// strongest's, in a row that family holds) or any one unit a level up, weakest first; a unit at
+// the top level cannot go up.
 TEST(TuneSteps, FinerStepsLieBetweenAFormationAndItsNextStep) {
     game::LvData level;
     level.liEOData = {U("DINOSAUR", 3, 0), U("DINOSAUR", 2, 1), U("CHARACTER", 4, 12)};
     std::vector<std::string> steps;
     for (const game::LvData& l : tools::FinerSteps(level)) steps.push_back(Text(l));
-    EXPECT_EQ(steps, (std::vector<std::string>{"D3@0 D2@1 C4@12 D1@2", "D3@0 D3@1 C4@12",
-                                               "D3@0 D2@1 C4@12 D2@2", "D4@0 D2@1 C4@12",
-                                               "D3@0 D2@1 C5@12", "D3@0 D2@1 C4@12 D3@2",
-                                               "D3@0 D2@1 C4@12 D4@2"}));
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "D3@0 D2@1 C4@12 C1@10", "D3@0 D2@1 C4@12 D1@2", "D3@0 D2@1 C4@12 C2@10",
+                         "D3@0 D3@1 C4@12", "D3@0 D2@1 C4@12 D2@2", "D3@0 D2@1 C4@12 C3@10",
+                         "D4@0 D2@1 C4@12", "D3@0 D2@1 C5@12", "D3@0 D2@1 C4@12 D3@2",
+                         "D3@0 D2@1 C4@12 C4@10", "D3@0 D2@1 C4@12 D4@2"}));
+
+    // The families' rows full: a unit more goes to the free row beside them, so a formation
+    // whose every level up is a cliff still has something finer.
+    level.liEOData.clear();
+    for (int slot = 0; slot < 5; ++slot) level.liEOData.push_back(U("DINOSAUR", 1, slot));
+    for (int slot = 10; slot < 15; ++slot) level.liEOData.push_back(U("CHARACTER", 1, slot));
+    steps.clear();
+    for (const game::LvData& l : tools::FinerSteps(level))
+        if (l.liEOData.size() > level.liEOData.size()) steps.push_back(Text(l).substr(55));
+    EXPECT_EQ(steps, (std::vector<std::string>{"C1@5", "D1@5"}));
 
     level.liEOData = {U("CHARACTER", 10, 10)};
     steps.clear();
@@ -137,6 +148,36 @@ TEST(TuneSteps, EachLevelIsJudgedByItsOwnBand) {
     EXPECT_LT(edge.high, 1.0);
     EXPECT_EQ(tools::Classify({.rate = 0.625}, edge), Fit::Good);
     EXPECT_EQ(tools::Classify({.rate = 1.0}, edge), Fit::TooEasy);
+}
+
+// Aimed inside the band, a level pushed to its edge is not settled on a rate one lucky seed
+// gives; the aim keeps room for two rates the seeds can show, and levels to be won keep the
+// band's own edges.
+TEST(TuneSteps, ALevelAtItsEdgeAimsInsideItsBand) {
+    using tools::Fit;
+    tools::TuneTarget t;
+    t.aimInside = 0.25;
+    struct Case {
+        bool boss, flip;
+        int seeds;
+        double rate;
+        Fit fit;
+    };
+    const Case cases[] = {
+        {false, true, 16, 15 / 16.0, Fit::TooEasy},  // one loss in sixteen is luck
+        {false, true, 16, 14 / 16.0, Fit::Good},    {false, true, 16, 13 / 16.0, Fit::Good},
+        {false, true, 16, 12 / 16.0, Fit::TooHard},  // in the band, but short of the aim
+        {false, true, 4, 3 / 4.0, Fit::Good},        // four seeds: no rate between, no narrowing
+        {false, false, 16, 12 / 16.0, Fit::Good},    // a level to be won keeps its band
+        {true, true, 16, 10 / 16.0, Fit::TooEasy},  {true, true, 16, 9 / 16.0, Fit::Good},
+        {true, true, 16, 7 / 16.0, Fit::Good},      {true, true, 16, 6 / 16.0, Fit::TooHard},
+        {true, true, 32, 18 / 32.0, Fit::Good},     {true, true, 32, 19 / 32.0, Fit::TooEasy},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tools::Classify({.rate = c.rate}, tools::WantFor(t, c.boss, c.flip, c.seeds)),
+                  c.fit)
+            << (c.boss ? "boss" : "normal") << (c.flip ? " at its edge" : "") << " at " << c.rate
+            << " on " << c.seeds << " seeds";
 }
 
 }  // namespace
