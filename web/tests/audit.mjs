@@ -4,7 +4,8 @@
 // the audit again with its throttling applied, for the page's mark of its first game frame. Then the time
 // to the first drawn frame of the game scene with the audit's mobile throttling applied for real
 // (latency, bandwidth, a four times slower CPU), on first visits and on repeat visits that the
-// service worker answers, and the same without throttling. Runs with no network but loopback.
+// service worker answers, and the same without throttling. First of all, what a first visit
+// downloads, file by file. Runs with no network but loopback.
 //   node web/tests/audit.mjs [--root build/web] [--url URL] [--runs 3] [--json FILE]
 // --url audits a page served elsewhere (an older build behind its own server, say); --json keeps
 // the audit's whole report.
@@ -106,6 +107,17 @@ async function loads(browser, throttled) {
     await context.close();
   }
   return { first, repeat };
+}
+
+// What a first visit downloads, file by file (the brotli copy where there is one), as the
+// delivery test counts it: all but the two large icons, which only the worker and an install fetch.
+if (!option("--url", null)) {
+  const root = path.resolve(option("--root", webRoot));
+  const files = fs.readdirSync(root).filter((f) => !/\.(br|gz)$/.test(f) && !/^icon-(192|512)\./.test(f)).sort();
+  const sizes = files.map((f) => [f, fs.statSync(path.join(root, fs.existsSync(path.join(root, f + ".br")) ? f + ".br" : f)).size]);
+  const all = sizes.reduce((n, [, b]) => n + b, 0);
+  console.log(`first visit's download: ${all} B (${(all / 1024).toFixed(1)} KB) in ${files.length} files: ` +
+    sizes.map(([f, b]) => `${f} ${(b / 1024).toFixed(1)}`).join(", "));
 }
 
 // The simulated audit varies from run to run with the machine's load: each run, then the median.
