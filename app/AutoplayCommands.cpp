@@ -42,7 +42,7 @@ void AddAutoplayCommands(HeadlessDriver& driver, App& app) {
                                            {"result", play.won ? "WIN" : "LOSE"},
                                            {"battleSeconds", play.battleSeconds},
                                            {"coins", WholeCoins(play.coins)}};
-            driver.out() << line.dump() << '\n' << std::flush;
+            driver.Print(line.dump());
         }
         return std::string();
     });

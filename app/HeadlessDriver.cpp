@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <istream>
+#include <ostream>
 #include <thread>
 
 #include "engine/core/Screen.h"
@@ -17,10 +18,15 @@
 namespace app {
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {
-    std::string text = line.substr(0, line.find('#'));
-    std::istringstream in(text);
+    // Words are split at the C locale's white space, as a stream's >> splits them.
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::string_view text = std::string_view(line).substr(0, line.find('#'));
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (size_t start = text.find_first_not_of(kSpace); start != std::string_view::npos;) {
+        size_t end = text.find_first_of(kSpace, start);
+        words.emplace_back(text.substr(start, end - start));
+        start = end == std::string_view::npos ? end : text.find_first_not_of(kSpace, end);
+    }
     return words;
 }
 
@@ -68,7 +74,11 @@ std::string CommitLine(const engine::PrefBatch& batch, bool done) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(App& app, std::ostream& out) : app_(app), out_(out) {
+HeadlessDriver::HeadlessDriver(App& app, std::ostream& out)
+    : HeadlessDriver(app, [&out](std::string_view line) { out << line << '\n'
+                                                              << std::flush; }) {}
+
+HeadlessDriver::HeadlessDriver(App& app, Printer print) : app_(app), print_(std::move(print)) {
     AddBuiltins();
 }
 
@@ -199,12 +209,12 @@ void HeadlessDriver::AddPointerCommands() {
 void HeadlessDriver::AddStateCommands() {
     AddCommand("dump", [this](const std::vector<std::string>& a) -> std::string {
         if (!a.empty()) return "dump takes no arguments";
-        out_ << Dump().dump() << '\n' << std::flush;
+        print_(Dump().dump());
         return "";
     });
     AddCommand("prefs", [this](const std::vector<std::string>& a) -> std::string {
         if (!a.empty()) return "prefs takes no arguments";
-        out_ << app_.engine().prefs().ToJson() << '\n' << std::flush;
+        print_(app_.engine().prefs().ToJson());
         return "";
     });
     // The app going to the background and back, as a window's loss of focus does.
@@ -222,9 +232,8 @@ void HeadlessDriver::AddStateCommands() {
     // ({"commit":"begin",...}) and once it is ({"commit":"done"}): what a kill may lose.
     AddCommand("commits", [this](const std::vector<std::string>& a) -> std::string {
         if (!a.empty()) return "commits takes no arguments";
-        app_.engine().prefs().SetCommitObserver([this](const engine::PrefBatch& batch, bool done) {
-            out_ << CommitLine(batch, done) << '\n' << std::flush;
-        });
+        app_.engine().prefs().SetCommitObserver(
+            [this](const engine::PrefBatch& batch, bool done) { print_(CommitLine(batch, done)); });
         return "";
     });
     AddCommand("quit", [this](const std::vector<std::string>& a) -> std::string {
@@ -235,16 +244,24 @@ void HeadlessDriver::AddStateCommands() {
 }
 
 int HeadlessDriver::Run(std::istream& script, std::ostream& errors) {
+    std::string error;
+    int code =
+        Run([&script](std::string& line) { return bool(std::getline(script, line)); }, error);
+    errors << error;
+    return code;
+}
+
+int HeadlessDriver::Run(const LineReader& next, std::string& errors) {
     quit_ = false;
     std::string line;
     int lineNo = 0;
-    while (!quit_ && std::getline(script, line)) {
+    while (!quit_ && next(line)) {
         ++lineNo;
         std::vector<std::string> words = SplitCommandLine(line);
         if (words.empty()) continue;
         auto it = commands_.find(words[0]);
         if (it == commands_.end()) {
-            errors << "line " << lineNo << ": unknown command '" << words[0] << "'\n";
+            errors += "line " + std::to_string(lineNo) + ": unknown command '" + words[0] + "'\n";
             app_.Quit();
             return 2;
         }
@@ -252,7 +269,7 @@ int HeadlessDriver::Run(std::istream& script, std::ostream& errors) {
         std::string err = it->second(args);
         if (err.empty() && overBudget_) err = "the script ran past its frame budget";
         if (!err.empty()) {
-            errors << "line " << lineNo << ": " << err << '\n';
+            errors += "line " + std::to_string(lineNo) + ": " + err + '\n';
             app_.Quit();
             return 2;
         }

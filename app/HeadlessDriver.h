@@ -13,6 +13,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -32,7 +33,16 @@ public:
     using Command = std::function<std::string(const std::vector<std::string>& args)>;
     using DumpField = std::function<void(nlohmann::ordered_json& dump)>;
 
+    // Prints one result line (the driver adds the line's end).
+    using Printer = std::function<void(std::string_view line)>;
+    // Gives the script's next line; false at its end.
+    using LineReader = std::function<bool(std::string& line)>;
+
+    // Each result line is flushed as it is printed, for whoever reads the output as it runs.
     HeadlessDriver(App& app, std::ostream& out);
+    // Without a stream: the page collects the lines in memory, and streams would bring the
+    // standard library's whole locale machinery into its download.
+    HeadlessDriver(App& app, Printer print);
 
     void AddCommand(const std::string& name, Command command);
     // Every command name added so far, sorted.
@@ -41,6 +51,8 @@ public:
 
     // Runs the script; returns the process exit code (0, or 2 on a bad line).
     int Run(std::istream& script, std::ostream& errors);
+    // The same, for each line `next` gives; the error line, if any, goes to `errors`.
+    int Run(const LineReader& next, std::string& errors);
 
     // Runs frames until `done` or until `seconds` of game time have passed (at most
     // kMaxFrames); true when done.
@@ -50,8 +62,8 @@ public:
     // runs and the script stops with an error at the line that asked for more.
     void SetFrameBudget(long long frames) { budget_ = frames; }
     nlohmann::ordered_json Dump();
-    // Where dumps and other results go (standard output in the app).
-    std::ostream& out() { return out_; }
+    // Prints a result line where dumps and other results go (standard output in the app).
+    void Print(std::string_view line) { print_(line); }
 
 private:
     void AddBuiltins();
@@ -64,7 +76,7 @@ private:
     App& app_;
     std::chrono::steady_clock::time_point lastPaced_;
     bool pacing_ = false;
-    std::ostream& out_;
+    Printer print_;
     std::map<std::string, Command> commands_;
     std::vector<DumpField> dumpFields_;
     bool quit_ = false;

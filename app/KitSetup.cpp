@@ -1,11 +1,11 @@
 // The kit's services and hooks for the running app.
 #include "app/KitSetup.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <sstream>
 
 #include "content/AdTestPanel.h"
 #include "engine/core/Engine.h"
@@ -60,8 +60,10 @@ bool ApplyAdsOption(const std::string& text, platform::LocalAdNetworkSettings& o
         return false;
     }
     platform::LocalAdNetworkSettings next = out;
-    std::istringstream in(text);
-    for (std::string item; std::getline(in, item, ',');) {
+    // The items between commas (the text ends in none, checked above).
+    for (size_t start = 0, end = 0; start < text.size(); start = end + 1) {
+        end = std::min(text.find(',', start), text.size());
+        std::string item = text.substr(start, end - start);
         auto eq = item.find('=');
         float v = 0;
         if (eq == std::string::npos || !ParseFloat(item.substr(eq + 1), v)) {

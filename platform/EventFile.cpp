@@ -1,8 +1,9 @@
 // Appending to events.jsonl with one older file kept.
 #include "platform/EventFile.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace platform {
 
@@ -14,11 +15,15 @@ bool AppendEventLine(const std::string& path, const std::string& line, uintmax_t
         fs::rename(path, path + ".1", ec);  // replaces the older file
         if (ec) fs::remove(path, ec);       // no way to keep it: start afresh rather than grow
     }
-    std::ofstream out(path, std::ios::app | std::ios::binary);
+    // C stdio rather than a file stream: streams bring the whole locale machinery into the page.
+    std::FILE* out = std::fopen(path.c_str(), "ab");
+    if (!out) return false;
+    std::setvbuf(out, nullptr, _IONBF, 0);
     // One write of the whole line, so a kill leaves whole lines only.
-    if (out) out << line + '\n';
-    out.flush();
-    return static_cast<bool>(out);
+    std::string whole = line + '\n';
+    bool written = std::fwrite(whole.data(), 1, whole.size(), out) == whole.size();
+    written = std::fflush(out) == 0 && written;
+    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace platform

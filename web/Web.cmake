@@ -62,5 +62,13 @@ target_link_options(mergeboard PRIVATE
   -sEXPORTED_RUNTIME_METHODS=UTF8ToString,allocateUTF8,FS -sFORCE_FILESYSTEM)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   target_compile_options(mergeboard PRIVATE -Oz -flto)
-  target_link_options(mergeboard PRIVATE -Oz -flto)
+  # The smaller allocator and the optimiser run until it gains nothing more: about 4 KB less
+  # to download, compressed.
+  target_link_options(mergeboard PRIVATE -Oz -flto -sMALLOC=emmalloc
+    -sBINARYEN_EXTRA_PASSES=--converge)
+  # The script with short names (web/minify.mjs), right after each link, so the stage holds
+  # what ships.
+  add_custom_command(TARGET mergeboard POST_BUILD
+    COMMAND node ${CMAKE_SOURCE_DIR}/web/minify.mjs $<TARGET_FILE:mergeboard> --toplevel
+    COMMENT "Shortening mergeboard.js")
 endif()

@@ -9,6 +9,7 @@ import fs from "node:fs";
 import path from "node:path";
 import { execFileSync } from "node:child_process";
 import { fileURLToPath } from "node:url";
+import { minifyScript } from "./minify.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -54,6 +55,15 @@ function manifest(icons) {
   }, null, 1) + "\n";
 }
 
+// The page's own scripts, shortened as the files are (its markup and styles stay as written).
+async function minifyInlineScripts(page) {
+  const inline = /<script>([\s\S]*?)<\/script>/g;
+  const scripts = [...page.matchAll(inline)];
+  const short = await Promise.all(scripts.map((m) => minifyScript(m[1])));
+  let i = 0;
+  return page.replace(inline, () => `<script>${short[i++].trim()}</script>`);
+}
+
 // settings.json is the deployment's to edit after the build: it stays as it is.
 function compress(out) {
   for (const file of fs.readdirSync(out)) {
@@ -64,14 +74,15 @@ function compress(out) {
   }
 }
 
-export function packagePage(stage, out) {
+export async function packagePage(stage, out) {
   fs.rmSync(out, { recursive: true, force: true });
   fs.mkdirSync(out, { recursive: true });
   const read = (name) => fs.readFileSync(path.join(stage, name));
   const names = {};
   for (const name of ["mergeboard.js", "mergeboard.wasm"]) names[name] = hashed(out, name, read(name));
   // The page's own script that decides which tab owns the save.
-  names["save-owner.js"] = hashed(out, "save-owner.js", fs.readFileSync(path.join(here, "save-owner.js")));
+  names["save-owner.js"] = hashed(out, "save-owner.js",
+    await minifyScript(fs.readFileSync(path.join(here, "save-owner.js"), "utf8")));
   // 48 is the tab's small icon, so a first visit does not fetch a large one; 192 and 512 are
   // the home screen's and the splash screen's.
   const icons = [48, 192, 512].map((size) => {
@@ -93,12 +104,12 @@ export function packagePage(stage, out) {
   page = page.replace('<meta name="mergeboard-build" content="dev">', `<meta name="mergeboard-build" content="${build}">`)
     .replace("/*wasm-bytes*/0", String(wasmBytes));
   if (!page.includes(build) || !page.includes(String(wasmBytes))) throw new Error("web/index.html lost its build marks");
-  fs.writeFileSync(path.join(out, "index.html"), page);
+  fs.writeFileSync(path.join(out, "index.html"), await minifyInlineScripts(page));
 
   const worker = workerSource.replace('"dev"', JSON.stringify(build))
     .replace("/*precache*/[]", JSON.stringify(precache));
   if (!worker.includes(build) || !worker.includes(precache[0])) throw new Error("web/sw.js lost its build marks");
-  fs.writeFileSync(path.join(out, "sw.js"), worker);
+  fs.writeFileSync(path.join(out, "sw.js"), await minifyScript(worker));
   fs.copyFileSync(path.join(here, "settings.json"), path.join(out, "settings.json"));
   compress(out);
   return { build, precache };
@@ -106,6 +117,6 @@ export function packagePage(stage, out) {
 
 if (import.meta.url === `file://${process.argv[1]}`) {
   const [stage, out] = process.argv.slice(2);
-  const { build, precache } = packagePage(stage, out);
+  const { build, precache } = await packagePage(stage, out);
   console.log(`web: build ${build} in ${out} (${precache.join(", ")})`);
 }

@@ -1,8 +1,8 @@
 #include "app/web/PageDriver.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -120,32 +120,47 @@ void AddWhere(HeadlessDriver& driver) {
         j["where"] = what;
         j["x"] = std::round(x * 10) / 10;
         j["y"] = std::round(y * 10) / 10;
-        driver.out() << j.dump() << '\n';
+        driver.Print(j.dump());
         return "";
     });
 }
 
+// The script's lines as getline reads them: a last line with no end still counts.
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
     return lines;
 }
 
 }  // namespace
 
 std::string RunPageScript(App& app, Canvas* canvas, const std::string& script) {
-    std::ostringstream out, errors;
-    std::istringstream in(script);
-    HeadlessDriver driver(app, out);
+    // In memory, not through string streams: those would bring the whole locale machinery in.
+    std::string output, errors;
+    HeadlessDriver driver(app, [&output](std::string_view line) {
+        output.append(line);
+        output += '\n';
+    });
     AddCommonCommands(driver, app);
     AddShot(driver, canvas);
     AddWhere(driver);
-    int code = driver.Run(in, errors);
+    std::vector<std::string> lines = Lines(script);
+    size_t next = 0;
+    int code = driver.Run(
+        [&](std::string& line) {
+            if (next == lines.size()) return false;
+            line = lines[next++];
+            return true;
+        },
+        errors);
     nlohmann::json result;
     result["code"] = code;
-    result["output"] = Lines(out.str());
-    result["errors"] = Lines(errors.str());
+    result["output"] = Lines(output);
+    result["errors"] = Lines(errors);
     return result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 

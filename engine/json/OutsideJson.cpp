@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -318,7 +317,8 @@ bool ReadOutsideFile(const std::string& path, std::string& out, std::string& err
         error = "it is not a regular file";
         return false;
     }
-    std::ifstream in(path, std::ios::binary);
+    // C stdio rather than a file stream: streams bring the whole locale machinery into the page.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!in) {
         error = "the file cannot be opened";
         return false;
@@ -330,11 +330,12 @@ bool ReadOutsideFile(const std::string& path, std::string& out, std::string& err
     // Read in pieces up to one byte past the limit, so a file that grew since is still caught.
     std::string text;
     char piece[1 << 16];
-    while (in && text.size() <= maxBytes) {
-        in.read(piece, sizeof piece);
-        text.append(piece, static_cast<size_t>(in.gcount()));
+    while (text.size() <= maxBytes) {
+        size_t got = std::fread(piece, 1, sizeof piece, in.get());
+        text.append(piece, got);
+        if (got < sizeof piece) break;
     }
-    if (in.bad()) {
+    if (std::ferror(in.get())) {
         error = "the file cannot be read";
         return false;
     }

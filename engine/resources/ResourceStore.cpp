@@ -2,8 +2,9 @@
 
 #include "engine/resources/ResourceStore.h"
 
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
 
 #include "engine/core/Engine.h"
 #include "engine/log/Log.h"
@@ -21,6 +22,17 @@ struct DeferAwakeScope {
 };
 
 constexpr std::string_view kSuffixes[] = {".json", ".txt", ""};
+
+// The whole file through C stdio: a file stream would bring the whole locale machinery into the
+// page's download.
+bool ReadWhole(const std::filesystem::path& file, std::string& text) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(file.c_str(), "rb"), std::fclose);
+    if (!in) return false;
+    char piece[1 << 14];
+    for (size_t got; (got = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
+        text.append(piece, got);
+    return !std::ferror(in.get());
+}
 }  // namespace
 
 void ResourceStore::RegisterTemplate(const std::string& name, Builder build) {
@@ -97,14 +109,12 @@ std::optional<std::string> ResourceStore::LoadText(std::string_view path) const 
             std::filesystem::path file = root_ / candidate;
             std::error_code ec;
             if (!std::filesystem::is_regular_file(file, ec)) continue;
-            std::ifstream in(file, std::ios::binary);
-            std::ostringstream text;
-            if (in) text << in.rdbuf();
-            if (!in || in.bad()) {
+            std::string text;
+            if (!ReadWhole(file, text)) {
                 Log::Error("Resources: cannot read '" + file.string() + "'");
                 return std::nullopt;
             }
-            return text.str();
+            return text;
         }
     }
     for (std::string_view suffix : kSuffixes) {

@@ -1,10 +1,11 @@
 // The page audit and the load figures, printed (not a test: a few minutes). Lighthouse's mobile
-// audit (its simulated slow-4G throttling) of the served build: performance and accessibility
-// scores, the metrics behind them, the bytes, each failing accessibility check; the audit again
-// with its throttling applied, for the page's mark of its first game frame. Then the time
+// audit (its simulated slow-4G throttling) of the served build, --runs times: performance and
+// accessibility scores, the metrics behind them, the bytes, each failing accessibility check;
+// the audit again with its throttling applied, for the page's mark of its first game frame. Then the time
 // to the first drawn frame of the game scene with the audit's mobile throttling applied for real
 // (latency, bandwidth, a four times slower CPU), on first visits and on repeat visits that the
-// service worker answers, and the same without throttling. Runs with no network but loopback.
+// service worker answers, and the same without throttling. First of all, what a first visit
+// downloads, file by file. Runs with no network but loopback.
 //   node web/tests/audit.mjs [--root build/web] [--url URL] [--runs 3] [--json FILE]
 // --url audits a page served elsewhere (an older build behind its own server, say); --json keeps
 // the audit's whole report.
@@ -108,12 +109,29 @@ async function loads(browser, throttled) {
   return { first, repeat };
 }
 
-const report = await audit();
-console.log(`audit (lighthouse, mobile, simulated slow 4G) of ${url}`);
+// What a first visit downloads, file by file (the brotli copy where there is one), as the
+// delivery test counts it: all but the two large icons, which only the worker and an install fetch.
+if (!option("--url", null)) {
+  const root = path.resolve(option("--root", webRoot));
+  const files = fs.readdirSync(root).filter((f) => !/\.(br|gz)$/.test(f) && !/^icon-(192|512)\./.test(f)).sort();
+  const sizes = files.map((f) => [f, fs.statSync(path.join(root, fs.existsSync(path.join(root, f + ".br")) ? f + ".br" : f)).size]);
+  const all = sizes.reduce((n, [, b]) => n + b, 0);
+  console.log(`first visit's download: ${all} B (${(all / 1024).toFixed(1)} KB) in ${files.length} files: ` +
+    sizes.map(([f, b]) => `${f} ${(b / 1024).toFixed(1)}`).join(", "));
+}
+
+// The simulated audit varies from run to run with the machine's load: each run, then the median.
+const reports = [];
+for (let i = 0; i < runs; ++i) reports.push(await audit());
+const report = reports.find((r) => r.performance === median(reports.map((x) => x.performance)));
+console.log(`audit (lighthouse, mobile, simulated slow 4G) of ${url}, ${runs} runs, the median one:`);
 console.log(`  performance ${report.performance}, accessibility ${report.accessibility}` +
   (report.failing.length ? ` (failing: ${report.failing.join(", ")})` : ""));
 console.log(`  first contentful paint ${ms(report.fcp)}, largest ${ms(report.lcp)}, total blocking ${ms(report.tbt)}, speed index ${ms(report.si)}`);
 console.log(`  transferred ${(report.bytes / 1024).toFixed(1)} KB`);
+console.log(`  each run: performance ${reports.map((r) => r.performance).join(", ")}; accessibility ` +
+  `${reports.map((r) => r.accessibility).join(", ")}; total blocking ${reports.map((r) => Math.round(r.tbt)).join(", ")} ms; ` +
+  `largest paint ${reports.map((r) => Math.round(r.lcp)).join(", ")} ms`);
 
 // The same audit with its throttling applied to the page for real, for the page's own mark.
 const applied = await audit("devtools");

@@ -158,15 +158,12 @@ test("a changed file gets a new ETag; paths outside the folder and other methods
   }
 });
 
-// The budget is 400 KB; with the web ads, the event upload, the save's owner and the render
-// scale in, the build is past it (437 KB), so this holds the line where it is until the wasm
-// is cut down again.
-test("the first visit downloads at most 440 KB with brotli", () => {
+test("the first visit downloads at most 400 KB with brotli", () => {
   // Everything a first visit fetches: the page, the script, the wasm, the settings, the tab's
   // icon, the manifest and the worker. Only the worker's precache and an install fetch the two
   // large icons.
   const start = shipped.filter((f) => !/^icon-(192|512)\./.test(f));
   const bytes = start.reduce((n, f) => n + (fs.existsSync(path.join(webRoot, f + ".br"))
     ? fs.statSync(path.join(webRoot, f + ".br")).size : read(f).length), 0);
-  assert.ok(bytes <= 440 * 1024, `${bytes} bytes`);
+  assert.ok(bytes <= 400 * 1024, `${bytes} bytes`);
 });

@@ -185,7 +185,8 @@ test("the driver called before the game has started answers with a clear error, 
   // The game's binary is held back, so the page is still loading when the driver is called.
   let release;
   const held = new Promise((r) => { release = r; });
-  await page.route("**/mergeboard.wasm", async (route) => { await held; await route.continue(); });
+  // The build names the wasm by its content's hash.
+  await page.route("**/mergeboard.*.wasm", async (route) => { await held; await route.continue(); });
   await page.goto(`${env.origin}/?headless`);
   await page.waitForFunction(() => window.mergeboard && typeof window.mergeboard.run === "function");
   const early = await run(page, "dump");

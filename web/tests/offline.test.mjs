@@ -118,14 +118,14 @@ test("after one visit the game starts and plays with no network, from a sub-path
 
 // Another build of the same game: its script and wasm differ by a byte or two (a comment, a
 // custom section), so every hashed name differs.
-function anotherBuild(out) {
+async function anotherBuild(out) {
   const stage = fs.mkdtempSync(path.join(os.tmpdir(), "mergeboard-stage-"));
   try {
     fs.cpSync(stageDir, stage, { recursive: true });
     fs.appendFileSync(path.join(stage, "mergeboard.js"), "\n// another build\n");
     const name = Buffer.from("another-build");
     fs.appendFileSync(path.join(stage, "mergeboard.wasm"), Buffer.from([0, name.length + 1, name.length, ...name]));
-    return packagePage(stage, out);
+    return await packagePage(stage, out);
   } finally {
     fs.rmSync(stage, { recursive: true, force: true });
   }
@@ -135,7 +135,7 @@ test("a new build replaces the old one whole, online and then offline", async ()
   const root = newSite();
   const live = path.join(root, "live");
   fs.cpSync(webRoot, live, { recursive: true });
-  const next = anotherBuild(path.join(root, "next"));
+  const next = await anotherBuild(path.join(root, "next"));
   const first = fs.readdirSync(webRoot).filter((f) => /^mergeboard\.[0-9a-f]+\.(js|wasm)$/.test(f)).sort();
   const second = next.precache.filter((f) => /^mergeboard\./.test(f)).sort();
   assert.equal(second.filter((f) => first.includes(f)).length, 0, "every hashed name is new");
@@ -168,7 +168,7 @@ test("a worker deployed before its page waits: the build in control stays whole"
   const root = newSite();
   const live = path.join(root, "live");
   fs.cpSync(webRoot, live, { recursive: true });
-  const next = anotherBuild(path.join(root, "next"));
+  const next = await anotherBuild(path.join(root, "next"));
   env = await start({ root: live });
   const page = await phonePage(env);
   await openGame(env, page);
