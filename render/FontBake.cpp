@@ -120,6 +120,24 @@ std::vector<uint8_t> GlyphSdf(const stbtt_fontinfo& info, int glyph, float scale
     return out;
 }
 
+// Drops the empty rows below the last glyph (the height kept a power of two): the start
+// decodes and uploads only the rows in use. Coordinates are fractions of powers of two, so
+// rescaling them is exact.
+void TrimHeight(BakedAtlas& a, int usedRows) {
+    int height = 64;
+    while (height < usedRows && height < a.height) height *= 2;
+    if (height >= a.height) return;
+    float k = static_cast<float>(a.height) / static_cast<float>(height);
+    a.pixels.resize(static_cast<size_t>(a.width) * height);
+    a.solidV *= k;
+    for (BakedFace& face : a.faces)
+        for (Glyph& g : face.glyphs) {
+            g.v0 *= k;
+            g.v1 *= k;
+        }
+    a.height = height;
+}
+
 }  // namespace
 
 BakedAtlas BakeAtlas(const EmbeddedFont& body, const EmbeddedFont& title) {
@@ -191,6 +209,7 @@ BakedAtlas BakeAtlas(const EmbeddedFont& body, const EmbeddedFont& title) {
             face.glyphs.push_back(g);
         }
     }
+    TrimHeight(a, penY + rowH);
     return a;
 }
 

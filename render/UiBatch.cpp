@@ -287,8 +287,8 @@ void UiBatch::TextQuads(const Rect& box, std::string_view text, FontFace face, f
                         engine::TextAnchor anchor, Color color, bool outline, Color outlineColor) {
     if (color.a <= 0) return;
     const std::vector<GlyphQuad>& quads = layouts_.Get(text, face, size, box, anchor);
-    // Outline reach in distance-field units: about 3.5 baked pixels of the 6 the field holds.
-    constexpr float kOutline = 3.5f / FontAtlas::kPadding * 0.5f;
+    // The outline's width in distance-field units (the field holds kPadding baked pixels).
+    constexpr float kOutline = BakedAtlas::kOutlineWidth / FontAtlas::kPadding * 0.5f;
     if (outline) {
         outlineColor.a *= color.a;
         for (const GlyphQuad& q : quads)

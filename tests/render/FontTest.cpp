@@ -2,6 +2,7 @@
 // that are not UTF-8.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "render/EmbeddedFonts.h"
@@ -112,6 +113,40 @@ TEST(Font, TheAtlasTheGameReadsIsTheOneTheFacesBakeTo) {
                 << "code point " << face.codepoints[i];
         }
     }
+}
+
+// The atlas is cut to the rows its glyphs use: every glyph's coordinates still frame its own
+// box of texels (as wide and tall as its quad, the glyph inside, the field's edge around it).
+TEST(Font, GlyphCoordinatesFrameTheirTexelsInTheTrimmedAtlas) {
+    const FontAtlas& atlas = FontAtlas::Get();
+    ASSERT_LT(atlas.height, atlas.width);
+    auto texel = [&](int x, int y) {
+        return atlas.pixels[static_cast<size_t>(y) * atlas.width + x];
+    };
+    EXPECT_EQ(texel(static_cast<int>(atlas.solidU * atlas.width),
+                    static_cast<int>(atlas.solidV * atlas.height)),
+              255);
+    for (FontFace f : {FontFace::Body, FontFace::Title})
+        for (uint32_t cp : {'A', 'O', 'g', '7', '?'}) {
+            const render::Glyph* g = atlas.Find(f, cp);
+            ASSERT_NE(g, nullptr);
+            int x0 = static_cast<int>(g->u0 * atlas.width),
+                x1 = static_cast<int>(g->u1 * atlas.width);
+            int y0 = static_cast<int>(g->v0 * atlas.height),
+                y1 = static_cast<int>(g->v1 * atlas.height);
+            ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= atlas.width && y1 <= atlas.height) << cp;
+            EXPECT_EQ(x1 - x0, static_cast<int>(g->x1 - g->x0)) << cp;
+            EXPECT_EQ(y1 - y0, static_cast<int>(g->y1 - g->y0)) << cp;
+            int inside = 0, edge = 0;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    inside += texel(x, y) > 128;
+                    bool border = x == x0 || y == y0 || x == x1 - 1 || y == y1 - 1;
+                    edge = std::max(edge, border ? int{texel(x, y)} : 0);
+                }
+            EXPECT_GT(inside, 0) << cp;
+            EXPECT_LT(edge, 128) << cp;
+        }
 }
 
 TEST(Font, LayoutsAreKeptWhileDrawnAndLaidOutAgainWhenTheTextOrBoxChanges) {
