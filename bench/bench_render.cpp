@@ -18,9 +18,15 @@
 
 namespace {
 
+// One context for every benchmark here.
+render::OffscreenRenderer* Offscreen(std::string& error) {
+    static auto offscreen = render::OffscreenRenderer::Create(error);
+    return offscreen.get();
+}
+
 void BM_GameFrameFullBoard(benchmark::State& state) {
     std::string error;
-    static auto offscreen = render::OffscreenRenderer::Create(error);
+    render::OffscreenRenderer* offscreen = Offscreen(error);
     if (!offscreen) {
         state.SkipWithError(("no EGL: " + error).c_str());
         return;
@@ -73,6 +79,45 @@ void BM_GameFrameFullBoard(benchmark::State& state) {
     state.counters["render_allocs"] = static_cast<double>(renderAllocs) / n;
 }
 BENCHMARK(BM_GameFrameFullBoard)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// One drawn frame of the result screen over the board its battle left: the screen's panels,
+// texts and buttons above a dimmer, the most UI a frame draws. Counters: drawCalls, uiQuads.
+void BM_ResultScreenFrame(benchmark::State& state) {
+    std::string error;
+    render::OffscreenRenderer* offscreen = Offscreen(error);
+    if (!offscreen) {
+        state.SkipWithError(("no EGL: " + error).c_str());
+        return;
+    }
+    bench::Battlefield& field = bench::Battlefield::Get();
+    field.engine().onDraw = nullptr;
+    offscreen->RenderFrame(540, 960);
+    render::Renderer& renderer = offscreen->renderer();
+    renderer.SetRenderScale(0.4f);  // as a phone's page draws its scene
+    field.SetBoard(30);
+    field.StartBattle();
+    field.FinishBattle();
+    game::UIResult* screen = game::UIController::instance->uiResult;
+    for (int i = 0; i < 60 * 30 &&
+                    !(screen->btnNoThank && screen->btnNoThank->gameObject().activeInHierarchy());
+         ++i)
+        field.Frame();
+    for (int i = 0; i < 60; ++i) field.Frame();  // the button's pop-in
+    renderer.Render(540, 960);
+    glFinish();
+    for (auto _ : state) {
+        renderer.Render(540, 960);
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    const engine::RenderStats& stats = engine::RenderStats::last();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["uiQuads"] = stats.uiQuads;
+    renderer.SetRenderScale(1);
+    field.PlayResultSequence();
+}
+BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 }  // namespace
 

@@ -126,6 +126,7 @@ Renderer::Renderer(const RendererConfig& config) : config_(config) {
         return Picture(mesh, variant, uv);
     };
     screenUi_.picture = picture;
+    screenUi_.splitPanels = config_.fillShortcuts;
     worldUi_.picture = picture;
 }
 
@@ -270,6 +271,23 @@ unsigned ShapeBit(const UiVertex& v, bool& cut) {
     return 1u << kind;
 }
 
+// Glyphs and their outlines run the same few lines of a program: a text's outline and letters,
+// and texts one after another, go in one draw.
+constexpr unsigned kGlyphBits =
+    1u << static_cast<int>(Shape::Glyph) | 1u << static_cast<int>(Shape::GlyphOutline);
+
+// The pixels of the box around a quad's corners.
+float QuadPixels(const UiVertex* c) {
+    float x0 = c[0].pos[0], x1 = x0, y0 = c[0].pos[1], y1 = y0;
+    for (int k = 1; k < 4; ++k) {
+        x0 = std::min(x0, c[k].pos[0]);
+        x1 = std::max(x1, c[k].pos[0]);
+        y0 = std::min(y0, c[k].pos[1]);
+        y1 = std::max(y1, c[k].pos[1]);
+    }
+    return (x1 - x0) * (y1 - y0);
+}
+
 }  // namespace
 
 const Renderer::UiProgramSlot& Renderer::UiProgramFor(unsigned kinds, bool cut) {
@@ -330,17 +348,13 @@ void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool d
     // small quads of particles, bars and badges go in one draw, by the program of the few
     // shapes among them.
     bool split = &batch == &screenUi_;
-    auto quad = [&](int q) -> const UiVertex& {
-        return batch.vertices[static_cast<size_t>(q) * 4];
-    };
     for (int at = from; at < n;) {
         bool cut = false;
-        unsigned kinds = ShapeBit(quad(at), cut);
-        int end = at + 1;
-        for (bool more = false; end < n; ++end) {
-            unsigned bit = ShapeBit(quad(end), more);
-            if (split && (bit != kinds || more != cut)) break;
-            kinds |= bit;
+        unsigned kinds = ShapeBit(Corners(batch, at), cut);
+        int end = split ? ScreenRunEnd(batch, at, n) : n;
+        for (int q = at + 1; q < end; ++q) {
+            bool more = false;
+            kinds |= ShapeBit(Corners(batch, q), more);
             cut = cut || more;
         }
         const UiProgramSlot& slot = UiProgramFor(kinds, cut);
@@ -351,6 +365,25 @@ void Renderer::DrawUiBatch(const UiBatch& batch, const Matrix4& viewProj, bool d
              1);
         at = end;
     }
+}
+
+int Renderer::ScreenRunEnd(const UiBatch& batch, int at, int n) const {
+    bool cut = false;
+    unsigned kinds = ShapeBit(Corners(batch, at), cut);
+    bool small = QuadPixels(&Corners(batch, at)) <= smallQuadPixels_;
+    int end = at + 1;
+    for (bool more = false; end < n; ++end) {
+        const UiVertex* c = &Corners(batch, end);
+        unsigned bit = ShapeBit(*c, more);
+        bool same = bit == kinds && more == cut;
+        bool glyphs = ((kinds | bit) & ~kGlyphBits) == 0;
+        bool bothSmall = small && QuadPixels(c) <= smallQuadPixels_;
+        if (!same && !(config_.fillShortcuts && (glyphs || bothSmall))) break;
+        small = bothSmall;
+        kinds |= bit;
+        cut = cut || more;
+    }
+    return end;
 }
 
 void Renderer::SetRenderScale(float scale) {
@@ -364,6 +397,7 @@ Renderer::FrameView Renderer::Collect(int width, int height) {
     view.height = height;
     view.sceneWidth = std::clamp(static_cast<int>(std::lround(width * renderScale_)), 1, width);
     view.sceneHeight = std::clamp(static_cast<int>(std::lround(height * renderScale_)), 1, height);
+    smallQuadPixels_ = static_cast<float>(width) * static_cast<float>(height) / kSmallQuadShare;
     view.screenProj =
         glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
     badges_.clear();

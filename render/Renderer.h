@@ -54,6 +54,10 @@ struct RendererConfig {
     // board's breathing moves by under a pixel or so a step, and frames between steps show the
     // same picture, so they are not drawn.
     float ambientRate = 12;
+    // Ways to draw the screens for less that show the same picture: a big panel's flat middle
+    // by the plain program, and glyphs or small quads of different shapes in one draw. Off
+    // draws each quad as it comes (to check that they show the same picture).
+    bool fillShortcuts = true;
 };
 
 class Renderer {
@@ -169,6 +173,17 @@ private:
     // Quads [from, to) of the batch (to -1: all).
     void DrawUiBatch(const UiBatch& batch, const engine::Matrix4& viewProj, bool depthTest,
                      int from = 0, int to = -1);
+    // The first quad of a screen batch's quads [at, n) that the run of one program from `at`
+    // stops before: a new shape, unless the run and the quad are both glyphs or both small
+    // (a draw call costs a software GPU about what filling a tenth of a megapixel does, more
+    // than a small quad pays for a program of a few more shapes).
+    int ScreenRunEnd(const UiBatch& batch, int at, int n) const;
+    static const UiVertex& Corners(const UiBatch& batch, int q) {
+        return batch.vertices[static_cast<size_t>(q) * 4];
+    }
+    // A quad of at most this share of the target is small.
+    static constexpr float kSmallQuadShare = 256;
+    float smallQuadPixels_ = 0;
     // The topmost screen quad that is a plain colour over the whole target (a dialog's dimmer),
     // -1 when none.
     int Backdrop(int width, int height) const;

@@ -26,14 +26,19 @@ PixelRect StretchRegion::OpaqueCore(const UiVertex* q) {
     if (panel && q[0].size[0] > 0 && q[0].size[1] > 0) {
         // The rounded corners are cut in both directions; the face and its darker edge are both
         // opaque. The radius is in layout units: the shader takes it as at most the half short
-        // side.
+        // side. A part of a panel (its rim about a flat middle) spans a share of the panel's uv
+        // square: the whole panel's rect is found from it.
+        float u0 = q[0].uv[0], u1 = q[2].uv[0], v0 = q[0].uv[1], v1 = q[2].uv[1];
+        if (u1 - u0 <= 0 || v1 - v0 <= 0) return {};
+        float wholeW = (x1 - x0) / (u1 - u0), wholeH = (y1 - y0) / (v1 - v0);
         float half = std::min(q[0].size[0], q[0].size[1]) * 0.5f;
         float radius = std::min(q[0].shape[1], half);
-        float inX = radius * (x1 - x0) / q[0].size[0], inY = radius * (y1 - y0) / q[0].size[1];
-        x0 += inX;
-        x1 -= inX;
-        y0 += inY;
-        y1 -= inY;
+        float inX = radius * wholeW / q[0].size[0], inY = radius * wholeH / q[0].size[1];
+        float left = x0 - u0 * wholeW, bottom = y0 - v0 * wholeH;
+        x0 = std::max(x0, left + inX);
+        x1 = std::min(x1, left + wholeW - inX);
+        y0 = std::max(y0, bottom + inY);
+        y1 = std::min(y1, bottom + wholeH - inY);
     }
     // The clip cuts what is drawn; then a pixel in from each side for the shapes' soft edges.
     x0 = std::max(x0, q[0].clip[0]) + 1;

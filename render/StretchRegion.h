@@ -25,13 +25,15 @@ struct PixelRect {
 
 class StretchRegion {
 public:
-    // Only the largest opaque quads are cut out, so the fill stays a handful of rectangles.
-    static constexpr int kMostCovers = 4;
+    // Only the largest opaque quads are cut out, so the fill stays a handful of rectangles (a
+    // big panel is five: its flat middle and four parts of its rim).
+    static constexpr int kMostCovers = 8;
 
     void Reset(int width, int height);
     // Cuts out what the quads [from, end) of a screen batch cover whole: plain rectangles and
     // panels of full opacity, not turned, not cut by a fill, inside their clip (a panel less its
-    // rounded corners). Anything else (text, translucent or turned shapes) covers nothing.
+    // rounded corners; a part of a panel, less what of the whole panel's corners it holds).
+    // Anything else (text, translucent or turned shapes) covers nothing.
     void Cover(const std::vector<UiVertex>& vertices, int from);
     const std::vector<PixelRect>& rects() const { return rects_; }
 

@@ -75,8 +75,52 @@ void UiBatch::Emit(const Rect& r, float u0, float v0, float u1, float v1, Shape 
     // A wedge (a dial's sector) fills a slice of its square from the centre up: only the
     // slice's bounding box is drawn, the rest of the square would cost fill and show nothing.
     bool slice = shape == Shape::Wedge && std::fabs(r.width - r.height) <= 0.01f * r.width;
-    float x0 = slice ? 0.30f : 0.f, x1 = slice ? 0.70f : 1.f;
-    float y0 = slice ? 0.48f : 0.f, y1 = slice ? 0.985f : 1.f;
+    if (slice) {
+        EmitPart(r, {0.30f, 0.48f, 0.70f, 0.985f}, u0, v0, u1, v1, shape, color, a, b, fillv,
+                 whole);
+        return;
+    }
+    bool cut = fillv[1] > 0.5f && fillv[0] < 1;
+    PartBox core;
+    if (shape == Shape::Panel && splitPanels && !cut && spin.identity() &&
+        PanelCore(r, a, b, core)) {
+        // A big panel's middle is its flat face colour: filled by the plain program, and only
+        // the rim (rounded corners, gloss, darker bottom edge) by the panel's own.
+        const PartBox rim[] = {{0, 0, 1, core.y0},
+                               {0, core.y1, 1, 1},
+                               {0, core.y0, core.x0, core.y1},
+                               {core.x1, core.y0, 1, core.y1}};
+        for (const PartBox& part : rim)
+            EmitPart(r, part, u0, v0, u1, v1, shape, color, a, b, fillv, whole);
+        EmitPart(r, core, u0, v0, u1, v1, Shape::Solid, color, a, b, fillv, whole);
+        return;
+    }
+    EmitPart(r, {0, 0, 1, 1}, u0, v0, u1, v1, shape, color, a, b, fillv, whole);
+}
+
+bool UiBatch::PanelCore(const Rect& r, float radius, float edge, PartBox& core) const {
+    // As the panel's program reads them: the rounding at most the half short side, the darker
+    // bottom edge at most 0.4 of the height, the gloss over the top quarter of the short side
+    // or more; two pixels more for the soft edges' reach.
+    float m = std::min(r.width, r.height) * 0.5f;
+    float round = std::min(radius, m);
+    edge = std::min(edge, r.height * 0.4f);
+    float gloss = std::max(edge * 2.5f, m * 0.5f);
+    float soft = 2 / std::max(frame.pixelScale, 1e-3f);
+    float left = round + soft, bottom = std::max(edge, round) + soft;
+    float top = std::max(gloss, round) + soft;
+    if (r.width - 2 * left <= 0 || r.height - bottom - top <= 0) return false;
+    float pixels =
+        (r.width - 2 * left) * (r.height - bottom - top) * frame.pixelScale * frame.pixelScale;
+    if (pixels < kSplitPanelPixels) return false;
+    core = {left / r.width, bottom / r.height, 1 - left / r.width, 1 - top / r.height};
+    return true;
+}
+
+void UiBatch::EmitPart(const Rect& r, const PartBox& part, float u0, float v0, float u1, float v1,
+                       Shape shape, Color color, float a, float b, const float* fillv,
+                       const Rect* whole) {
+    float x0 = part.x0, x1 = part.x1, y0 = part.y0, y1 = part.y1;
     const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     // Written where they stay: the four vertices are made in the list, not copied into it.
     size_t first = vertices.size();

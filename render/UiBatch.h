@@ -114,6 +114,11 @@ public:
     // Where a mesh's picture lies in the picture atlas (u0, v0 to u1, v1 as a rect), drawing it
     // on first use; false leaves the layer out.
     std::function<bool(const std::string& mesh, int variant, engine::Rect& uv)> picture;
+    // Big panels drawn as their rim and a flat middle of plain colour (screen canvases: the
+    // frame's pixel scale is the screen's).
+    bool splitPanels = false;
+    // The flat middle's least pixels worth a quad of its own.
+    static constexpr float kSplitPanelPixels = 150000;
 
     // Starts the batch's next frame.
     void Clear() {
@@ -148,6 +153,16 @@ private:
     static constexpr size_t kSpriteHits = 256;
     std::array<SpriteHit, kSpriteHits> spriteHits_{};
     const engine::Sprite* SpriteOf(const engine::Image& image);
+    // A part of a quad's rect, as shares of it (x0, y0 to x1, y1).
+    struct PartBox {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    };
+    // The flat middle of a panel (the rest carries its rounding, gloss and edge); false when
+    // it is too small to be worth drawing apart.
+    bool PanelCore(const engine::Rect& r, float radius, float edge, PartBox& core) const;
+    void EmitPart(const engine::Rect& r, const PartBox& part, float u0, float v0, float u1,
+                  float v1, Shape shape, engine::Color color, float a, float b, const float* fillv,
+                  const engine::Rect* whole);
     // `whole` is the Image's rect when `r` is one layer of its picture.
     void Emit(const engine::Rect& r, float u0, float v0, float u1, float v1, Shape shape,
               engine::Color color, float a, float b, const engine::Image* fill,

@@ -30,6 +30,9 @@ EM_JS(void, mb_safe_insets, (float* out), {
     HEAPF32[(out >> 2) + 2] = Math.max(0, px(style.paddingLeft) - box.left);
     HEAPF32[(out >> 2) + 3] = Math.max(0, px(style.paddingRight) - (window.innerWidth - box.right));
 });
+// A render scale a measuring script holds the scene at (Module.pinnedRenderScale), 0 when none:
+// two builds compared at the same scale, not at whatever each one's stepping settled on.
+EM_JS(float, mb_pinned_render_scale, (), { return Number(Module.pinnedRenderScale) || 0; });
 // clang-format on
 
 namespace app::web {
@@ -108,11 +111,16 @@ bool Canvas::Draw() {
     double now = emscripten_get_now();
     scale_.Resize(width_, height_);
     if (lastDrawnMs_ >= 0) scale_.Frame((now - lastDrawnMs_) / 1000);
-    renderer_->SetRenderScale(scale_.scale());
+    float pinned = mb_pinned_render_scale();
+    renderer_->SetRenderScale(pinned > 0 ? pinned : scale_.scale());
     bool drawn = renderer_->Render(width_, height_);
     lastDrawnMs_ = drawn ? now : -1;
     framesDrawn_ += drawn ? 1 : 0;
     return drawn;
+}
+
+float Canvas::renderScale() const {
+    return renderer_ ? renderer_->renderScale() : 0;
 }
 
 void Canvas::Pointer(bool setDown, bool down, double cssX, double cssY) {

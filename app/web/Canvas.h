@@ -32,7 +32,7 @@ public:
     // Draws the engine's frame unless it would show what the canvas shows; true when drawn.
     bool Draw();
     // The share of the canvas's resolution the scene was last drawn at.
-    float renderScale() const { return scale_.scale(); }
+    float renderScale() const;
     // Frames drawn since the page opened.
     unsigned framesDrawn() const { return framesDrawn_; }
     render::Renderer& renderer() { return *renderer_; }

@@ -531,3 +531,47 @@ TEST_F(RendererTest, UnderADimmerAnUnchangedSceneIsNotDrawnAgain) {
 }
 
 }  // namespace
+
+TEST_F(RendererTest, DrawingShortcutsShowTheSamePictureInFewerDraws) {
+    BuildScene();
+    RectTransform* box = AddDialog();
+    box->sizeDelta = {900, 1100};  // a panel whose flat middle is drawn apart
+    // A row of coins with outlined counts: glyphs and small shapes one after another.
+    for (int i = 0; i < 6; ++i) {
+        GameObject* coin = GameObject::Create("Coin", &box->transform());
+        auto* rect = coin->AddComponent<RectTransform>();
+        rect->sizeDelta = {60, 60};
+        rect->anchoredPosition = {-360.f + 140 * static_cast<float>(i), -400};
+        coin->AddComponent<Image>()->sprite = "coin";
+        GameObject* count = GameObject::Create("Count", &coin->transform());
+        count->AddComponent<RectTransform>()->sizeDelta = {120, 60};
+        auto* text = count->AddComponent<Text>();
+        text->text = "x" + std::to_string(i + 3);
+        text->fontSize = 40;
+        text->outline = true;
+    }
+    engine.Tick(1.f / 60);
+    render::FrameCapture capture;
+    for (float scale : {1.f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        render::Renderer plain({.fillShortcuts = false}), quick;
+        plain.SetRenderScale(scale);
+        quick.SetRenderScale(scale);
+        for (int i = 0; i < 3; ++i) capture.Capture(plain, 1080, 2340);
+        render::Pixels expected = capture.Capture(plain, 1080, 2340);
+        int plainCalls = RenderStats::last().drawCalls;
+        for (int i = 0; i < 3; ++i) capture.Capture(quick, 1080, 2340);
+        render::Pixels shown = capture.Capture(quick, 1080, 2340);
+        // The panel's parts take its uv from triangles of their own: a few soft corner pixels
+        // may round the other way, nothing more.
+        int differ = 0, most = 0;
+        for (size_t i = 0; i < shown.rgba.size(); ++i) {
+            int d = std::abs(shown.rgba[i] - expected.rgba[i]);
+            differ += d != 0;
+            most = std::max(most, d);
+        }
+        EXPECT_LE(most, 1);
+        EXPECT_LE(differ, 16);
+        EXPECT_LE(RenderStats::last().drawCalls, plainCalls - 6);
+    }
+}

@@ -56,6 +56,27 @@ TEST(StretchRegionTest, OpaqueStripsAndPanelsAreCutOutLessTheirEdgesAndCorners) 
     ExpectTiled(Cut(batch), {{1, 1, kW - 1, 19}, {1, 181, kW - 1, 199}, {21, 51, 99, 149}});
 }
 
+TEST(StretchRegionTest, APanelDrawnAsItsRimAndMiddleCoversWhatItDoesWhole) {
+    UiBatch whole, parts;
+    parts.splitPanels = true;
+    for (UiBatch* batch : {&whole, &parts}) {
+        batch->frame.pixelScale = 5;  // a big panel in pixels
+        batch->Quad({10, 30, 100, 150}, Shape::Panel, {1, 1, 1, 1}, 12, 8);
+    }
+    ASSERT_EQ(parts.quadCount(), 5);
+    // Less a pixel on each side of each part: the seams between them are still stretched.
+    std::vector<int> a = Coverage(Cut(whole)), b = Coverage(Cut(parts));
+    int wholeCovered = 0, partsCovered = 0, partsOnly = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        wholeCovered += a[i] == 0;
+        partsCovered += b[i] == 0;
+        partsOnly += b[i] == 0 && a[i] != 0;
+        ASSERT_LE(b[i], 1);
+    }
+    EXPECT_EQ(partsOnly, 0);
+    EXPECT_GT(partsCovered, wholeCovered * 9 / 10);
+}
+
 TEST(StretchRegionTest, WhatShowsWhatLiesUnderItCoversNothing) {
     struct Case {
         const char* what;

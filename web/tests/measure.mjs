@@ -4,7 +4,8 @@
 // under the data-consent dialog and under the result screen) at device scales 1 and 3, and what
 // an idle preparation screen costs against a battle (frames drawn, CPU of the browser's
 // processes). Every driver step is checked: a failed one stops the run with its error.
-//   [SCALES=1,3] node web/tests/measure.mjs [loads] [--root DIR]
+// PIN=S holds the scene at render scale S instead of letting it step (to compare two builds).
+//   [SCALES=1,3] [PIN=0.4] node web/tests/measure.mjs [loads] [--root DIR]
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -117,6 +118,7 @@ async function fullBoardPage(scale) {
   await context.route(`${origin}/remote.json`, (r) => r.fulfill({ contentType: "application/json", body: JSON.stringify({ LvDesign: JSON.stringify(design) }) }));
   const page = await phonePage(site, context);
   await openGame(site, page);
+  if (process.env.PIN) await page.evaluate((s) => { window.Module.pinnedRenderScale = s; }, Number(process.env.PIN));
   await waitForDump(page, (d) => d.state === "PREPARE" && d.dialogs.includes("RequestDataUI") && d.allies.length === 15 && d.enemies.length === 15, 30);
   return page;
 }
