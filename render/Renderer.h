@@ -160,6 +160,7 @@ private:
         int width = 0, height = 0, sceneWidth = 0, sceneHeight = 0;
     };
     FrameView Collect(int width, int height);
+    void AddSceneInputs(FrameCompare& compare, const FrameView& view) const;
     bool SameAsLastFrame(const FrameView& view);
     // Whether what lies under the screen quad `backdrop` is what the scene's target holds.
     bool SceneAsLastDrawn(const FrameView& view, int backdrop);
