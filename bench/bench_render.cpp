@@ -18,19 +18,17 @@
 
 namespace {
 
-// One context for every benchmark here.
-render::OffscreenRenderer* Offscreen(std::string& error) {
+// One context for every benchmark here; null, and the benchmark skipped, without EGL.
+render::OffscreenRenderer* Offscreen(benchmark::State& state) {
+    static std::string error;
     static auto offscreen = render::OffscreenRenderer::Create(error);
+    if (!offscreen) state.SkipWithError(("no EGL: " + error).c_str());
     return offscreen.get();
 }
 
 void BM_GameFrameFullBoard(benchmark::State& state) {
-    std::string error;
-    render::OffscreenRenderer* offscreen = Offscreen(error);
-    if (!offscreen) {
-        state.SkipWithError(("no EGL: " + error).c_str());
-        return;
-    }
+    render::OffscreenRenderer* offscreen = Offscreen(state);
+    if (!offscreen) return;
     bench::Battlefield& field = bench::Battlefield::Get();
     offscreen->RenderFrame(540, 960);  // binds the frame's framebuffer
     render::Renderer& renderer = offscreen->renderer();
@@ -83,12 +81,8 @@ BENCHMARK(BM_GameFrameFullBoard)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 // One drawn frame of the result screen over the board its battle left: the screen's panels,
 // texts and buttons above a dimmer, the most UI a frame draws. Counters: drawCalls, uiQuads.
 void BM_ResultScreenFrame(benchmark::State& state) {
-    std::string error;
-    render::OffscreenRenderer* offscreen = Offscreen(error);
-    if (!offscreen) {
-        state.SkipWithError(("no EGL: " + error).c_str());
-        return;
-    }
+    render::OffscreenRenderer* offscreen = Offscreen(state);
+    if (!offscreen) return;
     bench::Battlefield& field = bench::Battlefield::Get();
     field.engine().onDraw = nullptr;
     offscreen->RenderFrame(540, 960);
