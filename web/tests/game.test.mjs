@@ -5,7 +5,7 @@ import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import {
   start, phonePage, newPhoneContext, badMessages, openGame, dump, waitForDump, where, touch,
-  picture, phone, run, gameStarted,
+  picture, phone, run, gameStarted, consentYes, toTwoBoughtUnits,
 } from "./harness.mjs";
 
 let env;
@@ -100,23 +100,6 @@ test("a first session by touch: consent, the tutorial, Fight, the result screen,
   await page.context().close();
 });
 
-// The first session's script up to its two bought dinosaurs (examples/first_session.txt).
-const toTwoBoughtUnits = `until state=PREPARE 10
-wait 0.5
-click RequestDataUI.OnClickYes
-wait 0.5
-tap 540 700
-fight
-until state=END 60
-wait 7
-click UIResult.OnClickNoThank
-until state=PREPARE 5
-wait 1
-click UIController.OnClickSpawnDinoCoin
-click UIController.OnClickSpawnDinoCoin
-wait 0.5
-dump`;
-
 function storedPrefs(page) {
   return page.evaluate(() => JSON.parse(localStorage.getItem("mergeboard.prefs")));
 }
@@ -124,7 +107,7 @@ function storedPrefs(page) {
 test("a finger drags a unit onto its twin: they merge, the stored formation follows, a reload keeps it all", async () => {
   const page = await phonePage(env);
   await openGame(env, page, "?seed=3&now=2026-05-04%2012:00:00");
-  const setup = await run(page, toTwoBoughtUnits);
+  const setup = await run(page, `${consentYes}\n${toTwoBoughtUnits}`);
   assert.equal(setup.code, 0, setup.errors.join("\n"));
   const before = JSON.parse(setup.output.at(-1));
   assert.ok(before.allies.some((u) => u.slot === 13 && u.lv === 1), JSON.stringify(before.allies));

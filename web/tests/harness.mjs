@@ -100,6 +100,23 @@ export async function gameStarted(page, { drawn = false } = {}) {
   await waitForDump(page, (d) => d.scene === "GamePlay", 30);
 }
 
+// The data dialog answered Yes at the first start.
+export const consentYes = "until state=PREPARE 10\nwait 0.5\nclick RequestDataUI.OnClickYes\nwait 0.5";
+
+// After the consent, the first session (examples/first_session.txt) up to its two bought
+// dinosaurs: the first level won, its result screen left, two bought.
+export const toTwoBoughtUnits = `tap 540 700
+fight
+until state=END 60
+wait 7
+click UIResult.OnClickNoThank
+until state=PREPARE 5
+wait 1
+click UIController.OnClickSpawnDinoCoin
+click UIController.OnClickSpawnDinoCoin
+wait 0.5
+dump`;
+
 // Runs driver commands in the page: {code, output, errors}.
 export function run(page, script) {
   return page.evaluate((s) => window.mergeboard.run(s), script);

@@ -9,6 +9,7 @@ import os from "node:os";
 import path from "node:path";
 import {
   start, phonePage, badMessages, openGame, gameStarted, run, dump, waitForDump, webRoot, sourceDir,
+  consentYes, toTwoBoughtUnits,
 } from "./harness.mjs";
 import { packagePage } from "../package.mjs";
 
@@ -26,21 +27,7 @@ function newSite() {
 }
 
 // The first level won and two dinosaurs bought (as examples/first_session.txt begins).
-const firstWinAndTwoUnits = `until state=PREPARE 10
-wait 0.5
-click RequestDataUI.OnClickYes
-wait 0.5
-tap 540 700
-fight
-until state=END 60
-wait 7
-click UIResult.OnClickNoThank
-until state=PREPARE 5
-wait 1
-click UIController.OnClickSpawnDinoCoin
-click UIController.OnClickSpawnDinoCoin
-wait 0.5
-dump`;
+const firstWinAndTwoUnits = `${consentYes}\n${toTwoBoughtUnits}`;
 
 // Waits until the service worker controls the page and its cache is filled; gives each cache's
 // entries, as paths.

@@ -11,7 +11,7 @@ import { execFileSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { start, phonePage, newPhoneContext, badMessages, dump, run, waitForDump, gameStarted, sourceDir } from "./harness.mjs";
+import { start, phonePage, newPhoneContext, badMessages, dump, run, waitForDump, gameStarted, sourceDir, toTwoBoughtUnits } from "./harness.mjs";
 
 const standIn = fs.readFileSync(new URL("./ad-standin.js", import.meta.url), "utf8");
 const scriptPath = "/test-ads/placement.js";
@@ -256,18 +256,7 @@ test("with no slot configured the strip stays empty and nothing covers the game;
 });
 
 // The first session's script up to its two bought dinosaurs (examples/first_session.txt).
-const firstLevels = `${consent}
-tap 540 700
-fight
-until state=END 60
-wait 7
-click UIResult.OnClickNoThank
-until state=PREPARE 5
-wait 1
-click UIController.OnClickSpawnDinoCoin
-click UIController.OnClickSpawnDinoCoin
-wait 0.5
-dump`;
+const firstLevels = `${consent}\n${toTwoBoughtUnits}`;
 
 for (const script of ["block", "hang", "silent"]) {
   test(`a script that is ${script === "block" ? "blocked" : script === "hang" ? "never served" : "loaded but never answers"}: the game plays on, rewarded buttons have no video`, async () => {
